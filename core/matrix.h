@@ -1,0 +1,67 @@
+#pragma once
+
+#include "numbers.h"
+
+#include <memory>
+
+// A matrix of number items, rows and columns numbered from 1, cells stored
+// row by row in one list whose mode is the matrix's mode. Operations that
+// compute a new matrix hand it to the caller and leave their sources alone;
+// "none" is an empty pointer.
+class TMatrix {
+public:
+    TMatrix(int rows = 0, int cols = 0);
+    static std::unique_ptr<TMatrix> Create(int rows, int cols);
+    static std::unique_ptr<TMatrix> CreateCopy(const TMatrix &source);
+
+    int RowCount() const { return m_rowCount; }
+    int ColCount() const { return m_colCount; }
+    const TRealFraction &Items() const { return m_items; }
+    TCalcMode Mode() const { return m_items.Mode(); }
+    void SetMode(TCalcMode mode) { m_items.SetMode(mode); }
+
+    void SetSize(int rows, int cols);
+    void CopyTo(TMatrix &destination) const;
+
+    // Index into Items, or -1 after the range message. Only the index is
+    // checked: a column beyond ColCount reaches into the next row.
+    int ItemIndex(int row, int col) const;
+    const TRealFractionItem *GetItem(int row, int col) const;
+    bool SetItem(int row, int col, const TRealFractionItem &item);
+    Variant GetValue(int row, int col) const;
+    bool SetVariant(int row, int col, const Variant &value);
+    bool SetReal(int row, int col, double value);
+    std::string GetText(int row, int col) const;
+
+    void Fill(double value);
+    void FillIdentity();
+    bool IsSquare() const { return m_rowCount > 0 && m_rowCount == m_colCount; }
+    bool DeleteRow(int row);
+    bool DeleteColumn(int col);
+    bool SetColumn(int col, const TMatrix &source, int sourceCol);
+    void SwapItems(int row1, int col1, int row2, int col2);
+
+    std::unique_ptr<TMatrix> Transpose() const;
+    std::unique_ptr<TMatrix> Opposite() const;
+    std::unique_ptr<TMatrix> AddScalar(double value) const;
+    std::unique_ptr<TMatrix> SubtractScalar(double value) const;
+    std::unique_ptr<TMatrix> MultiplyScalar(double value) const;
+    std::unique_ptr<TMatrix> Add(const TMatrix *other) const;
+    std::unique_ptr<TMatrix> Subtract(const TMatrix *other) const;
+    std::unique_ptr<TMatrix> Multiply(const TMatrix *other) const;
+
+    // Unchecked access for algorithms that walk valid positions only.
+    const TRealFractionItem &Cell(int row, int col) const
+    {
+        return m_items.At((row - 1) * m_colCount + (col - 1));
+    }
+    TRealFractionItem &Cell(int row, int col) { return m_items.At((row - 1) * m_colCount + (col - 1)); }
+
+private:
+    std::unique_ptr<TMatrix> ScalarOperation(int operation, const TRealFractionItem &scalar) const;
+    std::unique_ptr<TMatrix> ElementWise(int operation, const TMatrix *other) const;
+
+    int m_rowCount = 0;
+    int m_colCount = 0;
+    TRealFraction m_items;
+};

@@ -1,0 +1,74 @@
+#include "desktop/gridcommit.h"
+
+#include "core/helpers.h"
+
+std::string DefaultCellValue()
+{
+    return VariantToStr(Variant(0.0));
+}
+
+bool IsValidCellText(const std::string &text, bool fractionMode)
+{
+    if (IsFloatStr(text))
+        return true;
+    if (!fractionMode)
+        return false;
+    TRealFractionItem item;
+    return IsProperFractionStr(text, item);
+}
+
+void TrimTrailingBlanks(TGridCells &grid)
+{
+    while (grid.ColCount() > 0 && ColumnIsBlank(grid, grid.ColCount() - 1))
+        grid.DeleteColumn(grid.ColCount() - 1);
+    while (grid.RowCount() > 0 && RowIsBlank(grid, grid.RowCount() - 1))
+        grid.DeleteRow(grid.RowCount() - 1);
+}
+
+bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem)
+{
+    if (grid.RowCount() == 0 || grid.ColCount() == 0) {
+        if (problem)
+            *problem = TGridProblem{};
+        return false;
+    }
+    const std::string zero = DefaultCellValue();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            const std::string &text = grid.Cell(r, c);
+            if (IsBlank(text)) {
+                grid.SetCell(r, c, zero);
+            } else if (!IsValidCellText(text, fractionMode)) {
+                if (problem)
+                    *problem = TGridProblem{r, c, text};
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem)
+{
+    if (!ValidateGrid(grid, fractionMode, problem))
+        return false;
+    matrix.SetSize(grid.RowCount(), grid.ColCount());
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c)
+            matrix.SetVariant(r + 1, c + 1, Variant(grid.Cell(r, c)));
+    return true;
+}
+
+bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem)
+{
+    TrimTrailingBlanks(grid);
+    return GridToMatrix(grid, matrix, fractionMode, problem);
+}
+
+void FillGrid(TGridCells &grid, const TMatrix &matrix)
+{
+    grid.SetSize(matrix.RowCount(), matrix.ColCount());
+    for (int r = 0; r < matrix.RowCount(); ++r)
+        for (int c = 0; c < matrix.ColCount(); ++c)
+            grid.SetCell(r, c, matrix.Items().GetText(r * matrix.ColCount() + c));
+}
