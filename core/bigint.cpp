@@ -5,6 +5,7 @@
 #include <type_traits>
 
 static_assert(std::is_same_v<fmpz, long>, "BigInt stores an fmpz in a long");
+static_assert(SMALL_FMPZ_BITCOUNT_MAX == FLINT_BITS - 2, "BigInt's inline test of small values");
 
 namespace {
 inline fmpz *F(BigInt &b) { return reinterpret_cast<fmpz *>(b.raw()); }
@@ -16,26 +17,18 @@ BigInt::BigInt(long long value)
     fmpz_set_si(F(*this), static_cast<slong>(value));
 }
 
-BigInt::BigInt(const BigInt &other)
+void BigInt::CopyLarge(const BigInt &other)
+{
+    m_value = 0;
+    fmpz_set(F(*this), F(other));
+}
+
+void BigInt::AssignLarge(const BigInt &other)
 {
     fmpz_set(F(*this), F(other));
 }
 
-BigInt &BigInt::operator=(const BigInt &other)
-{
-    if (this != &other)
-        fmpz_set(F(*this), F(other));
-    return *this;
-}
-
-BigInt &BigInt::operator=(BigInt &&other) noexcept
-{
-    if (this != &other)
-        fmpz_swap(F(*this), F(other));
-    return *this;
-}
-
-BigInt::~BigInt()
+void BigInt::ClearLarge()
 {
     fmpz_clear(F(*this));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // An integer of any size, on FLINT's fmpz: a single machine word while the
 // value is small, growing only when it must. Value semantics, like an int.
@@ -18,11 +19,32 @@ public:
     BigInt(long long value);
     BigInt(int value) : BigInt(static_cast<long long>(value)) {}
     BigInt(long value) : BigInt(static_cast<long long>(value)) {}
-    BigInt(const BigInt &other);
+    // Copies and destruction of small values stay inline: they are a plain
+    // word (matrix cells are copied a lot, and most hold small values).
+    BigInt(const BigInt &other) : m_value(other.m_value)
+    {
+        if (IsLarge(other.m_value))
+            CopyLarge(other);
+    }
     BigInt(BigInt &&other) noexcept : m_value(other.m_value) { other.m_value = 0; }
-    BigInt &operator=(const BigInt &other);
-    BigInt &operator=(BigInt &&other) noexcept;
-    ~BigInt();
+    BigInt &operator=(const BigInt &other)
+    {
+        if (!IsLarge(m_value) && !IsLarge(other.m_value))
+            m_value = other.m_value;
+        else if (this != &other)
+            AssignLarge(other);
+        return *this;
+    }
+    BigInt &operator=(BigInt &&other) noexcept
+    {
+        std::swap(m_value, other.m_value);
+        return *this;
+    }
+    ~BigInt()
+    {
+        if (IsLarge(m_value))
+            ClearLarge();
+    }
 
     // Optional sign followed by one or more decimal digits, nothing else.
     static std::optional<BigInt> fromDecimal(std::string_view text);
@@ -62,6 +84,13 @@ public:
     const long *raw() const { return &m_value; }
 
 private:
+    // FLINT keeps a small value in the word itself and marks a pointer to a
+    // large one by the two top bits 01 (its COEFF_IS_MPZ test).
+    static bool IsLarge(long value) { return (value >> (8 * sizeof(long) - 2)) == 1; }
+    void CopyLarge(const BigInt &other);
+    void AssignLarge(const BigInt &other);
+    void ClearLarge();
+
     long m_value = 0; // an fmpz
 };
 
