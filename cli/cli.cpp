@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "desktop/gridcommit.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -225,6 +226,8 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     if (options.positional.empty())
         throw UsageError{"no command given"};
     const std::string &command = options.positional[0];
+    if (std::count(options.positional.begin(), options.positional.end(), "-") > 1)
+        throw UsageError{"standard input (\"-\") can be read only once"};
     const TCalcMode mode = options.mode;
     GridReader reader(in);
     auto one = [&](std::size_t index) {

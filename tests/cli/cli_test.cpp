@@ -1,12 +1,174 @@
 #include "cli/cli.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
-TEST(Cli, Smoke)
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the tool in-process; matrices after the command are given as texts
+// and written to files (a "-" argument reads `input` instead).
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() /
+                ("quorvel_cli_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string File(const std::string &content)
+    {
+        std::string name = "m";
+        name.append(std::to_string(m_files++)).append(".txt");
+        const auto path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    Outcome Run(const std::vector<std::string> &args, const std::string &input = std::string())
+    {
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        const int status = RunCli(args, in, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    std::filesystem::path m_dir;
+    int m_files = 0;
+};
+
+TEST_F(CliTest, ShowCommitsTheGridAsAFrameDoes)
 {
-    std::istringstream in("1\t2\n3\t4\n");
-    std::ostringstream out, err;
-    EXPECT_EQ(RunCli({"transpose", "-"}, in, out, err), 0);
-    EXPECT_EQ(out.str(), "1.0000\t3.0000\n2.0000\t4.0000\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        // Trailing blank rows and columns go, blank cells inside become zero.
+        {{}, "1\t2\t \t\n\n3\n\t\n", "1.0000\t2.0000\n0.0000\t0.0000\n3.0000\t0.0000\n"},
+        {{}, "2,5\t-0\r\n1e3\t.5\r\n", "2.5000\t0.0000\n1000.0000\t0.5000\n"},
+        {{"--decimals", "2"}, "1.005\t-0.001\n", "1.01\t0.00\n"},
+        {{"--decimals=9"}, "0.1\n", "0.100000000\n"},
+        {{"--mode", "fraction"}, "6/4\t-6/4\t1/0\n0.3\t2.5\t0.97\n",
+         "1 1/2\t-3/2\t1/0\n1/3\t2 1/2\t1\n"},
+        {{"--mode", "fraction"}, " 1  1/2 \t+1 1/2\t- 1/2\t1/+2\n",
+         "1 1/2\t1 1/2\t-1/2\t1/2\n"},
+        // Exact whole numbers of any length, and the sign of a mixed number.
+        {{"--mode", "fraction"}, "99999999999999999999\t-1 1/2\t-0 1/2\n",
+         "99999999999999999999\t-1 1/2\t-1/2\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"show", "-"});
+        const Outcome o = Run(args, c.input);
+        EXPECT_EQ(o.status, 0) << c.input << o.err;
+        EXPECT_EQ(o.out, c.expected) << c.input;
+    }
 }
+
+TEST_F(CliTest, Operations)
+{
+    const std::string a = File("1/2\t-1 1/2\n2.5\t3\n");
+    const std::string b = File("1/3\t1/2\n0.3\t-7\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"--mode", "fraction", "add", a, b}, "5/6\t-1/1\n2 5/6\t-4/1\n"},
+        {{"--mode", "fraction", "sub", a, b}, "1/6\t-2/1\n2 1/6\t10\n"},
+        {{"--mode", "fraction", "mul", a, b}, "-1/3\t10 3/4\n1 5/6\t-79/4\n"},
+        {{"--mode", "fraction", "transpose", a}, "1/2\t2 1/2\n-1 1/2\t3\n"},
+        {{"--mode", "fraction", "neg", a}, "-1/2\t1 1/2\n-5/2\t-3/1\n"},
+        // A scalar reads either decimal mark, and in fraction mode it is the
+        // simple fraction nearest to it.
+        {{"--mode", "fraction", "scalar-add", "0,3", a}, "5/6\t-7/6\n2 5/6\t3 1/3\n"},
+        {{"--mode", "fraction", "scalar-mul", "0.05", a}, "0\t0\n0\t0\n"},
+        {{"--mode", "fraction", "scalar-sub", "-1", a}, "1 1/2\t-1/2\n3 1/2\t4\n"},
+        {{"scalar-mul", "-1", File("0\t2\n")}, "0.0000\t-2.0000\n"},
+        {{"mul", File("1\t2\t3\n"), File("1\n2\n3\n")}, "14.0000\n"},
+        {{"--mode", "fraction", "convert", File("0.3\t0.05\t-2.7\n"), "--to", "fraction"},
+         "1/3\t0\t-2 3/4\n"},
+        {{"--mode", "fraction", "convert", File("1/3\t-1 1/2\n"), "--to", "real"},
+         "0.3333\t-1.5000\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, c.expected) << c.args[c.args.size() > 3 ? 2 : 0];
+    }
+}
+
+TEST_F(CliTest, FractionsGrowWithoutLimit)
+{
+    // (10^20 - 1) * (10^20 + 1/3) = 10^40 - (2 * 10^20 + 1) / 3
+    const Outcome o = Run({"--mode", "fraction", "mul", File("99999999999999999999\n"),
+                           File("100000000000000000000 1/3\n")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "9999999999999999999933333333333333333333\n");
+}
+
+TEST_F(CliTest, RefusalsNameTheProblemAndExitOne)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {{"show", "-"}, "1\t1/2\n", "Row 1, column 2: '1/2' is not a real number."},
+        {{"--mode", "fraction", "show", "-"}, "1\n2\tabc\n",
+         "Row 2, column 2: 'abc' is neither a number nor a fraction."},
+        {{"--mode", "fraction", "show", "-"}, "-\n", "IsProperFractionStr() - unexpected error."},
+        {{"show", "-"}, " \t\n\n", "The matrix has no cells."},
+        {{"add", File("1\t2\n"), File("1\n2\n")}, "", "Matrices haven`t equal rows count."},
+        {{"sub", File("1\t2\n"), File("1\t2\t3\n")}, "", "Matrices haven`t equal columns count."},
+        {{"mul", File("1\t2\n"), File("1\t2\n")}, "",
+         "Condition for multiplication: first matrix columns count must be equal to second "
+         "matrix rows count."},
+        {{"add", File("x\n"), File("1\n")}, "", "First matrix data problem."},
+        {{"add", File("1\n"), File("\n")}, "", "Second matrix data problem."},
+        {{"show", "/nonexistent/matrix.txt"}, "", "Cannot open the file"},
+        {{"show", "-"}, std::string(10001, '1') + "\n", "is not a real number."},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Run(c.args, c.input);
+        EXPECT_EQ(o.status, 1) << c.message;
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(CliTest, UsageErrorsExitTwo)
+{
+    const std::string m = File("1\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate", m},
+        {"show"},
+        {"show", m, m},
+        {"--mode", "complex", "show", m},
+        {"--decimals", "0", "show", m},
+        {"--decimals", "10", "show", m},
+        {"--decimals", "x", "show", m},
+        {"convert", m},
+        {"scalar-add", "abc", m},
+        {"add", "-", "-"},
+        {"--colour", "red", "show", m},
+    };
+    for (const auto &args : cases) {
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 2) << (args.empty() ? "(none)" : args[0]);
+        EXPECT_NE(o.err.find("usage: quorvel_cli"), std::string::npos);
+    }
+}
+
+} // namespace
