@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-svg-dev qt6-charts-dev libgl-dev
-  libpugixml-dev libcurl4-openssl-dev libflint-dev libeigen3-dev libx11-dev
+  libpugixml-dev libcurl4-openssl-dev libflint-dev libgmp-dev libeigen3-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2
 )
