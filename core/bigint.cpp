@@ -202,7 +202,12 @@ double RationalToDouble(const BigInt &num, const BigInt &den)
         fmpz_mul_2exp(F(t), F(d), static_cast<ulong>(-k));
         fmpz_tdiv_qr(F(q), F(r), F(n), F(t));
     }
-    const slong shift = static_cast<slong>(fmpz_bits(F(q))) - 53;
+    // Below the normal range fewer mantissa bits are left: round once, to
+    // the subnormal grid, not to 53 bits and then again.
+    const slong leading = static_cast<slong>(fmpz_bits(F(q))) - 1 - k;
+    slong shift = static_cast<slong>(fmpz_bits(F(q))) - 53;
+    if (leading < -1022)
+        shift += -1022 - leading;
     BigInt mantissa, low;
     fmpz_fdiv_q_2exp(F(mantissa), F(q), static_cast<ulong>(shift));
     const bool half = fmpz_tstbit(F(q), static_cast<ulong>(shift - 1));
@@ -210,7 +215,7 @@ double RationalToDouble(const BigInt &num, const BigInt &den)
     const bool below = !low.isZero() || !r.isZero();
     ulong m = fmpz_get_ui(F(mantissa));
     if (half && (below || (m & 1u)))
-        ++m; // 2^53 is still exact as a double
+        ++m; // 2^53, or the smallest normal, is still exact
     const double value = std::ldexp(static_cast<double>(m), static_cast<int>(shift - k));
     return negative ? -value : value;
 }

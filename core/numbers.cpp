@@ -13,6 +13,36 @@ bool IsBlankChar(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
+// Whether a number text (digits, an optional ".", an optional exponent)
+// is at least 1 in magnitude, judged from its digits alone.
+bool MagnitudeAboveOne(const std::string &clean)
+{
+    const std::size_t e = clean.find('e');
+    const std::string mantissa = clean.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        const char *first = clean.data() + e + 1;
+        if (*first == '+')
+            ++first;
+        if (std::from_chars(first, clean.data() + clean.size(), exponent).ec != std::errc())
+            return clean[e + 1] != '-'; // an exponent beyond 64 bits
+    }
+    const std::size_t point = mantissa.find('.');
+    const std::string integer = mantissa.substr(0, point);
+    const std::size_t firstDigit = integer.find_first_not_of('0');
+    long long position; // power of ten of the first significant digit
+    if (firstDigit != std::string::npos) {
+        position = static_cast<long long>(integer.size() - firstDigit) - 1;
+    } else {
+        const std::string fraction = point == std::string::npos ? "" : mantissa.substr(point + 1);
+        const std::size_t nonZero = fraction.find_first_not_of('0');
+        if (nonZero == std::string::npos)
+            return false;
+        position = -static_cast<long long>(nonZero) - 1;
+    }
+    return position + exponent >= 0;
+}
+
 // One attempt of the runtime's text-to-real conversion with "." as the
 // decimal mark: blanks, a sign, digits with at most one decimal mark, an
 // optional exponent, blanks. No thousands separators, no INF or NAN.
@@ -76,9 +106,11 @@ bool ConvertReal(std::string_view text, double &value)
         if (end != clean.data() + clean.size())
             return false;
         if (ec == std::errc::result_out_of_range) {
-            // Underflow reads as zero; overflow is no number.
-            if (std::isinf(result) || std::fabs(result) > 1.0)
+            // Underflow reads as zero; overflow is no number. Which of the two
+            // it is shows in the position of the first significant digit.
+            if (MagnitudeAboveOne(clean))
                 return false;
+            result = 0.0;
         } else if (ec != std::errc()) {
             return false;
         }
@@ -256,6 +288,17 @@ bool IsProperFractionStr(std::string_view text, TRealFractionItem &item)
     std::optional<BigInt> denominator = BigInt::fromDecimal(right);
     if (!numerator || !denominator)
         return false;
+
+    // A negative denominator: without a whole part the two signs cancel
+    // ('-7/-2' is 7/2); after a whole part the text means nothing and is
+    // refused. Either way no item carries its sign on the denominator, so
+    // every text shown reads back.
+    if (denominator->sign() < 0) {
+        if (whole && !whole->isZero())
+            return false;
+        negative = !negative;
+        *denominator = -*denominator;
+    }
 
     item.IsNull = false;
     item.RealValue = 0.0;
