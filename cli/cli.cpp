@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "core/cramer.h"
+#include "core/elimination.h"
 #include "core/matrix.h"
 #include "core/messages.h"
 #include "core/numbers.h"
@@ -23,6 +25,8 @@ constexpr const char *UsageText =
     "  add A B | sub A B | mul A B  matrix addition, subtraction, multiplication\n"
     "  scalar-add X M | scalar-sub X M | scalar-mul X M\n"
     "  convert M --to real|fraction the calculation-mode switch of the main window\n"
+    "  det M | rank M | inv M       determinant, rank, inverse\n"
+    "  solve A B                    the linear system A x = B (B one column)\n"
     "A matrix is a file of cell texts, TAB between cells, one row per line; \"-\" reads\n"
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
@@ -265,6 +269,60 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         auto matrix = one(1);
         matrix->SetMode(*options.to);
         Print(*matrix, out);
+        return 0;
+    }
+    if (command == "det" || command == "rank") {
+        Expect(options, 1);
+        auto matrix = one(1);
+        // The one-cell result frame: the value stored with SetVariant in the
+        // mode, so a real determinant shows the configured decimals.
+        TMatrix result(1, 1);
+        result.SetMode(mode);
+        Variant value;
+        if (command == "det") {
+            if (!matrix->IsSquare())
+                throw Refusal{"The determinant needs a square matrix."};
+            TRealFractionItem item;
+            matrix->Determinant(item, value);
+        } else {
+            matrix->Rank(value);
+        }
+        result.SetVariant(1, 1, value);
+        Print(result, out);
+        return 0;
+    }
+    if (command == "inv") {
+        Expect(options, 1);
+        auto matrix = one(1);
+        if (!matrix->IsSquare())
+            throw Refusal{"The inverse needs a square matrix."};
+        auto inverse = matrix->Inverse();
+        if (!inverse)
+            throw Refusal{"Matrix is singular - the inverse does not exist."};
+        Print(*inverse, out);
+        return 0;
+    }
+    if (command == "solve") {
+        Expect(options, 2);
+        auto first = Commit(reader.Read(options.positional[1]), mode, "First matrix data problem.");
+        auto second =
+            Commit(reader.Read(options.positional[2]), mode, "Second matrix data problem.");
+        if (first->RowCount() != second->RowCount())
+            throw Refusal{"Both matrix rows count must be equal."};
+        if (!first->IsSquare())
+            throw Refusal{"Matrix with coefficients is not square matrix."};
+        if (second->ColCount() != 1)
+            throw Refusal{"Second matrix - \"right sides\" must be one-column vector."};
+        TCramersRule cramer(first->ColCount());
+        first->CopyTo(cramer.Coefficients);
+        second->CopyTo(cramer.RightSide);
+        if (!cramer.Solve())
+            throw Refusal{"No unique solution for equations."};
+        TMatrix result(cramer.Results.Count(), 1);
+        result.SetMode(cramer.Coefficients.Mode());
+        for (int i = 0; i < cramer.Results.Count(); ++i)
+            result.SetItem(i + 1, 1, cramer.Results.At(i));
+        Print(result, out);
         return 0;
     }
     if (command == "add" || command == "sub" || command == "mul") {

@@ -1,41 +1,11 @@
 #include "matrix.h"
 
+#include "flint_bridge.h"
 #include "messages.h"
 
-#include <flint/fmpq.h>
-#include <flint/fmpq_mat.h>
 #include <vector>
 
-namespace {
-
-// Item value into an fmpq in canonical form (fraction mode).
-void ItemToFmpq(const TRealFractionItem &item, fmpq_t out)
-{
-    BigInt num, den;
-    ItemToRational(item, num, den);
-    fmpq_set_fmpz_frac(out, reinterpret_cast<const fmpz *>(num.raw()),
-                       reinterpret_cast<const fmpz *>(den.raw()));
-}
-
-void FmpqToItem(const fmpq_t value, TRealFractionItem &item)
-{
-    BigInt num, den;
-    fmpz_set(reinterpret_cast<fmpz *>(num.raw()), fmpq_numref(value));
-    fmpz_set(reinterpret_cast<fmpz *>(den.raw()), fmpq_denref(value));
-    RationalToItem(std::move(num), std::move(den), item);
-}
-
-// Owns an fmpq_mat for the length of a computation.
-class FmpqMatrix {
-public:
-    FmpqMatrix(int rows, int cols) { fmpq_mat_init(m, rows, cols); }
-    ~FmpqMatrix() { fmpq_mat_clear(m); }
-    FmpqMatrix(const FmpqMatrix &) = delete;
-    FmpqMatrix &operator=(const FmpqMatrix &) = delete;
-    fmpq_mat_t m;
-};
-
-} // namespace
+using namespace flint_bridge;
 
 TMatrix::TMatrix(int rows, int cols)
 {

@@ -50,6 +50,21 @@ public:
     std::unique_ptr<TMatrix> Subtract(const TMatrix *other) const;
     std::unique_ptr<TMatrix> Multiply(const TMatrix *other) const;
 
+    // Determinant, rank and inverse (elimination.cpp).
+    // For a square matrix: item := the determinant, text := its display text.
+    // Otherwise text := null and item is not written.
+    void Determinant(TRealFractionItem &item, Variant &text) const;
+    // The determinant of m (square) under this matrix's mode. Any empty cell
+    // makes it empty, as it does in the cofactor expansion.
+    void DeterminantItem(const TMatrix &m, TRealFractionItem &item) const;
+    // A square matrix of the larger dimension with zeros added; none for 0 x 0.
+    std::unique_ptr<TMatrix> PaddedSquare() const;
+    // The rank as an integer: exact in fraction mode, by full-pivoting LU in
+    // real mode; empty cells count as 0.
+    void Rank(Variant &rank) const;
+    // None for a matrix that is not square or is singular.
+    std::unique_ptr<TMatrix> Inverse() const;
+
     // Unchecked access for algorithms that walk valid positions only.
     const TRealFractionItem &Cell(int row, int col) const
     {

@@ -1,0 +1,30 @@
+#pragma once
+
+// Each benchmark of ours runs beside the same operation in Eigen on plain
+// doubles; after the usual output a table gives the times and their ratios.
+
+#include "core/matrix.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+using Body = std::function<void(benchmark::State &)>;
+
+// Registers OPERATION/real/N, OPERATION/fraction/N and OPERATION/eigen/N
+// (an empty body is left out) and a row of the ratio table.
+void Compare(const std::string &operation, int n, Body real, Body fraction, Body eigen);
+
+// A square matrix of reproducible values in the mode.
+enum class Fill {
+    SmallIntegers,  // -9 to 9
+    Sevenths,       // -99/7 to 99/7 (reals in real mode, fractions in fraction mode)
+    WellConditioned // small integers with a dominant diagonal
+};
+std::unique_ptr<TMatrix> MakeMatrix(int rows, int cols, TCalcMode mode, Fill fill, unsigned seed);
+
+} // namespace bench

@@ -1,0 +1,101 @@
+// Determinant, rank, inverse and the solution of a system.
+#include "bench_support.h"
+
+#include "core/cramer.h"
+#include "core/elimination.h"
+
+#include <Eigen/Dense>
+
+namespace {
+
+const int Sizes[] = {3, 5, 8, 10, 12, 20, 50, 99};
+
+Eigen::MatrixXd ToEigen(const TMatrix &m)
+{
+    Eigen::MatrixXd e(m.RowCount(), m.ColCount());
+    for (int r = 0; r < m.RowCount(); ++r)
+        for (int c = 0; c < m.ColCount(); ++c)
+            e(r, c) = *m.GetValue(r + 1, c + 1).toReal();
+    return e;
+}
+
+template <typename Op>
+bench::Body Ours(int n, TCalcMode mode, bench::Fill fill, Op op)
+{
+    return [=](benchmark::State &state) {
+        const auto a = bench::MakeMatrix(n, n, mode, fill, 1);
+        const auto b = bench::MakeMatrix(n, 1, mode, bench::Fill::SmallIntegers, 2);
+        for (auto _ : state)
+            op(*a, *b);
+    };
+}
+
+template <typename Op>
+bench::Body Theirs(int n, bench::Fill fill, Op op)
+{
+    return [=](benchmark::State &state) {
+        const Eigen::MatrixXd a = ToEigen(*bench::MakeMatrix(n, n, cmReal, fill, 1));
+        const Eigen::VectorXd b =
+            ToEigen(*bench::MakeMatrix(n, 1, cmReal, bench::Fill::SmallIntegers, 2));
+        for (auto _ : state)
+            op(a, b);
+    };
+}
+
+template <typename OurOp, typename TheirOp>
+void Register(const std::string &name, bench::Fill fill, OurOp ours, TheirOp theirs)
+{
+    for (int n : Sizes)
+        bench::Compare(name, n, Ours(n, cmReal, fill, ours), Ours(n, cmFraction, fill, ours),
+                       Theirs(n, fill, theirs));
+}
+
+const bool registered = [] {
+    using bench::Fill;
+    Register(
+        "Determinant", Fill::SmallIntegers,
+        [](const TMatrix &a, const TMatrix &) {
+            TRealFractionItem item;
+            Variant text;
+            a.Determinant(item, text);
+            benchmark::DoNotOptimize(item.IsNull);
+        },
+        [](const Eigen::MatrixXd &a, const Eigen::VectorXd &) {
+            benchmark::DoNotOptimize(Eigen::PartialPivLU<Eigen::MatrixXd>(a).determinant());
+        });
+    Register(
+        "Rank", Fill::SmallIntegers,
+        [](const TMatrix &a, const TMatrix &) {
+            Variant rank;
+            a.Rank(rank);
+            benchmark::DoNotOptimize(rank.integer());
+        },
+        [](const Eigen::MatrixXd &a, const Eigen::VectorXd &) {
+            benchmark::DoNotOptimize(Eigen::FullPivLU<Eigen::MatrixXd>(a).rank());
+        });
+    const auto inverse = [](const TMatrix &a, const TMatrix &) {
+        auto inv = a.Inverse();
+        benchmark::DoNotOptimize(inv.get());
+    };
+    const auto eigenInverse = [](const Eigen::MatrixXd &a, const Eigen::VectorXd &) {
+        Eigen::MatrixXd inv = a.inverse();
+        benchmark::DoNotOptimize(inv.data());
+    };
+    Register("Inverse", Fill::SmallIntegers, inverse, eigenInverse);
+    Register("InverseWellCond", Fill::WellConditioned, inverse, eigenInverse);
+    Register(
+        "Solve", Fill::SmallIntegers,
+        [](const TMatrix &a, const TMatrix &b) {
+            TCramersRule cramer(a.ColCount());
+            a.CopyTo(cramer.Coefficients);
+            b.CopyTo(cramer.RightSide);
+            benchmark::DoNotOptimize(cramer.Solve());
+        },
+        [](const Eigen::MatrixXd &a, const Eigen::VectorXd &b) {
+            Eigen::VectorXd x = Eigen::PartialPivLU<Eigen::MatrixXd>(a).solve(b);
+            benchmark::DoNotOptimize(x.data());
+        });
+    return true;
+}();
+
+} // namespace

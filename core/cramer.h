@@ -1,0 +1,19 @@
+#pragma once
+
+#include "matrix.h"
+
+// Solves the square system Coefficients x = RightSide by Cramer's rule:
+// x_c = D_c / D_0, with D_0 the determinant of the coefficients and D_c that
+// of the coefficients with column c replaced by the right side.
+class TCramersRule {
+public:
+    explicit TCramersRule(int n);
+
+    TMatrix Coefficients;
+    TMatrix RightSide;
+    TRealFraction Results;
+
+    // False when D_0 is 0 (or empty), and, after the message "It is not
+    // possible to change matrix column: 1", when the right side does not fit.
+    bool Solve();
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "matrix.h"
+
+#include <atomic>
+#include <cstdint>
+
+// The number of minors the cofactor expansion of the last determinant forms
+// (n + n(n-1) + ... + n!/1!, saturated at the largest 64-bit value); reported
+// through the core's trace when that is on.
+inline std::atomic<std::uint64_t> MinorCounter{0};
+
+// Matrices up to this size get their real determinant from the cofactor
+// expansion along the first row, exactly as item arithmetic computes it.
+inline constexpr int ExpansionLimit = 10;
+
+// destination := source without the given row and column (from 1); false when
+// the source has fewer than 2 rows or fewer rows than row or col.
+bool ExtractMinor(const TMatrix &source, TMatrix &destination, int row, int col);
+
+// Gauss-Jordan elimination with full pivoting: A (square) is replaced by its
+// inverse and B (A's row count x 1) by the solution of A x = B. False when A
+// is singular (a pivot below 1.0E-8 in real mode, an exact zero in fraction
+// mode) or the sizes do not fit.
+bool GaussJordan(TMatrix &a, TMatrix &b);
