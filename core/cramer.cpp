@@ -16,28 +16,26 @@ bool TCramersRule::Solve()
 {
     Results.Clear();
     Results.SetMode(Coefficients.Mode());
-
-    TRealFractionItem d0;
-    Variant text;
-    Coefficients.Determinant(d0, text);
-    if (ItemToReal(d0, Coefficients.Items()) == 0.0)
-        return false;
-
     const int n = Coefficients.ColCount();
-    if (RightSide.RowCount() != Coefficients.RowCount() || RightSide.ColCount() < 1) {
+    const bool fits = RightSide.RowCount() == Coefficients.RowCount() && RightSide.ColCount() >= 1;
+    const auto refuseRightSide = [] {
         ShowMessage("It is not possible to change matrix column: 1");
         return false;
-    }
+    };
 
     // x_c = D_c / D_0. Up to the expansion's limit real mode forms every D_c
-    // as the expansion does; beyond it, and in fraction mode, the system is
-    // solved directly, which gives the same quotients (exactly so in
-    // fraction mode).
-    bool rightEmpty = false;
-    for (int r = 1; r <= n; ++r)
-        rightEmpty = rightEmpty || RightSide.Cell(r, 1).IsNull;
-
+    // as the expansion does. Beyond it, and in fraction mode, one
+    // factorisation gives D_0 and solves the system, which gives the same
+    // quotients (exactly so in fraction mode). D_0 = 0 (or empty) is checked
+    // before the right side, as the column-by-column rule does.
     if (Coefficients.Mode() == cmReal && n <= ExpansionLimit) {
+        TRealFractionItem d0;
+        Variant text;
+        Coefficients.Determinant(d0, text);
+        if (ItemToReal(d0, Coefficients.Items()) == 0.0)
+            return false;
+        if (!fits)
+            return refuseRightSide();
         TMatrix work;
         for (int c = 1; c <= n; ++c) {
             Coefficients.CopyTo(work);
@@ -51,34 +49,49 @@ bool TCramersRule::Solve()
         return true;
     }
 
-    TRealFractionItem empty;
-    if (rightEmpty) {
-        // The right side is in every D_c: each is empty, and so is each x_c.
-        for (int c = 1; c <= n; ++c)
-            Results.AddItem(empty);
-        return true;
-    }
+    if (!Coefficients.IsSquare() || HasEmptyCell(Coefficients))
+        return false; // D_0 is missing or empty
+    bool rightEmpty = false;
+    for (int r = 1; fits && r <= n; ++r)
+        rightEmpty = rightEmpty || RightSide.Cell(r, 1).IsNull;
 
     if (Coefficients.Mode() == cmReal) {
         Eigen::MatrixXd a(n, n);
-        Eigen::VectorXd b(n);
-        for (int r = 0; r < n; ++r) {
+        for (int r = 0; r < n; ++r)
             for (int c = 0; c < n; ++c)
                 a(r, c) = Coefficients.Cell(r + 1, c + 1).RealValue;
+        const Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
+        if (lu.determinant() == 0.0)
+            return false;
+        if (!fits)
+            return refuseRightSide();
+        Eigen::VectorXd b(n);
+        for (int r = 0; r < n; ++r)
             b(r) = RightSide.Cell(r + 1, 1).RealValue;
-        }
-        const Eigen::VectorXd x = Eigen::PartialPivLU<Eigen::MatrixXd>(a).solve(b);
+        const Eigen::VectorXd x = lu.solve(b);
         for (int c = 0; c < n; ++c) {
             TRealFractionItem item;
-            item.IsNull = false;
+            item.IsNull = rightEmpty; // the right side is in every D_c
             item.RealValue = x(c);
             Results.AddItem(item);
         }
         return true;
     }
 
-    FmpqMatrix a(n, n), b(n, 1), x(n, 1);
+    FmpqMatrix a(n, n);
     MatrixToFmpq(Coefficients, a);
+    if (!fits || rightEmpty) {
+        Fmpq d0;
+        fmpq_mat_det(d0.v, a.m);
+        if (fmpq_is_zero(d0.v))
+            return false;
+        if (!fits)
+            return refuseRightSide();
+        for (int c = 1; c <= n; ++c)
+            Results.AddItem(TRealFractionItem()); // empty, as every D_c
+        return true;
+    }
+    FmpqMatrix b(n, 1), x(n, 1);
     MatrixToFmpq(RightSide, b);
     if (!fmpq_mat_solve(x.m, a.m, b.m))
         return false;

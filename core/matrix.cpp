@@ -31,10 +31,10 @@ void TMatrix::SetSize(int rows, int cols)
     m_colCount = cols;
     if (rows <= 0 || cols <= 0)
         return;
-    m_items.Reserve(rows * cols);
-    const Variant zero(0);
-    for (int i = 0; i < rows * cols; ++i)
-        m_items.AddVariant(zero);
+    // Every cell is the integer 0 converted in the mode.
+    TRealFractionItem zero;
+    m_items.VariantToItem(Variant(0), zero);
+    m_items.Assign(rows * cols, zero);
 }
 
 void TMatrix::CopyTo(TMatrix &destination) const

@@ -90,6 +90,11 @@ public:
     // Removes count items from index on (all valid); used by row deletion.
     void DeleteRange(int index, int count);
     void Reserve(int count) { m_items.reserve(static_cast<std::size_t>(count)); }
+    // Replaces every item by count copies of one.
+    void Assign(int count, const TRealFractionItem &item)
+    {
+        m_items.assign(static_cast<std::size_t>(count), item);
+    }
 
     void ToImproper(TRealFractionItem &item) const;
     void ToProper(TRealFractionItem &item) const;

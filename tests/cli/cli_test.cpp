@@ -108,6 +108,53 @@ TEST_F(CliTest, Operations)
     }
 }
 
+TEST_F(CliTest, DeterminantRankInverseAndSystems)
+{
+    const std::string a = File("1\t2\n3\t4\n");
+    const std::string singular = File("1\t2\n2\t4\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        // The one-cell result frame: the determinant's text parsed again in the mode.
+        {{"det", a}, "-2.0000\n"},
+        {{"--mode", "fraction", "det", a}, "-2/1\n"},
+        {{"--mode", "fraction", "det", File("1/2\t1/3\n1/4\t1/5\n")}, "1/60\n"},
+        {{"--decimals", "2", "det", File("0.125\n")}, "0.13\n"},
+        {{"rank", File("1\t0\t0\n0\t0\t1\n0\t0\t0\n")}, "2.0000\n"},
+        {{"--mode", "fraction", "rank", File("1\t2\t3\n4\t5\t6\n")}, "2\n"},
+        {{"inv", File("4\t7\n2\t6\n")}, "0.6000\t-0.7000\n-0.2000\t0.4000\n"},
+        {{"--mode", "fraction", "inv", File("7\n")}, "1/7\n"},
+        {{"solve", File("2\t1\n1\t3\n"), File("5\n10\n")}, "1.0000\n3.0000\n"},
+        {{"--mode", "fraction", "solve", File("-2\n"), File("3\n")}, "-3/2\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, c.expected) << c.args[c.args.size() - 2];
+    }
+
+    struct Refusal {
+        std::vector<std::string> args;
+        std::string message;
+    } refusals[] = {
+        {{"inv", singular}, "Matrix is singular - the inverse does not exist."},
+        {{"--mode", "fraction", "inv", singular}, "Matrix is singular - the inverse does not exist."},
+        {{"solve", singular, File("1\n2\n")}, "No unique solution for equations."},
+        {{"solve", a, File("1\n2\n3\n")}, "Both matrix rows count must be equal."},
+        {{"solve", File("1\t2\t3\n4\t5\t6\n"), File("1\n2\n")},
+         "Matrix with coefficients is not square matrix."},
+        {{"solve", a, a}, "Second matrix - \"right sides\" must be one-column vector."},
+        {{"det", File("1\t2\n")}, "The determinant needs a square matrix."},
+    };
+    for (const Refusal &c : refusals) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 1) << c.message;
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
 TEST_F(CliTest, FractionsGrowWithoutLimit)
 {
     // (10^20 - 1) * (10^20 + 1/3) = 10^40 - (2 * 10^20 + 1) / 3
