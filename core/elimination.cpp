@@ -254,22 +254,56 @@ bool RealGaussJordan(TMatrix &a, TMatrix &b)
             pivot[l] = pivot[l] * pinv;
         B.at(icol, 0) = B.at(icol, 0) * pinv;
 
+        // Every other row loses its multiple of the pivot row. Rows are
+        // independent of each other, so two are updated per pass over the
+        // pivot row; each cell still gets one rounded product and one
+        // rounded difference.
+        const double pivotRight = B.at(icol, 0);
+        const unsigned char pivotRightEmpty = B.emptyAt(icol, 0);
+        auto startRow = [&](int ll) {
+            const double d = A.at(ll, icol);
+            A.at(ll, icol) = 0.0;
+            B.at(ll, 0) = B.at(ll, 0) - pivotRight * d;
+            if (trackEmpty) {
+                const unsigned char dEmpty = A.emptyAt(ll, icol);
+                A.emptyAt(ll, icol) = 0;
+                for (int l = 0; l < n; ++l)
+                    A.emptyAt(ll, l) |= A.emptyAt(icol, l) | dEmpty;
+                B.emptyAt(ll, 0) |= pivotRightEmpty | dEmpty;
+            }
+            return d;
+        };
+        int pending = -1;
         for (int ll = 0; ll < n; ++ll) {
             if (ll == icol)
                 continue;
-            const double d = A.at(ll, icol);
-            const unsigned char dEmpty = A.emptyAt(ll, icol);
-            A.at(ll, icol) = 0.0;
-            A.emptyAt(ll, icol) = 0;
-            double *row = &A.at(ll, 0);
+            if (pending < 0 && ll + 1 < n) {
+                pending = ll;
+                continue;
+            }
+            if (pending < 0) {
+                const double d = startRow(ll);
+                double *__restrict row = &A.at(ll, 0);
+                for (int l = 0; l < n; ++l)
+                    row[l] = row[l] - pivot[l] * d;
+                continue;
+            }
+            const double d1 = startRow(pending);
+            const double d2 = startRow(ll);
+            double *__restrict row1 = &A.at(pending, 0);
+            double *__restrict row2 = &A.at(ll, 0);
+            const double *__restrict p = pivot;
+            for (int l = 0; l < n; ++l) {
+                row1[l] = row1[l] - p[l] * d1;
+                row2[l] = row2[l] - p[l] * d2;
+            }
+            pending = -1;
+        }
+        if (pending >= 0) {
+            const double d = startRow(pending);
+            double *__restrict row = &A.at(pending, 0);
             for (int l = 0; l < n; ++l)
                 row[l] = row[l] - pivot[l] * d;
-            B.at(ll, 0) = B.at(ll, 0) - B.at(icol, 0) * d;
-            if (trackEmpty) {
-                for (int l = 0; l < n; ++l)
-                    A.emptyAt(ll, l) |= A.emptyAt(icol, l) | dEmpty;
-                B.emptyAt(ll, 0) |= B.emptyAt(icol, 0) | dEmpty;
-            }
         }
     }
     for (int l = n - 1; l >= 0; --l) {
