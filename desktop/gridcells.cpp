@@ -4,18 +4,31 @@
 
 void TGridCells::SetSize(int rows, int cols)
 {
-    m_colCount = cols;
+    Clear();
+    for (int c = 0; c < cols; ++c)
+        AddColumn();
     m_rows.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(cols)));
+}
+
+void TGridCells::Clear()
+{
+    m_rows.clear();
+    m_columns.clear();
 }
 
 void TGridCells::AddRow()
 {
-    m_rows.emplace_back(static_cast<std::size_t>(m_colCount));
+    m_rows.emplace_back(m_columns.size());
 }
 
-void TGridCells::AddColumn()
+void TGridCells::InsertRow(int before)
 {
-    ++m_colCount;
+    m_rows.emplace(m_rows.begin() + before, m_columns.size());
+}
+
+void TGridCells::AddColumn(TColumnAlignment alignment)
+{
+    m_columns.push_back(TGridColumn{"Column_" + std::to_string(m_columns.size() + 1), alignment});
     for (auto &row : m_rows)
         row.emplace_back();
 }
@@ -27,9 +40,21 @@ void TGridCells::DeleteRow(int row)
 
 void TGridCells::DeleteColumn(int col)
 {
-    --m_colCount;
+    m_columns.erase(m_columns.begin() + col);
     for (auto &row : m_rows)
         row.erase(row.begin() + col);
+}
+
+void TGridCells::MoveColumn(int from, int to)
+{
+    auto move = [from, to](auto &v) {
+        auto item = std::move(v[static_cast<std::size_t>(from)]);
+        v.erase(v.begin() + from);
+        v.insert(v.begin() + to, std::move(item));
+    };
+    move(m_columns);
+    for (auto &row : m_rows)
+        move(row);
 }
 
 bool ColumnIsBlank(const TGridCells &grid, int col)
@@ -53,5 +78,14 @@ bool GridIsBlank(const TGridCells &grid)
     for (int r = 0; r < grid.RowCount(); ++r)
         if (!RowIsBlank(grid, r))
             return false;
+    return true;
+}
+
+bool GridAllEqual(const TGridCells &grid, const std::string &value)
+{
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c)
+            if (grid.Cell(r, c) != value)
+                return false;
     return true;
 }

@@ -25,7 +25,8 @@ void TrimTrailingBlanks(TGridCells &grid)
         grid.DeleteRow(grid.RowCount() - 1);
 }
 
-bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem)
+bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
+                  const std::function<void(int, int)> &filled)
 {
     if (grid.RowCount() == 0 || grid.ColCount() == 0) {
         if (problem)
@@ -38,6 +39,8 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem)
             const std::string &text = grid.Cell(r, c);
             if (IsBlank(text)) {
                 grid.SetCell(r, c, zero);
+                if (filled)
+                    filled(r, c);
             } else if (!IsValidCellText(text, fractionMode)) {
                 if (problem)
                     *problem = TGridProblem{r, c, text};
@@ -48,9 +51,10 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem)
     return true;
 }
 
-bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem)
+bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem,
+                  const std::function<void(int, int)> &filled)
 {
-    if (!ValidateGrid(grid, fractionMode, problem))
+    if (!ValidateGrid(grid, fractionMode, problem, filled))
         return false;
     matrix.SetSize(grid.RowCount(), grid.ColCount());
     for (int r = 0; r < grid.RowCount(); ++r)

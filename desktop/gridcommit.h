@@ -3,6 +3,7 @@
 #include "core/matrix.h"
 #include "desktop/gridcells.h"
 
+#include <functional>
 #include <string>
 
 // Where a grid's commit stopped: the first cell whose text is no number in
@@ -26,11 +27,13 @@ bool IsValidCellText(const std::string &text, bool fractionMode);
 void TrimTrailingBlanks(TGridCells &grid);
 // Fills blank cells with the zero text and checks every other text in the
 // mode; stops at the first that fails (cells filled so far stay filled).
-bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem = nullptr);
+// filled, when given, hears of every cell that got the zero text.
+bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem = nullptr,
+                  const std::function<void(int, int)> &filled = {});
 // ValidateGrid, then the matrix takes the grid's size and every cell parsed
 // in the matrix's own mode.
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode,
-                  TGridProblem *problem = nullptr);
+                  TGridProblem *problem = nullptr, const std::function<void(int, int)> &filled = {});
 // What every command runs before it uses a frame's matrix.
 bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode,
                 TGridProblem *problem = nullptr);

@@ -1,0 +1,364 @@
+#include "desktop/boxmodel.h"
+
+#include "desktop/desktophost.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <set>
+
+void ResetPlaceHint(TPlaceHint &hint)
+{
+    hint = TPlaceHint{};
+}
+
+int RoundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+TIntPoint FrameCentre(const TFrameModel &frame)
+{
+    return {frame.Left() + RoundHalfEven(frame.Width() / 2.0),
+            frame.Top() + RoundHalfEven(frame.Height() / 2.0)};
+}
+
+namespace {
+
+std::string Normalized(const std::string &title)
+{
+    std::string t = Trim(title);
+    for (char &c : t)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
+int RoundedAngle(TIntPoint p, TIntPoint q)
+{
+    return RoundHalfEven(DirectionAngle(p, q));
+}
+
+bool Contains(const TSpace &s, TIntPoint p)
+{
+    return s.Left <= p.x && p.x < s.Right && s.Top <= p.y && p.y < s.Bottom;
+}
+
+} // namespace
+
+TBoxModel::TBoxModel(TDesktopHost &host) : m_host(host)
+{
+}
+
+TBoxModel::~TBoxModel()
+{
+    // Relations refer to frames: they go first.
+    m_activeFrame = nullptr;
+    m_relations.clear();
+    m_frames.clear();
+}
+
+void TBoxModel::SetClientSize(int width, int height)
+{
+    m_clientWidth = width;
+    m_clientHeight = height;
+}
+
+void TBoxModel::SetActiveFrame(TFrameModel *frame)
+{
+    m_activeFrame = frame;
+    emit activeFrameChanged(frame);
+}
+
+TFrameModel *TBoxModel::CreateFrame(int x, int y, const TMatrix *matrix)
+{
+    auto frame = std::make_unique<TFrameModel>(*this);
+    frame->SetBounds(x, y, FrameWidth, FrameHeight);
+    frame->SetKey(NewKey());
+    TFrameModel *raw = frame.get();
+    m_frames.push_back(std::move(frame));
+    raw->SetTitle(NewTitle());
+    emit frameAdded(raw);
+    raw->LoadMatrix(matrix);
+    return raw;
+}
+
+TFrameModel *TBoxModel::CloneFrame(TFrameModel *frame)
+{
+    TPlaceHint hint;
+    const TIntPoint place = FindFreePlace(FrameWidth, FrameHeight, FrameGap, hint);
+    TMatrix copy;
+    frame->Matrix().CopyTo(copy);
+    return CreateFrame(place.x, place.y, &copy);
+}
+
+void TBoxModel::RemoveFrame(TFrameModel *frame)
+{
+    int index = -1;
+    for (int i = FrameCount() - 1; i >= 0; --i) {
+        if (m_frames[static_cast<std::size_t>(i)].get() == frame) {
+            index = i;
+            break;
+        }
+    }
+    if (index >= 0) {
+        m_activeFrame = nullptr;
+        emit frameRemoving(frame);
+        // Keep the frame alive until it is out of the list.
+        std::unique_ptr<TFrameModel> removed = std::move(m_frames[static_cast<std::size_t>(index)]);
+        m_frames.erase(m_frames.begin() + index);
+    }
+    if (m_frames.empty()) {
+        SetActiveFrame(nullptr);
+        return;
+    }
+    // The frame created right after the removed one, or else the newest.
+    const int next = (index >= 0 && index < FrameCount()) ? index : FrameCount() - 1;
+    SetActiveFrame(m_frames[static_cast<std::size_t>(next)].get());
+}
+
+void TBoxModel::DeleteFrame(TFrameModel *frame)
+{
+    RemoveRelationsOf(frame);
+    RemoveFrame(frame);
+}
+
+void TBoxModel::Clear()
+{
+    SetActiveFrame(nullptr);
+    while (!m_relations.empty())
+        m_relations.pop_back();
+    emit relationsChanged();
+    while (!m_frames.empty()) {
+        emit frameRemoving(m_frames.back().get());
+        std::unique_ptr<TFrameModel> removed = std::move(m_frames.back());
+        m_frames.pop_back();
+    }
+}
+
+TFrameModel *TBoxModel::FindFrameByKey(const std::string &key) const
+{
+    for (const auto &frame : m_frames)
+        if (frame->Key() == key)
+            return frame.get();
+    return nullptr;
+}
+
+bool TBoxModel::TitleInUse(const std::string &title) const
+{
+    const std::string wanted = Normalized(title);
+    return std::any_of(m_frames.begin(), m_frames.end(),
+                       [&](const auto &f) { return Normalized(f->Title()) == wanted; });
+}
+
+bool TBoxModel::TitleExists(const std::string &title) const
+{
+    return std::any_of(m_frames.begin(), m_frames.end(),
+                       [&](const auto &f) { return f->Title() == title; });
+}
+
+std::string TBoxModel::NewTitle() const
+{
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const std::string title(1, letter);
+        if (!TitleInUse(title))
+            return title;
+    }
+    std::string title;
+    do
+        title = RandomText(3);
+    while (TitleInUse(title));
+    return title;
+}
+
+std::string TBoxModel::NewKey() const
+{
+    std::string key;
+    do {
+        key = RandomText(9);
+        for (char &c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } while (FindFrameByKey(key) != nullptr);
+    return key;
+}
+
+TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceHint &hint)
+{
+    std::vector<TSpace> spaces;
+    int row = 1;
+    for (int y = gap; y < m_clientHeight - height; y += height + gap, ++row) {
+        int col = 1;
+        for (int x = gap; x < m_clientWidth - width; x += width + gap, ++col)
+            spaces.push_back(TSpace{x, y, x + width, y + height, false, row, col});
+    }
+
+    for (const auto &frame : m_frames) {
+        const TIntRect r = frame->BoundsRect();
+        const TIntPoint points[] = {{r.Left, r.Top},
+                                    {r.Right, r.Top},
+                                    {r.Right, r.Bottom},
+                                    {r.Left, r.Bottom},
+                                    FrameCentre(*frame)};
+        for (TSpace &space : spaces) {
+            if (space.Used)
+                continue;
+            if (std::any_of(std::begin(points), std::end(points),
+                            [&](TIntPoint p) { return Contains(space, p); })) {
+                space.Used = true;
+                frame->SlotRow = space.Row;
+                frame->SlotCol = space.Col;
+            }
+        }
+    }
+
+    if (hint.First != nullptr && hint.Second != nullptr && hint.First != hint.Second) {
+        const bool horizontal = IsHorizontalPair(*hint.First, *hint.Second);
+        if (hint.Align) {
+            for (const TSpace &space : spaces) {
+                if (space.Used)
+                    continue;
+                if (horizontal ? space.Col == hint.First->SlotCol : space.Row == hint.First->SlotRow)
+                    return {space.Left, space.Top};
+            }
+        }
+    }
+    for (const TSpace &space : spaces)
+        if (!space.Used)
+            return {space.Left, space.Top};
+    if (!m_frames.empty())
+        return {m_frames.front()->Left() + 10, m_frames.front()->Top() + 10};
+    return {10, 10};
+}
+
+bool TBoxModel::IsHorizontalPair(const TFrameModel &a, const TFrameModel &b) const
+{
+    const int e = RoundedAngle(FrameCentre(a), FrameCentre(b));
+    return !((45 <= e && e < 135) || (225 <= e && e < 315));
+}
+
+int TBoxModel::ExtentWidth() const
+{
+    int extent = m_clientWidth;
+    for (const auto &frame : m_frames)
+        extent = std::max(extent, frame->BoundsRect().Right);
+    return extent;
+}
+
+int TBoxModel::ExtentHeight() const
+{
+    int extent = m_clientHeight;
+    for (const auto &frame : m_frames)
+        extent = std::max(extent, frame->BoundsRect().Bottom);
+    return extent;
+}
+
+TIntRect TBoxModel::FramesBounds() const
+{
+    if (m_frames.empty())
+        return {-1, -1, -1, -1};
+    TIntRect bounds = m_frames.front()->BoundsRect();
+    for (const auto &frame : m_frames) {
+        const TIntRect r = frame->BoundsRect();
+        bounds.Left = std::min(bounds.Left, r.Left);
+        bounds.Top = std::min(bounds.Top, r.Top);
+        bounds.Right = std::max(bounds.Right, r.Right);
+        bounds.Bottom = std::max(bounds.Bottom, r.Bottom);
+    }
+    return bounds;
+}
+
+TRelation *TBoxModel::AddRelation(TFrameModel *source, TFrameModel *dest)
+{
+    auto relation = std::make_unique<TRelation>();
+    relation->Source = source;
+    relation->Dest = dest;
+    relation->Step = MaxStep() + 1;
+    m_relations.push_back(std::move(relation));
+    emit relationsChanged();
+    return m_relations.back().get();
+}
+
+int TBoxModel::MaxStep() const
+{
+    int step = 0;
+    for (const auto &relation : m_relations)
+        step = std::max(step, relation->Step);
+    return step;
+}
+
+TRelation *TBoxModel::FindRelationOf(const TFrameModel *frame) const
+{
+    for (const auto &relation : m_relations)
+        if (relation->Source == frame || relation->Dest == frame)
+            return relation.get();
+    return nullptr;
+}
+
+void TBoxModel::RemoveRelation(TRelation *relation)
+{
+    for (auto it = m_relations.rbegin(); it != m_relations.rend(); ++it) {
+        if (it->get() == relation) {
+            m_relations.erase(std::next(it).base());
+            emit relationsChanged();
+            return;
+        }
+    }
+}
+
+void TBoxModel::RemoveRelationsOf(const TFrameModel *frame)
+{
+    while (TRelation *relation = FindRelationOf(frame))
+        RemoveRelation(relation);
+}
+
+bool TBoxModel::HasAncestor(const TFrameModel *frame) const
+{
+    return std::any_of(m_relations.begin(), m_relations.end(),
+                       [frame](const auto &r) { return r->Dest == frame; });
+}
+
+bool TBoxModel::HasDescendant(const TFrameModel *frame) const
+{
+    return std::any_of(m_relations.begin(), m_relations.end(),
+                       [frame](const auto &r) { return r->Source == frame; });
+}
+
+void TBoxModel::MarkDescendantsInconsistent(TFrameModel *frame)
+{
+    std::set<const TFrameModel *> marked;
+    std::vector<TFrameModel *> pending{frame};
+    while (!pending.empty()) {
+        TFrameModel *source = pending.back();
+        pending.pop_back();
+        for (const auto &relation : m_relations) {
+            if (relation->Source != source || !marked.insert(relation->Dest).second)
+                continue;
+            relation->Dest->MarkInconsistent();
+            pending.push_back(relation->Dest);
+        }
+    }
+}
+
+std::pair<TIntPoint, TIntPoint> TBoxModel::GetLinePoints(const TFrameModel &s,
+                                                         const TFrameModel &d)
+{
+    const TIntPoint sc = FrameCentre(s);
+    const TIntPoint dc = FrameCentre(d);
+    const TIntRect sr = s.BoundsRect();
+    const TIntRect dr = d.BoundsRect();
+    const int c = RoundedAngle(sc, dc);
+    if (30 <= c && c < 60)
+        return {{sr.Left, sr.Top}, {dr.Right, dr.Bottom}};
+    if (60 <= c && c < 120)
+        return {{sc.x, sr.Top}, {dc.x, dr.Bottom}};
+    if (120 <= c && c < 150)
+        return {{sr.Right, sr.Top}, {dr.Left, dr.Bottom}};
+    if (150 <= c && c < 210)
+        return {{sr.Right, sc.y}, {dr.Left, dc.y}};
+    if (210 <= c && c < 240)
+        return {{sr.Right, sr.Bottom}, {dr.Left, dr.Top}};
+    if (240 <= c && c < 300)
+        return {{sc.x, sr.Bottom}, {dc.x, dr.Top}};
+    if (300 <= c && c < 330)
+        return {{sr.Left, sr.Bottom}, {dr.Right, dr.Top}};
+    return {{sr.Left, sc.y}, {dr.Right, dc.y}};
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "desktop/framemodel.h"
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class TDesktopHost;
+
+// A link from the frame an operation read to the frame holding its result,
+// with the operation's label and a step number.
+struct TRelation {
+    TFrameModel *Source = nullptr; // not owned
+    TFrameModel *Dest = nullptr;   // not owned
+    std::string Title;
+    int Step = 0;
+    // "Step 3 - Determinant"
+    std::string DisplayLabel() const { return "Step " + std::to_string(Step) + " - " + Title; }
+};
+
+// Where a caller would like a new frame: beside or below the first of two
+// operands.
+struct TPlaceHint {
+    TFrameModel *First = nullptr;
+    TFrameModel *Second = nullptr;
+    bool Align = true;
+};
+void ResetPlaceHint(TPlaceHint &hint);
+
+// One cell of the placement grid, alive during one placement.
+struct TSpace {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    bool Used = false;
+    int Row = 0;
+    int Col = 0;
+};
+
+// The desktop without its window: every frame in creation order, every
+// relation, the active frame, placement, titles and keys, and the
+// consistency marking along relations. Needs no display: the tests and the
+// command-line tool drive it directly.
+class TBoxModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int FrameWidth = 250;
+    static constexpr int FrameHeight = 200;
+    static constexpr int FrameGap = 50;
+
+    explicit TBoxModel(TDesktopHost &host);
+    ~TBoxModel() override;
+
+    TDesktopHost &Host() const { return m_host; }
+
+    // The visible client area, kept up to date by the window that shows it.
+    void SetClientSize(int width, int height);
+    int ClientWidth() const { return m_clientWidth; }
+    int ClientHeight() const { return m_clientHeight; }
+
+    const std::vector<std::unique_ptr<TFrameModel>> &Frames() const { return m_frames; }
+    int FrameCount() const { return static_cast<int>(m_frames.size()); }
+    const std::vector<std::unique_ptr<TRelation>> &Relations() const { return m_relations; }
+
+    TFrameModel *ActiveFrame() const { return m_activeFrame; }
+    void SetActiveFrame(TFrameModel *frame);
+
+    TFrameModel *CreateFrame(int x, int y, const TMatrix *matrix);
+    TFrameModel *CloneFrame(TFrameModel *frame);
+    void RemoveFrame(TFrameModel *frame);
+    void DeleteFrame(TFrameModel *frame);
+    void Clear();
+
+    TFrameModel *FindFrameByKey(const std::string &key) const;
+    // Trimmed and upper-cased on both sides.
+    bool TitleInUse(const std::string &title) const;
+    // Exactly, case and blanks included.
+    bool TitleExists(const std::string &title) const;
+    std::string NewTitle() const;
+    std::string NewKey() const;
+
+    TIntPoint FindFreePlace(int width, int height, int gap, const TPlaceHint &hint);
+    bool IsHorizontalPair(const TFrameModel &a, const TFrameModel &b) const;
+    int ExtentWidth() const;
+    int ExtentHeight() const;
+    // The union of all frames; Left and Top are -1 without frames.
+    TIntRect FramesBounds() const;
+
+    TRelation *AddRelation(TFrameModel *source, TFrameModel *dest);
+    int MaxStep() const;
+    TRelation *FindRelationOf(const TFrameModel *frame) const;
+    void RemoveRelation(TRelation *relation);
+    void RemoveRelationsOf(const TFrameModel *frame);
+    bool HasAncestor(const TFrameModel *frame) const;
+    bool HasDescendant(const TFrameModel *frame) const;
+    // Marks every frame reachable from frame along relations with the
+    // ancestor notice. Each is marked once (the notice is the same along
+    // every path), which also ends the walk on a cycle read from an edited
+    // project file.
+    void MarkDescendantsInconsistent(TFrameModel *frame);
+    // Where a relation's line starts (on source) and ends (on dest).
+    static std::pair<TIntPoint, TIntPoint> GetLinePoints(const TFrameModel &source,
+                                                          const TFrameModel &dest);
+
+signals:
+    void frameAdded(TFrameModel *frame);
+    // Sent before the frame is freed.
+    void frameRemoving(TFrameModel *frame);
+    void activeFrameChanged(TFrameModel *frame);
+    void relationsChanged();
+
+private:
+
+    TDesktopHost &m_host;
+    std::vector<std::unique_ptr<TFrameModel>> m_frames;
+    std::vector<std::unique_ptr<TRelation>> m_relations;
+    TFrameModel *m_activeFrame = nullptr;
+    int m_clientWidth = 1000;
+    int m_clientHeight = 700;
+};
+
+// Rounds halves to even, as the placement and the relations do.
+int RoundHalfEven(double value);
+// The centre of a frame, each half rounded half to even.
+TIntPoint FrameCentre(const TFrameModel &frame);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "desktop/gridcells.h"
+
+class TFrameModel;
+
+// What the desktop asks of the window that hosts it (the main window, or a
+// test): the project's modified flag, command refresh, the calculation mode,
+// the settings frames use, and the close request of a frame.
+class TDesktopHost {
+public:
+    virtual ~TDesktopHost() = default;
+
+    virtual void SetModified(bool modified) = 0;
+    virtual void UpdateTitleAndCommands() = 0;
+    virtual bool IsFractionMode() const = 0;
+
+    virtual int InitRowsCount() const = 0;
+    virtual int InitColsCount() const = 0;
+    virtual TColumnAlignment ColumnAlignment() const = 0;
+    // Ask before data inside a frame is cleared or deleted.
+    virtual bool ClearDeleteQuestion() const = 0;
+
+    // The frame asks to be deleted (the Delete key in its grid); the host
+    // handles it later, from its event loop, after a confirmation.
+    virtual void RequestCloseMatrix(TFrameModel *frame) = 0;
+};

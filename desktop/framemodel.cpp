@@ -1,0 +1,244 @@
+#include "desktop/framemodel.h"
+
+#include "desktop/boxmodel.h"
+#include "desktop/desktophost.h"
+#include "desktop/gridcommit.h"
+#include "desktop/gridutils.h"
+#include "platform/dialogs.h"
+
+#include <algorithm>
+
+TFrameModel::TFrameModel(TBoxModel &box) : m_box(box)
+{
+}
+
+TDesktopHost &TFrameModel::Host() const
+{
+    return m_box.Host();
+}
+
+void TFrameModel::SetTitle(std::string title)
+{
+    m_title = std::move(title);
+    emit titleChanged();
+}
+
+void TFrameModel::SetMessage(std::string message)
+{
+    m_message = std::move(message);
+    emit messageChanged();
+}
+
+void TFrameModel::SetBounds(int left, int top, int width, int height)
+{
+    if (left == m_left && top == m_top && width == m_width && height == m_height)
+        return;
+    m_left = left;
+    m_top = top;
+    m_width = width;
+    m_height = height;
+    emit boundsChanged();
+}
+
+void TFrameModel::SetActiveColumn(int column)
+{
+    if (column == m_activeColumn)
+        return;
+    m_activeColumn = column;
+    emit activeColumnChanged();
+}
+
+TColumnAlignment TFrameModel::NewColumnAlignment() const
+{
+    return Host().ColumnAlignment();
+}
+
+void TFrameModel::LoadMatrix(const TMatrix *matrix)
+{
+    if (matrix != nullptr) {
+        m_matrix.SetMode(matrix->Mode());
+        matrix->CopyTo(m_matrix);
+    }
+    FillGrid();
+    m_box.SetActiveFrame(this);
+}
+
+void TFrameModel::FillGrid()
+{
+    const bool empty = m_matrix.RowCount() == 0 || m_matrix.ColCount() == 0;
+    const int rows = empty ? Host().InitRowsCount() : m_matrix.RowCount();
+    const int cols = empty ? Host().InitColsCount() : m_matrix.ColCount();
+    const TColumnAlignment alignment = NewColumnAlignment();
+    const std::string zero = DefaultCellValue();
+
+    m_cells.Clear();
+    for (int c = 0; c < cols; ++c)
+        m_cells.AddColumn(alignment);
+    for (int r = 0; r < rows; ++r) {
+        m_cells.AddRow();
+        for (int c = 0; c < cols; ++c)
+            m_cells.SetCell(r, c, empty ? zero : m_matrix.Items().GetText(r * cols + c));
+    }
+    // Adding rows marks the project modified.
+    if (rows > 0)
+        Host().SetModified(true);
+    m_activeColumn = 0;
+    emit structureChanged();
+    emit activeColumnChanged();
+}
+
+bool TFrameModel::ValidateGrid()
+{
+    return ::ValidateGrid(m_cells, Host().IsFractionMode(), nullptr,
+                          [this](int r, int c) { emit cellChanged(r, c); });
+}
+
+bool TFrameModel::GridToMatrix()
+{
+    return ::GridToMatrix(m_cells, m_matrix, Host().IsFractionMode(), nullptr,
+                          [this](int r, int c) { emit cellChanged(r, c); });
+}
+
+bool TFrameModel::CommitGrid()
+{
+    if (EndEditing)
+        EndEditing();
+    const int rows = m_cells.RowCount();
+    const int cols = m_cells.ColCount();
+    TrimTrailingBlanks(m_cells);
+    if (rows != m_cells.RowCount() || cols != m_cells.ColCount()) {
+        if (m_activeColumn >= m_cells.ColCount())
+            m_activeColumn = m_cells.ColCount() - 1;
+        emit structureChanged();
+    }
+    return m_cells.RowCount() > 0 && m_cells.ColCount() > 0 && GridToMatrix();
+}
+
+int TFrameModel::AddRow()
+{
+    m_cells.AddRow();
+    Host().SetModified(true);
+    emit structureChanged();
+    return m_cells.RowCount() - 1;
+}
+
+int TFrameModel::AddColumn()
+{
+    m_cells.AddColumn(NewColumnAlignment());
+    m_activeColumn = m_cells.ColCount() - 1;
+    emit structureChanged();
+    emit activeColumnChanged();
+    return m_activeColumn;
+}
+
+bool TFrameModel::DeleteActiveColumn()
+{
+    const int column = m_activeColumn;
+    if (m_cells.ColCount() == 0 || column < 0 || column >= m_cells.ColCount())
+        return false;
+    if (!GridIsBlank(m_cells) && Host().ClearDeleteQuestion() &&
+        Dialogs().Ask("Already delete active column ?") == TAnswer::No)
+        return false;
+    m_cells.DeleteColumn(column);
+    m_activeColumn = -1;
+    if (m_cells.ColCount() == 0) {
+        emit structureChanged();
+        emit activeColumnChanged();
+        return false;
+    }
+    m_activeColumn = std::max(column - 1, 0);
+    emit structureChanged();
+    emit activeColumnChanged();
+    Host().UpdateTitleAndCommands();
+    return true;
+}
+
+bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRow)
+{
+    if (m_cells.RowCount() == 0)
+        return false;
+    const bool ask = !GridIsBlank(m_cells) && Host().ClearDeleteQuestion();
+    if (selectedRows.empty()) {
+        if (focusedRow < 0 || focusedRow >= m_cells.RowCount())
+            return false;
+        if (ask && Dialogs().Ask("Already delete row ?") == TAnswer::No)
+            return false;
+        m_cells.DeleteRow(focusedRow);
+    } else {
+        if (ask && Dialogs().Ask("Already delete all selected row(s) ?") == TAnswer::No)
+            return false;
+        std::vector<int> rows = selectedRows;
+        std::sort(rows.begin(), rows.end(), std::greater<>());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        for (int row : rows)
+            if (row >= 0 && row < m_cells.RowCount())
+                m_cells.DeleteRow(row);
+    }
+    emit structureChanged();
+    Host().UpdateTitleAndCommands();
+    return true;
+}
+
+void TFrameModel::InsertRow(int before)
+{
+    m_cells.InsertRow(std::clamp(before, 0, m_cells.RowCount()));
+    emit structureChanged();
+}
+
+void TFrameModel::MoveColumn(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= m_cells.ColCount() || to >= m_cells.ColCount())
+        return;
+    m_cells.MoveColumn(from, to);
+    m_activeColumn = to;
+    emit structureChanged();
+    emit activeColumnChanged();
+}
+
+void TFrameModel::SetCellText(int row, int col, std::string text)
+{
+    if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
+        return;
+    m_cells.SetCell(row, col, std::move(text));
+    emit cellChanged(row, col);
+}
+
+void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
+{
+    PasteText(m_cells, text, focusedRow, focusedCol);
+    emit structureChanged();
+}
+
+bool TFrameModel::AcceptsEditText(const std::string &text) const
+{
+    if (m_matrix.Mode() == cmReal)
+        return IsFloatStr(text);
+    TRealFractionItem item;
+    return IsProperFractionStr(text, item);
+}
+
+void TFrameModel::EditStarted(int row, int col)
+{
+    m_editStartText = (row >= 0 && col >= 0 && row < m_cells.RowCount() && col < m_cells.ColCount())
+                          ? m_cells.Cell(row, col)
+                          : std::string();
+}
+
+void TFrameModel::EditEnded(int row, int col)
+{
+    if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
+        return;
+    if (m_cells.Cell(row, col) == m_editStartText)
+        return;
+    if (m_box.HasAncestor(this) || m_box.HasDescendant(this))
+        MarkInconsistent(" Not consistent ( = change in data)");
+    m_box.MarkDescendantsInconsistent(this);
+    Host().SetModified(true);
+}
+
+void TFrameModel::MarkInconsistent(const std::string &text)
+{
+    m_status = text.empty() ? std::string(" Not consistent ( = change in ancestor) !") : text;
+    m_marked = true;
+    emit statusChanged();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/helpers.h"
+#include "core/matrix.h"
+#include "desktop/gridcells.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class TBoxModel;
+class TDesktopHost;
+
+struct TIntRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+};
+
+// One matrix on the desktop, without its window: the grid's cells (the
+// user's view and editor), the matrix the operations compute with, title,
+// key, message, position and size, the active column and the status line.
+// The grid and the matrix agree after FillGrid and after a successful
+// CommitGrid; in between the grid is ahead.
+class TFrameModel : public QObject {
+    Q_OBJECT
+public:
+    explicit TFrameModel(TBoxModel &box);
+
+    TBoxModel &Box() const { return m_box; }
+    TDesktopHost &Host() const;
+
+    const std::string &Title() const { return m_title; }
+    void SetTitle(std::string title);
+    // Nine lower-case letters, unique on the desktop; links relations in
+    // project files and is never shown.
+    const std::string &Key() const { return m_key; }
+    void SetKey(std::string key) { m_key = std::move(key); }
+    const std::string &Message() const { return m_message; }
+    bool HasMessage() const { return !m_message.empty(); }
+    // A non-empty message is shown in place of the grid.
+    void SetMessage(std::string message);
+
+    int Left() const { return m_left; }
+    int Top() const { return m_top; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    TIntRect BoundsRect() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }
+    void SetBounds(int left, int top, int width, int height);
+    // Written only by the desktop's placement.
+    int SlotRow = 0;
+    int SlotCol = 0;
+
+    TMatrix &Matrix() { return m_matrix; }
+    const TMatrix &Matrix() const { return m_matrix; }
+    const TGridCells &Cells() const { return m_cells; }
+
+    // The column that column commands act on; -1 when none.
+    int ActiveColumn() const { return m_activeColumn; }
+    void SetActiveColumn(int column);
+
+    // Copies the matrix in (mode, size and values), fills the grid and
+    // becomes the desktop's active frame.
+    void LoadMatrix(const TMatrix *matrix);
+    void FillGrid();
+    // What every command runs before it uses Matrix(): ends editing, drops
+    // blank trailing columns and rows, checks every cell and writes the grid
+    // into the matrix. False when the matrix is not usable.
+    bool CommitGrid();
+    bool ValidateGrid();
+    bool GridToMatrix();
+
+    int AddRow();
+    int AddColumn();
+    // Deletes the active column, after a question when the grid holds data.
+    bool DeleteActiveColumn();
+    // Deletes the selected rows (from 0), or the focused row when none is
+    // selected, after a question when the grid holds data.
+    bool DeleteRows(const std::vector<int> &selectedRows, int focusedRow);
+    void InsertRow(int before);
+    void MoveColumn(int from, int to);
+
+    // A cell edited by the user or pasted; nothing is validated here.
+    void SetCellText(int row, int col, std::string text);
+    // Pastes clipboard text from the focused cell on.
+    void Paste(const std::string &text, int focusedRow, int focusedCol);
+
+    // Whether the cell editor keeps a typed text: a real number text in real
+    // mode; in fraction mode an integer or a fraction, never a decimal.
+    bool AcceptsEditText(const std::string &text) const;
+
+    // Editing a cell by hand: a changed text marks the frame and everything
+    // computed from it as no longer consistent.
+    void EditStarted(int row, int col);
+    void EditEnded(int row, int col);
+
+    const std::string &StatusText() const { return m_status; }
+    bool IsMarked() const { return m_marked; }
+    // Shows a notice in the status line; an empty text is the ancestor notice.
+    void MarkInconsistent(const std::string &text = std::string());
+
+    // The window that shows this frame ends its cell editing, storing the
+    // edited text, when a commit begins.
+    std::function<void()> EndEditing;
+
+signals:
+    // Rows or columns were added, removed or rebuilt.
+    void structureChanged();
+    void cellChanged(int row, int col);
+    void titleChanged();
+    void messageChanged();
+    void statusChanged();
+    void boundsChanged();
+    void activeColumnChanged();
+
+private:
+    TColumnAlignment NewColumnAlignment() const;
+
+    TBoxModel &m_box;
+    std::string m_title;
+    std::string m_key;
+    std::string m_message;
+    int m_left = 0;
+    int m_top = 0;
+    int m_width = 250;
+    int m_height = 200;
+    TMatrix m_matrix;
+    TGridCells m_cells;
+    int m_activeColumn = -1;
+    std::string m_editStartText;
+    std::string m_status;
+    bool m_marked = false;
+};

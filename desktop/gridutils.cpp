@@ -1,0 +1,132 @@
+#include "desktop/gridutils.h"
+
+#include "core/helpers.h"
+#include "core/numbers.h"
+#include "core/values.h"
+
+namespace {
+
+int CharacterCount(const std::string &text)
+{
+    int count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+void EnsureColumnCount(TGridCells &grid, int n)
+{
+    while (grid.ColCount() < n)
+        grid.AddColumn(TColumnAlignment::Center);
+}
+
+void EnsureRowCount(TGridCells &grid, int n)
+{
+    while (grid.RowCount() < n)
+        grid.AddRow();
+}
+
+void SetGridCell(TGridCells &grid, int row, int col, std::string text)
+{
+    EnsureColumnCount(grid, col + 1);
+    EnsureRowCount(grid, row + 1);
+    grid.SetCell(row, col, std::move(text));
+}
+
+int ColumnTextWidth(const TGridCells &grid, int col)
+{
+    int width = CharacterCount(grid.Column(col).Caption);
+    for (int r = 0; r < grid.RowCount(); ++r)
+        width = std::max(width, CharacterCount(grid.Cell(r, col)));
+    return width;
+}
+
+std::string CopyAllText(const TGridCells &grid, const std::vector<int> &columnOrder)
+{
+    std::string text;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int col : columnOrder) {
+            text += grid.Cell(r, col);
+            text += '\t';
+        }
+        // The whole text so far is trimmed at the end of every row, which is
+        // what drops empty cells and rows at its ends.
+        RemoveSuffix(text, "\t");
+        text += '\r';
+    }
+    RemoveSuffix(text, "\r");
+    return text;
+}
+
+void PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol)
+{
+    if (text.empty() || focusedRow < 0 || focusedCol < 0)
+        return;
+    int row = focusedRow;
+    int col = focusedCol;
+    if (text.find('\t') == std::string::npos && text.find('\r') == std::string::npos) {
+        SetGridCell(grid, row, col, text);
+        return;
+    }
+    std::string pending;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\t') {
+            SetGridCell(grid, row, col, std::move(pending));
+            pending.clear();
+            ++col;
+        } else if (c == '\r') {
+            SetGridCell(grid, row, col, std::move(pending));
+            pending.clear();
+            col = focusedCol;
+            ++row;
+        } else if (i + 1 == text.size()) {
+            if (c != '\n')
+                pending += c;
+            SetGridCell(grid, row, col, std::move(pending));
+        } else if (c != '\n') {
+            pending += c;
+        }
+    }
+}
+
+TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selectedTexts, int kind)
+{
+    TColumnStatistic result;
+    TVariable values;
+    for (std::string text : selectedTexts) {
+        if (!CheckFloatStr(text))
+            return result;
+        values.Add(Variant(StrToFloatEx(text)));
+    }
+    static const char *const Captions[] = {
+        "Count of selected rows = ", "Sum of selected rows = ", "Average of selected rows = ",
+        "Variance of selected rows = ", "Standard deviation of selected rows = "};
+    if (kind < 0 || kind > 4)
+        return result;
+    result.ok = true;
+    result.caption = Captions[kind];
+    Variant value;
+    switch (kind) {
+    case 0:
+        result.value = std::to_string(values.Count());
+        return result;
+    case 1:
+        value = values.Sum();
+        break;
+    case 2:
+        values.Mean(value);
+        break;
+    case 3:
+        values.Variance(value);
+        break;
+    default:
+        values.StandardDeviation(value);
+        break;
+    }
+    result.value = VariantToStr(Variant(*value.toReal()));
+    return result;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "desktop/gridcells.h"
+
+#include <string>
+#include <vector>
+
+// Grows the grid to at least n columns; new columns are centred and
+// captioned "Column_" followed by the new column count.
+void EnsureColumnCount(TGridCells &grid, int n);
+// Grows the grid to at least n rows of empty cells.
+void EnsureRowCount(TGridCells &grid, int n);
+// Grows the grid to reach the cell, then stores the text there.
+void SetGridCell(TGridCells &grid, int row, int col, std::string text);
+// The length in characters of the longest of the column's caption and texts.
+int ColumnTextWidth(const TGridCells &grid, int col);
+
+// The clipboard text of the whole grid: TAB between cells, CR between rows,
+// in the given (displayed) column order. Empty trailing cells of a row,
+// leading empty cells of the first row and empty rows do not appear.
+std::string CopyAllText(const TGridCells &grid, const std::vector<int> &columnOrder);
+// Writes clipboard text into the grid from the focused cell on: TAB moves one
+// cell right, CR one row down to the start column, LF is ignored. Cells are
+// not validated.
+void PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol);
+
+// One statistic over the selected cells of a column, for the value dialog.
+struct TColumnStatistic {
+    bool ok = false;     // false: a selected cell is no number
+    std::string caption; // "Sum of selected rows = " ...
+    std::string value;   // the value as shown
+};
+// Kind 0 count, 1 sum, 2 average, 3 variance, 4 standard deviation.
+TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selectedTexts, int kind);

@@ -1,0 +1,232 @@
+#include "desktop/views/box.h"
+
+#include "desktop/boxmodel.h"
+#include "desktop/framemodel.h"
+#include "desktop/views/frame.h"
+#include "desktop/views/gridview.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
+#include <QSvgGenerator>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QPoint Q(TIntPoint p)
+{
+    return {p.x, p.y};
+}
+
+QRect Q(const TIntRect &r)
+{
+    return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+}
+
+// The desktop's font is the main window's, at size 8.
+QFont RelationFont()
+{
+    QFont font("MS Sans Serif");
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(8);
+    return font;
+}
+
+} // namespace
+
+TBox::TBox(TBoxModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    setAutoFillBackground(true);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(grey);
+    setFocusPolicy(Qt::ClickFocus);
+
+    connect(&model, &TBoxModel::frameAdded, this, [this](TFrameModel *f) { AddFrame(f); });
+    connect(&model, &TBoxModel::frameRemoving, this, [this](TFrameModel *f) { RemoveFrame(f); });
+    connect(&model, &TBoxModel::activeFrameChanged, this,
+            [this](TFrameModel *f) { ActiveFrameChanged(f); });
+    connect(&model, &TBoxModel::relationsChanged, this, qOverload<>(&QWidget::update));
+    for (const auto &frame : model.Frames())
+        AddFrame(frame.get());
+}
+
+TBox::~TBox()
+{
+    // The frames' windows go with the box; the model's frames stay.
+    disconnect(&m_model, nullptr, this, nullptr);
+}
+
+TFrame *TBox::FrameOf(const TFrameModel *frame) const
+{
+    const auto it = m_frames.find(frame);
+    return it == m_frames.end() ? nullptr : it->second;
+}
+
+void TBox::AddFrame(TFrameModel *frame)
+{
+    auto *view = new TFrame(*frame, *this);
+    m_frames[frame] = view;
+    connect(frame, &TFrameModel::boundsChanged, this, qOverload<>(&QWidget::update));
+    view->show();
+    view->raise();
+    update();
+}
+
+void TBox::RemoveFrame(TFrameModel *frame)
+{
+    const auto it = m_frames.find(frame);
+    if (it == m_frames.end())
+        return;
+    TFrame *view = it->second;
+    m_frames.erase(it);
+    disconnect(frame, nullptr, this, nullptr);
+    delete view;
+    update();
+}
+
+void TBox::ActiveFrameChanged(TFrameModel *frame)
+{
+    if (TFrame *view = FrameOf(frame); view != nullptr && view->ShowsGrid())
+        view->Grid().setFocus();
+    for (const auto &[model, view] : m_frames)
+        view->CaptionPanel().update();
+}
+
+void TBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_model.SetClientSize(width(), height());
+}
+
+void TBox::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+    m_model.SetActiveFrame(nullptr);
+}
+
+void TBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    PaintRelations(painter);
+}
+
+void TBox::PaintRelations(QPainter &painter) const
+{
+    painter.save();
+    QPen dotted(QColor(192, 192, 192), 1, Qt::DotLine);
+    QPen solid(Qt::black, 1, Qt::SolidLine);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(RelationFont());
+    for (const auto &relation : m_model.Relations()) {
+        painter.setPen(dotted);
+        const auto [ps, pd] = TBoxModel::GetLinePoints(*relation->Source, *relation->Dest);
+        painter.drawLine(Q(ps), Q(pd));
+
+        // The arrowhead: ten nested triangles opening 30 degrees to each
+        // side of the line, tip at the result.
+        painter.setPen(solid);
+        const double a = RoundHalfEven(DirectionAngle(ps, pd)) * std::numbers::pi / 180.0;
+        const double spread = 30.0 * std::numbers::pi / 180.0;
+        for (int i = 1; i <= 10; ++i) {
+            const QPoint w1(pd.x + RoundHalfEven(i * std::cos(a - spread)),
+                            pd.y + RoundHalfEven(i * std::sin(a - spread)));
+            const QPoint w2(pd.x + RoundHalfEven(i * std::cos(a + spread)),
+                            pd.y + RoundHalfEven(i * std::sin(a + spread)));
+            painter.drawLine(Q(pd), w1);
+            painter.drawLine(Q(pd), w2);
+            painter.drawLine(w2, w1);
+        }
+
+        // The label: white on an opaque black box, centred between the frames.
+        const QRect united = Q(relation->Source->BoundsRect()).united(Q(relation->Dest->BoundsRect()));
+        const QString label = " " + QString::fromStdString(relation->DisplayLabel()) + " ";
+        const QRect textRect = painter.fontMetrics().boundingRect(label);
+        QRect box(QPoint(0, 0), textRect.size());
+        box.moveCenter(united.center());
+        painter.fillRect(box, Qt::black);
+        painter.setPen(Qt::white);
+        painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, label);
+    }
+    painter.restore();
+}
+
+void TBox::PaintFrames(QPainter &painter) const
+{
+    for (const auto &frame : m_model.Frames())
+        if (TFrame *view = FrameOf(frame.get()))
+            painter.drawPixmap(frame->Left(), frame->Top(), view->grab());
+}
+
+bool TBox::SaveAsBitmap(const QString &fileName, QString *error) const
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        PaintFrames(painter);
+        PaintRelations(painter);
+    }
+    QImageWriter writer(fileName, "bmp");
+    if (writer.write(image))
+        return true;
+    if (error)
+        *error = writer.errorString();
+    return false;
+}
+
+bool TBox::SaveAsMetafile(const QString &fileName, QString *error) const
+{
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = probe.errorString();
+        return false;
+    }
+    probe.close();
+    QSvgGenerator svg;
+    svg.setFileName(fileName);
+    svg.setSize(size());
+    svg.setViewBox(QRect(QPoint(0, 0), size()));
+    svg.setTitle("Quorvel Calculator model");
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        if (error)
+            *error = "The picture could not be written.";
+        return false;
+    }
+    PaintFrames(painter);
+    PaintRelations(painter);
+    painter.end();
+    return true;
+}
+
+std::unique_ptr<QPicture> TBox::MakeMetafile()
+{
+    TFrameModel *active = m_model.ActiveFrame();
+    // The active frame comes back on every way out.
+    struct Restore {
+        TBoxModel &model;
+        TFrameModel *frame;
+        ~Restore() { model.SetActiveFrame(frame); }
+    } restore{m_model, active};
+    m_model.SetActiveFrame(nullptr);
+
+    auto picture = std::make_unique<QPicture>();
+    QRect bounds(QPoint(0, 0), size());
+    if (m_model.FrameCount() > 0) {
+        const TIntRect frames = m_model.FramesBounds();
+        bounds = QRect(0, 0, frames.Right, frames.Bottom);
+    }
+    QPainter painter(picture.get());
+    PaintFrames(painter);
+    PaintRelations(painter);
+    painter.end();
+    picture->setBoundingRect(bounds);
+    return picture;
+}

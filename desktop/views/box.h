@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class QPainter;
+class QPicture;
+class TBoxModel;
+class TFrame;
+class TFrameModel;
+
+// The grey desktop: shows every frame of the model as a child window and
+// paints the relations between them. It never scrolls.
+class TBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBox(TBoxModel &model, QWidget *parent = nullptr);
+    ~TBox() override;
+
+    TBoxModel &Model() const { return m_model; }
+    TFrame *FrameOf(const TFrameModel *frame) const;
+
+    // Draws every relation: dotted line, arrowhead at the result, label box.
+    void PaintRelations(QPainter &painter) const;
+    // Each frame's current image at its position, in creation order.
+    void PaintFrames(QPainter &painter) const;
+
+    // Pictures of the model; false with the reason in error when the file
+    // cannot be written.
+    bool SaveAsBitmap(const QString &fileName, QString *error = nullptr) const;
+    bool SaveAsMetafile(const QString &fileName, QString *error = nullptr) const;
+    // The model trimmed to its frames, for printing; no frame shows the
+    // active colours in it.
+    std::unique_ptr<QPicture> MakeMetafile();
+
+signals:
+    void gridContextMenuWanted(TFrame *frame, const QPoint &globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void AddFrame(TFrameModel *frame);
+    void RemoveFrame(TFrameModel *frame);
+    void ActiveFrameChanged(TFrameModel *frame);
+
+    TBoxModel &m_model;
+    std::map<const TFrameModel *, TFrame *> m_frames;
+};

@@ -1,0 +1,364 @@
+#include "desktop/views/gridview.h"
+
+#include "core/helpers.h"
+#include "desktop/desktophost.h"
+#include "desktop/framemodel.h"
+#include "desktop/gridutils.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+#include <set>
+
+namespace {
+
+const QColor SelectedGray(230, 230, 230);
+const QColor HighlightGray(128, 128, 128);
+const QColor Silver(192, 192, 192);
+
+Qt::Alignment ToQt(TColumnAlignment alignment)
+{
+    switch (alignment) {
+    case TColumnAlignment::Left:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    case TColumnAlignment::Right:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    }
+}
+
+// From 10 columns on the columns keep their own widths and the grid scrolls.
+constexpr int StretchedColumnLimit = 9;
+
+} // namespace
+
+TGridTableModel::TGridTableModel(TFrameModel &frame, QObject *parent)
+    : QAbstractTableModel(parent), m_frame(frame)
+{
+    connect(&frame, &TFrameModel::structureChanged, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(&frame, &TFrameModel::cellChanged, this, [this](int row, int col) {
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i);
+    });
+}
+
+int TGridTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_frame.Cells().RowCount();
+}
+
+int TGridTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_frame.Cells().ColCount();
+}
+
+QVariant TGridTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::ToolTipRole: // long exact fractions are shown elided
+        return QString::fromStdString(m_frame.Cells().Cell(index.row(), index.column()));
+    case Qt::TextAlignmentRole:
+        return static_cast<int>(ToQt(m_frame.Cells().Column(index.column()).Alignment));
+    default:
+        return {};
+    }
+}
+
+bool TGridTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    m_frame.SetCellText(index.row(), index.column(), value.toString().toStdString());
+    return true;
+}
+
+QVariant TGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical)
+        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (section < 0 || section >= m_frame.Cells().ColCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromStdString(m_frame.Cells().Column(section).Caption);
+    if (role == Qt::TextAlignmentRole)
+        return static_cast<int>(ToQt(m_frame.Cells().Column(section).Alignment));
+    return {};
+}
+
+Qt::ItemFlags TGridTableModel::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+TGridHeader::TGridHeader(TFrameModel &frame, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_frame(frame)
+{
+    setSectionsClickable(true);
+    setSectionsMovable(true);
+    setHighlightSections(false);
+}
+
+void TGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (logicalIndex != m_frame.ActiveColumn()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    painter->save();
+    painter->fillRect(rect, Silver);
+    painter->setPen(QColor(160, 160, 160));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+    QFont bold = font();
+    bold.setBold(true);
+    painter->setFont(bold);
+    painter->setPen(Qt::black);
+    const QVariant alignment = model()->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole);
+    const QString text = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+    painter->drawText(rect.adjusted(4, 0, -4, 0), alignment.toInt(),
+                      painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width() - 8));
+    painter->restore();
+}
+
+TGridDelegate::TGridDelegate(TFrameModel &frame, QObject *parent)
+    : QStyledItemDelegate(parent), m_frame(frame)
+{
+}
+
+void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool active = index.column() == m_frame.ActiveColumn();
+    const bool marked = opt.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+    QColor background;
+    QColor text = Qt::black;
+    if (marked && active) {
+        background = HighlightGray;
+        text = Qt::white;
+    } else if (marked || active) {
+        background = SelectedGray;
+    }
+    if (background.isValid()) {
+        painter->fillRect(opt.rect, background);
+        opt.backgroundBrush = Qt::NoBrush;
+    }
+    opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    opt.palette.setColor(QPalette::Text, text);
+    opt.textElideMode = Qt::ElideRight;
+    QStyledItemDelegate::paint(painter, opt, index);
+}
+
+QWidget *TGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    m_frame.EditStarted(index.row(), index.column());
+    m_editor = QStyledItemDelegate::createEditor(parent, option, index);
+    m_editorCreated = true;
+    return m_editor;
+}
+
+void TGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                 const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (edit != nullptr) {
+        // A text that is no number in the frame's mode is dropped silently;
+        // the cell becomes empty and commits as zero later.
+        const QString text = edit->text();
+        if (!text.isEmpty() && !m_frame.AcceptsEditText(text.toStdString()))
+            edit->clear();
+        model->setData(index, edit->text(), Qt::EditRole);
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    m_frame.EditEnded(index.row(), index.column());
+}
+
+void TGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (editor == m_editor)
+        m_editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+TGridView::TGridView(TFrameModel &frame, QWidget *parent)
+    : QTableView(parent), m_frame(frame), m_model(new TGridTableModel(frame, this)),
+      m_delegate(new TGridDelegate(frame, this))
+{
+    setHorizontalHeader(new TGridHeader(frame, this));
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setStyleSheet("QTableView { gridline-color: rgb(192, 192, 192); }");
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setDefaultSectionSize(64);
+    horizontalHeader()->setMinimumSectionSize(24);
+
+    frame.EndEditing = [this] { FinishEditing(); };
+    connect(&frame, &TFrameModel::structureChanged, this, [this] { Restructure(); });
+    connect(&frame, &TFrameModel::activeColumnChanged, this, [this] {
+        horizontalHeader()->viewport()->update();
+        viewport()->update();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        m_frame.SetActiveColumn(column);
+        const int row = std::max(currentIndex().row(), 0);
+        setCurrentIndex(m_model->index(row, column));
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int logical, int oldVisual, int newVisual) {
+                Q_UNUSED(logical);
+                // The model's columns move with the header, so that indices
+                // and displayed order stay the same.
+                QSignalBlocker block(horizontalHeader());
+                horizontalHeader()->moveSection(newVisual, oldVisual);
+                m_frame.MoveColumn(oldVisual, newVisual);
+            });
+    Restructure();
+}
+
+void TGridView::Restructure()
+{
+    FitColumns();
+    const int column = m_frame.ActiveColumn();
+    if (column >= 0 && column < m_model->columnCount() && m_model->rowCount() > 0 &&
+        currentIndex().column() != column)
+        setCurrentIndex(m_model->index(std::max(currentIndex().row(), 0), column));
+}
+
+void TGridView::FitColumns()
+{
+    horizontalHeader()->setSectionResizeMode(m_model->columnCount() <= StretchedColumnLimit
+                                                 ? QHeaderView::Stretch
+                                                 : QHeaderView::Interactive);
+}
+
+void TGridView::FinishEditing()
+{
+    if (QWidget *editor = m_delegate->OpenEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+std::vector<int> TGridView::SelectedRows() const
+{
+    std::set<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedIndexes())
+        rows.insert(index.row());
+    return {rows.begin(), rows.end()};
+}
+
+void TGridView::CopyAllToClipboard()
+{
+    if (!selectionModel()->hasSelection() && !currentIndex().isValid())
+        return;
+    FinishEditing();
+    std::vector<int> order;
+    for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+        const int logical = horizontalHeader()->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            order.push_back(logical);
+    }
+    QApplication::clipboard()->setText(
+        QString::fromStdString(CopyAllText(m_frame.Cells(), order)));
+}
+
+void TGridView::PasteFromClipboard()
+{
+    FinishEditing();
+    const QString text = QApplication::clipboard()->text();
+    const QModelIndex current = currentIndex();
+    if (text.isEmpty() || !current.isValid())
+        return;
+    m_frame.Paste(text.toStdString(), current.row(), current.column());
+}
+
+void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && current.column() != previous.column())
+        m_frame.SetActiveColumn(current.column());
+}
+
+void TGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit contextMenuWanted(event->globalPosition().toPoint());
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TGridView::keyPressEvent(QKeyEvent *event)
+{
+    const bool editing = state() == QAbstractItemView::EditingState;
+    const QModelIndex current = currentIndex();
+    const int key = event->key();
+
+    if (key == Qt::Key_Delete && !editing) {
+        if (!m_delegate->EditorCreated()) {
+            // The grid never had a cell editor: Delete asks to delete the frame.
+            m_frame.Host().RequestCloseMatrix(&m_frame);
+            return;
+        }
+        if (current.isValid())
+            m_frame.SetCellText(current.row(), current.column(), std::string());
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        PasteFromClipboard();
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return;
+    }
+    if (!editing && current.isValid()) {
+        if (key == Qt::Key_Insert) {
+            m_frame.InsertRow(current.row());
+            setCurrentIndex(m_model->index(current.row(), current.column()));
+            return;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+            edit(current);
+            return;
+        }
+        if (key == Qt::Key_Down && current.row() == m_model->rowCount() - 1) {
+            m_frame.AddRow();
+            setCurrentIndex(m_model->index(current.row() + 1, current.column()));
+            return;
+        }
+        if (key == Qt::Key_Right && current.column() == m_model->columnCount() - 1) {
+            m_frame.AddColumn();
+            setCurrentIndex(m_model->index(current.row(), current.column() + 1));
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class TFrameModel;
+
+// The frame's cells as a Qt table model: one row per matrix row, one column
+// per matrix column, texts edited in place.
+class TGridTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TGridTableModel(TFrameModel &frame, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    TFrameModel &m_frame;
+};
+
+// Column headers: the active column's header on silver in bold.
+class TGridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    TGridHeader(TFrameModel &frame, QWidget *parent);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    TFrameModel &m_frame;
+};
+
+// Cell look (the active column on "Selected gray", its selected cells on the
+// grid's grey highlight) and the cell editor, which checks the typed text in
+// the frame's mode and empties it when it is no number.
+class TGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    TGridDelegate(TFrameModel &frame, QObject *parent);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+
+    QWidget *OpenEditor() const { return m_editor; }
+    // True once the grid has had a cell editor: from then on the Delete key
+    // clears a cell instead of asking to delete the frame.
+    bool EditorCreated() const { return m_editorCreated; }
+
+private:
+    TFrameModel &m_frame;
+    mutable QWidget *m_editor = nullptr;
+    mutable bool m_editorCreated = false;
+};
+
+// The frame's grid: the table, its keys and its column tracking.
+class TGridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TGridView(TFrameModel &frame, QWidget *parent = nullptr);
+
+    TFrameModel &Frame() const { return m_frame; }
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+    // The open cell editor, or none.
+    QWidget *CellEditor() const { return m_delegate->OpenEditor(); }
+    // Ends cell editing, storing the edited text.
+    void FinishEditing();
+    // Selected rows (from 0) and the focused row, for row deletion.
+    std::vector<int> SelectedRows() const;
+    void CopyAllToClipboard();
+    void PasteFromClipboard();
+
+signals:
+    void contextMenuWanted(const QPoint &globalPosition);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void Restructure();
+    void FitColumns();
+
+    TFrameModel &m_frame;
+    TGridTableModel *m_model;
+    TGridDelegate *m_delegate;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// Every message box, question and file dialog of the program goes through
+// this one service, so that tests can answer them and read what was shown.
+// The program installs the service built on Qt's dialogs at start.
+
+enum class TAnswer { Yes, No, Cancel };
+
+struct TFileDialogRequest {
+    std::string caption;
+    std::string folder;   // initial folder
+    std::string fileName; // proposed name
+    std::string filter;   // Qt filter text, e.g. "Bitmap (*.bmp)"
+    std::string defaultSuffix;
+};
+
+class TDialogService {
+public:
+    virtual ~TDialogService() = default;
+
+    // A plain message with an OK button.
+    virtual void Message(const std::string &text) = 0;
+    virtual void Information(const std::string &text) = 0;
+    virtual void Error(const std::string &text) = 0;
+    // A confirmation box with Yes and No, or Yes, No and Cancel.
+    virtual TAnswer Ask(const std::string &text, bool withCancel = false) = 0;
+    // The chosen file, or nothing when the user cancelled.
+    virtual std::optional<std::string> OpenFileName(const TFileDialogRequest &request) = 0;
+    virtual std::optional<std::string> SaveFileName(const TFileDialogRequest &request) = 0;
+};
+
+// The installed service. Using it before one is installed is a programming
+// error and throws std::logic_error.
+TDialogService &Dialogs();
+// Installs a service and returns the one it replaces.
+std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService> service);

@@ -1,0 +1,84 @@
+#include "platform/qtdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget *Parent()
+{
+    return QApplication::activeWindow();
+}
+
+QString Q(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+void Show(QMessageBox::Icon icon, const QString &title, const std::string &text)
+{
+    QMessageBox box(icon, title, Q(text), QMessageBox::Ok, Parent());
+    box.exec();
+}
+
+std::optional<std::string> Chosen(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    return name.toStdString();
+}
+
+} // namespace
+
+void TQtDialogService::Message(const std::string &text)
+{
+    Show(QMessageBox::NoIcon, QApplication::applicationName(), text);
+}
+
+void TQtDialogService::Information(const std::string &text)
+{
+    Show(QMessageBox::Information, "Information", text);
+}
+
+void TQtDialogService::Error(const std::string &text)
+{
+    Show(QMessageBox::Critical, "Error", text);
+}
+
+TAnswer TQtDialogService::Ask(const std::string &text, bool withCancel)
+{
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel)
+        buttons |= QMessageBox::Cancel;
+    QMessageBox box(QMessageBox::Question, "Confirmation", Q(text), buttons, Parent());
+    box.setDefaultButton(QMessageBox::Yes);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        return withCancel ? TAnswer::Cancel : TAnswer::No;
+    }
+}
+
+std::optional<std::string> TQtDialogService::OpenFileName(const TFileDialogRequest &request)
+{
+    return Chosen(QFileDialog::getOpenFileName(Parent(), Q(request.caption), Q(request.folder),
+                                               Q(request.filter)));
+}
+
+std::optional<std::string> TQtDialogService::SaveFileName(const TFileDialogRequest &request)
+{
+    QFileDialog dialog(Parent(), Q(request.caption), Q(request.folder), Q(request.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.fileName.empty())
+        dialog.selectFile(Q(request.fileName));
+    if (!request.defaultSuffix.empty())
+        dialog.setDefaultSuffix(Q(request.defaultSuffix));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Chosen(dialog.selectedFiles().first());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+// The dialog service on Qt's message boxes and file dialogs, parented to the
+// window that is active when a dialog opens.
+class TQtDialogService : public TDialogService {
+public:
+    void Message(const std::string &text) override;
+    void Information(const std::string &text) override;
+    void Error(const std::string &text) override;
+    TAnswer Ask(const std::string &text, bool withCancel) override;
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override;
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override;
+};

@@ -1,0 +1,298 @@
+// The desktop's widgets on the offscreen platform: frames where the model
+// puts them, title bars, relations in the pictures, keys and dragging.
+#include "desktop/boxmodel.h"
+#include "desktop/desktophost.h"
+#include "desktop/views/box.h"
+#include "desktop/views/frame.h"
+#include "desktop/views/gridview.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QPicture>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+class FakeHost : public TDesktopHost {
+public:
+    void SetModified(bool modified) override { this->modified = modified; }
+    void UpdateTitleAndCommands() override {}
+    bool IsFractionMode() const override { return fraction; }
+    int InitRowsCount() const override { return 3; }
+    int InitColsCount() const override { return 3; }
+    TColumnAlignment ColumnAlignment() const override { return TColumnAlignment::Center; }
+    bool ClearDeleteQuestion() const override { return true; }
+    void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
+
+    bool fraction = false;
+    bool modified = false;
+    std::vector<TFrameModel *> closeRequests;
+};
+
+// Answers questions from a script; any question not scripted fails the test.
+class ScriptedDialogs : public TDialogService {
+public:
+    void Message(const std::string &text) override { ADD_FAILURE() << "message: " << text; }
+    void Information(const std::string &text) override { ADD_FAILURE() << "information: " << text; }
+    void Error(const std::string &text) override { ADD_FAILURE() << "error: " << text; }
+    TAnswer Ask(const std::string &text, bool) override
+    {
+        asked.push_back(text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return TAnswer::No;
+        }
+        const TAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override { return {}; }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override { return {}; }
+
+    std::deque<TAnswer> answers;
+    std::vector<std::string> asked;
+};
+
+class DesktopViews : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        m_dialogs = dialogs.get();
+        SetDialogService(std::move(dialogs));
+        model = std::make_unique<TBoxModel>(host);
+        box = std::make_unique<TBox>(*model);
+        box->resize(1000, 700);
+        box->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        box.reset();
+        model.reset();
+        SetDialogService(nullptr);
+    }
+
+    TFrameModel *NewFrame()
+    {
+        TPlaceHint hint;
+        const TIntPoint at = model->FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
+                                                  TBoxModel::FrameGap, hint);
+        return model->CreateFrame(at.x, at.y, nullptr);
+    }
+
+    // Saves what the user would see when QUORVEL_SHOT_DIR names a folder.
+    void Shot(const QString &name)
+    {
+        const QByteArray dir = qgetenv("QUORVEL_SHOT_DIR");
+        if (!dir.isEmpty())
+            box->grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    }
+
+    FakeHost host;
+    ScriptedDialogs *m_dialogs = nullptr;
+    std::unique_ptr<TBoxModel> model;
+    std::unique_ptr<TBox> box;
+};
+
+QColor PixelAt(const QImage &image, QPoint p)
+{
+    return image.pixelColor(p);
+}
+
+TEST_F(DesktopViews, FramesStandWhereTheModelPutsThemWithTheirTitleBars)
+{
+    TFrameModel *a = NewFrame();
+    TFrameModel *b = NewFrame();
+    QApplication::processEvents();
+    TFrame *viewA = box->FrameOf(a);
+    TFrame *viewB = box->FrameOf(b);
+    ASSERT_NE(viewA, nullptr);
+    EXPECT_EQ(viewA->geometry(), QRect(50, 50, 250, 200));
+    EXPECT_EQ(viewB->geometry(), QRect(350, 50, 250, 200));
+
+    // The newest frame is active: navy title bar; the other "Selected gray".
+    const QImage image = box->grab().toImage();
+    EXPECT_EQ(PixelAt(image, QPoint(350 + 200, 50 + 10)), QColor(0, 0, 128));
+    EXPECT_EQ(PixelAt(image, QPoint(50 + 200, 50 + 10)), QColor(230, 230, 230));
+    // The desktop is grey.
+    EXPECT_EQ(PixelAt(image, QPoint(20, 20)), QColor(128, 128, 128));
+    Shot("two_frames");
+
+    // A press on the desktop background deactivates every frame.
+    QTest::mouseClick(box.get(), Qt::LeftButton, {}, QPoint(20, 600));
+    EXPECT_EQ(model->ActiveFrame(), nullptr);
+    // A press on a title bar activates its frame.
+    QTest::mouseClick(&viewA->CaptionPanel(), Qt::LeftButton, {}, QPoint(50, 8));
+    EXPECT_EQ(model->ActiveFrame(), a);
+}
+
+TEST_F(DesktopViews, RelationsAreDrawnIntoThePictures)
+{
+    TFrameModel *a = NewFrame();
+    TFrameModel *b = NewFrame();                    // right of a
+    b->SetBounds(350, 50, 250, 200);
+    TFrameModel *c = model->CreateFrame(50, 300, nullptr); // below a
+    TRelation *ab = model->AddRelation(a, b);
+    ab->Title = "Transposion";
+    TRelation *ac = model->AddRelation(a, c);
+    ac->Title = "Determinant";
+    QApplication::processEvents();
+    Shot("relations");
+
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath("model.bmp");
+    ASSERT_TRUE(box->SaveAsBitmap(bmp));
+    QImage picture(bmp);
+    if (!qgetenv("QUORVEL_SHOT_DIR").isEmpty())
+        picture.save(QString::fromUtf8(qgetenv("QUORVEL_SHOT_DIR")) + "/relations_bitmap.png");
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(1000, 700));
+    // Arrow tips at the results' near edges: left middle of b, top centre of c.
+    // The arrowhead points down at c's top centre: its tip on the edge, ten
+    // pixels of black above it, white beside it.
+    EXPECT_EQ(PixelAt(picture, QPoint(175, 299)), QColor(Qt::black));
+    EXPECT_EQ(PixelAt(picture, QPoint(175, 292)), QColor(Qt::black));
+    EXPECT_EQ(PixelAt(picture, QPoint(165, 296)), QColor(Qt::white));
+    // The label boxes are black and centred in the union of their frames
+    // (between a and b the box covers the short line and its arrowhead).
+    auto darkShare = [&](QRect r) {
+        int dark = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                dark += picture.pixelColor(x, y).lightness() < 60;
+        return double(dark) / (r.width() * r.height());
+    };
+    EXPECT_GT(darkShare(QRect(QPoint(300, 146), QPoint(350, 154))), 0.5);
+    EXPECT_GT(darkShare(QRect(QPoint(135, 271), QPoint(215, 279))), 0.5);
+    // Outside every frame the picture is not grey.
+    EXPECT_NE(PixelAt(picture, QPoint(20, 20)), QColor(128, 128, 128));
+
+    const QString svg = dir.filePath("model.svg");
+    ASSERT_TRUE(box->SaveAsMetafile(svg));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("<svg"));
+    EXPECT_TRUE(text.contains("Step 1 - Transposion"));
+
+    EXPECT_FALSE(box->SaveAsBitmap(dir.filePath("missing/folder/model.bmp")));
+}
+
+TEST_F(DesktopViews, MakeMetafileSpansTheFramesAndRestoresTheActiveFrame)
+{
+    TFrameModel *a = NewFrame();
+    NewFrame();
+    model->SetActiveFrame(a);
+    const auto picture = box->MakeMetafile();
+    EXPECT_EQ(picture->boundingRect(), QRect(0, 0, 600, 250));
+    EXPECT_EQ(model->ActiveFrame(), a);
+}
+
+TEST_F(DesktopViews, GridKeys)
+{
+    TFrameModel *a = NewFrame();
+    QApplication::processEvents();
+    TGridView &grid = box->FrameOf(a)->Grid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(2, 2));
+
+    // Down on the last row appends a row; Right on the last column a column.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(a->Cells().RowCount(), 4);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(a->Cells().ColCount(), 4);
+    EXPECT_EQ(a->Cells().Column(3).Caption, "Column_4");
+
+    // Delete before any cell was edited asks to delete the frame.
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    EXPECT_EQ(host.closeRequests, std::vector<TFrameModel *>{a});
+
+    // Ctrl+V pastes from the focused cell on.
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QApplication::clipboard()->setText("7\t8\r\n9");
+    QTest::keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(a->Cells().Cell(0, 0), "7");
+    EXPECT_EQ(a->Cells().Cell(0, 1), "8");
+    EXPECT_EQ(a->Cells().Cell(1, 0), "9");
+}
+
+TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
+{
+    host.fraction = true;
+    TFrameModel *a = NewFrame();
+    TFrameModel *b = NewFrame();
+    model->AddRelation(a, b)->Title = "Transposion";
+    a->Matrix().SetMode(cmFraction);
+    QApplication::processEvents();
+    TGridView &grid = box->FrameOf(a)->Grid();
+    grid.setFocus();
+
+    const struct {
+        const char *typed;
+        const char *stored;
+    } cases[] = {{"1.5", ""}, {"3/4", "3/4"}, {"-1 1/2", "-1 1/2"}, {"abc", ""}};
+    for (const auto &c : cases) {
+        grid.setCurrentIndex(grid.model()->index(0, 0));
+        grid.edit(grid.currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(grid.CellEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // the editor commits from the event loop
+        EXPECT_EQ(a->Cells().Cell(0, 0), c.stored) << c.typed;
+    }
+    // The texts changed: the frame and what was computed from it are marked.
+    EXPECT_EQ(a->StatusText(), " Not consistent ( = change in data)");
+    EXPECT_EQ(b->StatusText(), " Not consistent ( = change in ancestor) !");
+    EXPECT_EQ(box->FrameOf(b)->StatusLine().Text(), " Not consistent ( = change in ancestor) !");
+    Shot("marked");
+}
+
+TEST_F(DesktopViews, DraggingAndResizingKeepTheirLimits)
+{
+    TFrameModel *a = NewFrame();
+    QApplication::processEvents();
+    TFrame *view = box->FrameOf(a);
+    QWidget &caption = view->CaptionPanel();
+
+    QTest::mousePress(&caption, Qt::LeftButton, {}, QPoint(100, 8));
+    QTest::mouseMove(&caption, QPoint(130, 28));
+    QTest::mouseRelease(&caption, Qt::LeftButton, {}, QPoint(130, 28));
+    EXPECT_EQ(a->Left(), 80);
+    EXPECT_EQ(a->Top(), 70);
+
+    // Towards the top-left corner the frame stops before leaving the desktop.
+    QTest::mousePress(&caption, Qt::LeftButton, {}, QPoint(100, 8));
+    QTest::mouseMove(&caption, QPoint(100 - 79, 8 - 69));
+    QTest::mouseMove(&caption, QPoint(100 - 200, 8 - 200));
+    QTest::mouseRelease(&caption, Qt::LeftButton, {}, QPoint(100 - 200, 8 - 200));
+    EXPECT_EQ(a->Left(), 1);
+    EXPECT_EQ(a->Top(), 1);
+
+    // The bottom-right corner resizes, down to 50 x 50.
+    const QPoint corner(view->width() - 2, view->height() - 2);
+    QTest::mousePress(view, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(view, corner + QPoint(-200, -150));
+    QTest::mouseMove(view, corner + QPoint(-400, -400));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, corner + QPoint(-400, -400));
+    EXPECT_EQ(a->Width(), 50);
+    EXPECT_EQ(a->Height(), 50);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
