@@ -1,0 +1,375 @@
+#include "setup.h"
+
+#include "core/constants.h"
+#include "core/messages.h"
+#include "core/numbers.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <system_error>
+
+namespace fs = std::filesystem;
+using XmlKeys::TKey;
+
+namespace {
+
+// setup.xml is a few kilobytes; anything this large is not ours, and reading it
+// would only stall the start.
+constexpr std::uintmax_t MaxSetupFileSize = 4 * 1024 * 1024;
+// The file keeps at most this many recent projects.
+constexpr int MaxStoredRecentProjects = 9;
+
+std::string ErrorText(int error) {
+    return std::generic_category().message(error);
+}
+
+// The moment of writing in ISO 8601 with milliseconds and the local offset
+// ("Z" when local time is UTC).
+std::string CreatedText() {
+    using namespace std::chrono;
+    const system_clock::time_point now = system_clock::now();
+    const auto seconds = floor<std::chrono::seconds>(now);
+    const auto millis = duration_cast<milliseconds>(now - seconds).count();
+    const std::time_t time = system_clock::to_time_t(seconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[48];
+    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d",
+                               local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                               local.tm_min, local.tm_sec, static_cast<int>(millis));
+    const long offset = local.tm_gmtoff / 60;
+    if (offset == 0) {
+        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "Z");
+    } else {
+        const long magnitude = offset < 0 ? -offset : offset;
+        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length),
+                      "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
+    }
+    return text;
+}
+
+// pugixml ends lines with LF; the file has always had CR LF. A LF inside a
+// value becomes CR LF as well, which reading turns back into the LF.
+class CrLfWriter : public pugi::xml_writer {
+public:
+    void write(const void *data, size_t size) override {
+        const char *bytes = static_cast<const char *>(data);
+        for (size_t i = 0; i < size; ++i) {
+            if (bytes[i] == '\n') text.push_back('\r');
+            text.push_back(bytes[i]);
+        }
+    }
+    std::string text;
+};
+
+// Reads and parses the settings file. On failure the answer is false and
+// reason says why, for the user.
+bool ParseSetupFile(const fs::path &path, pugi::xml_document &document, std::string &reason) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    if (error) {
+        reason = error.message();
+        return false;
+    }
+    if (size > MaxSetupFileSize) {
+        reason = "it is larger than 4 MiB";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string data(static_cast<std::size_t>(size), '\0');
+    if (!file || !file.read(data.data(), static_cast<std::streamsize>(size))) {
+        reason = "it cannot be opened";
+        return false;
+    }
+    // A DOCTYPE is parsed into the tree so that it can be refused; pugixml never
+    // expands entities, so none of the file's own can reach a value.
+    const pugi::xml_parse_result result = document.load_buffer(
+        data.data(), data.size(),
+        pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single);
+    if (!result) {
+        reason = std::string(result.description()) + " at byte " + std::to_string(result.offset);
+        return false;
+    }
+    int roots = 0;
+    for (const pugi::xml_node &node : document.children()) {
+        if (node.type() == pugi::node_doctype) {
+            reason = "it has a document type declaration";
+            return false;
+        }
+        if (node.type() == pugi::node_element) ++roots;
+    }
+    // pugixml takes more than one root element; a well-formed document has one.
+    if (roots != 1) {
+        reason = "it has more than one root element";
+        return false;
+    }
+    return true;
+}
+
+// Keeps an unreadable settings file beside it, so that the save at the end of
+// this run cannot destroy what the user had, and tells the user.
+void KeepUnreadableFile(const fs::path &path, const std::string &reason) {
+    fs::path copy = path;
+    copy += ".bad";
+    std::error_code error;
+    fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error);
+    std::string text = "The settings file " + path.string() + " could not be read (" + reason + ")";
+    if (error)
+        text += ", and it could not be kept as " + copy.string() + " (" + error.message() + ")";
+    else
+        text += ". It was kept as " + copy.string();
+    ShowMessage(text + "; the default settings are used.");
+}
+
+// Writes data into a temporary file beside path and renames it over path only
+// when all of it reached the disk. On failure path is untouched.
+bool WriteFileSafely(const fs::path &path, const std::string &data, std::string &error) {
+    fs::path temporary = path;
+    temporary += ".tmp";
+    std::FILE *file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
+        error = ErrorText(errno);
+        return false;
+    }
+    int failure = 0;
+    errno = 0;
+    if (std::fwrite(data.data(), 1, data.size(), file) != data.size() || std::fflush(file) != 0 ||
+        fsync(fileno(file)) != 0)
+        failure = errno != 0 ? errno : EIO;
+    if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+    std::error_code ignored;
+    if (failure != 0) {
+        fs::remove(temporary, ignored);
+        error = ErrorText(failure);
+        return false;
+    }
+    std::error_code renameError;
+    fs::rename(temporary, path, renameError);
+    if (renameError) {
+        fs::remove(temporary, ignored);
+        error = renameError.message();
+        return false;
+    }
+    return true;
+}
+
+// Whether name is "Recent_<i>" with i in plain decimal; gives i.
+bool RecentIndex(std::string_view name, int &index) {
+    constexpr std::string_view prefix = "Recent_";
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0') ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    std::int32_t value = 0;
+    if (!XmlKeys::ParseInteger(digits, value)) return false;
+    index = value;
+    return true;
+}
+
+} // namespace
+
+bool AddRecentProject(TVariable &list, const std::string &path) {
+    const std::string trimmed = Trim(path);
+    std::error_code error;
+    const fs::file_status status = fs::status(fs::path(trimmed), error);
+    if (trimmed.empty() || !fs::exists(status) || fs::is_directory(status)) return false;
+    const int index = list.IndexOf(Variant(trimmed));
+    if (index >= 0) list.Delete(index);
+    list.Insert(0, Variant(trimmed));
+    return true;
+}
+
+TSetup::TSetup(std::string programFolder) : m_programFolder(std::move(programFolder)) {
+    const char separator = static_cast<char>(fs::path::preferred_separator);
+    if (!m_programFolder.empty() && m_programFolder.back() != separator)
+        m_programFolder += separator;
+    SetDefaults();
+}
+
+std::span<const TSetup::TSection> TSetup::Sections() {
+    static const TKey<Fields> app[] = {
+        {"OpenPath", &Fields::OpenPath},
+        {"SavePath", &Fields::SavePath},
+        {"SavePathImage", &Fields::SavePathImage},
+        {"SavePathOthers", &Fields::SavePathOthers},
+        {"BackupExistingSaveFile", &Fields::BackupExistingSaveFile},
+        {"UpdateAfterStart", &Fields::UpdateAfterStart},
+    };
+    static const TKey<Fields> matrix[] = {
+        {"InitRowsCount", &Fields::InitRowsCount},
+        {"InitColsCount", &Fields::InitColsCount},
+        {"DeleteFrameQuestion", &Fields::DeleteFrameQuestion},
+        {"FractionQuestion", &Fields::FractionQuestion},
+        {"RealFractionMode", &Fields::RealFractionMode},
+        {"DecimalNumberCount", &Fields::DecimalNumberCount},
+    };
+    static const TKey<Fields> data[] = {
+        {"ClearDeleteQuestion", &Fields::ClearDeleteQuestion},
+        {"WizardConstantValue", &Fields::WizardConstantValue},
+        {"WizardSequentialValueFrom", &Fields::WizardSequentialValueFrom},
+        {"ColumnAlignment", &Fields::ColumnAlignment},
+    };
+    static const TKey<Fields> textImport[] = {
+        {"NullValue", &Fields::NullValue},
+        {"FirstRowAreNames", &Fields::FirstRowAreNames},
+        {"SkipEmptyLines", &Fields::SkipEmptyLines},
+        {"FixLength", &Fields::FixLength},
+        {"Separator", &Fields::Separator},
+        {"Delimiter", &Fields::Delimiter},
+        {"SaveLastLoadPath", &Fields::SaveLastLoadPath},
+        {"ExcelFirstRowAreNames", &Fields::ExcelFirstRowAreNames},
+        {"ExcelProvider", &Fields::ExcelProvider},
+        {"ExcelProvider2010", &Fields::ExcelProvider2010},
+        {"ExcelExtended", &Fields::ExcelExtended},
+        {"ExcelExtended2010", &Fields::ExcelExtended2010},
+    };
+    static const TKey<Fields> exportKeys[] = {
+        {"RewriteQuestion", &Fields::RewriteQuestion},
+        {"FileName", &Fields::FileName},
+        {"Graph_ChangeSaveColor", &Fields::Graph_ChangeSaveColor},
+        {"Graph_SaveColor", &Fields::Graph_SaveColor},
+    };
+    static const TSection sections[] = {
+        {"App", app},           {"Matrix", matrix}, {"Data", data}, {"TextImport", textImport},
+        {"Export", exportKeys},
+    };
+    return sections;
+}
+
+void TSetup::SetDefaults() {
+    m_fields = Fields{};
+    m_fields.OpenPath = m_programFolder;
+    m_fields.SavePath = m_programFolder;
+    m_fields.SavePathImage = m_programFolder;
+    m_fields.SavePathOthers = m_programFolder;
+    m_printSetting.SetDefaults();
+}
+
+void TSetup::CopyTo(TSetup &target) const {
+    target.m_fields = m_fields;
+    m_printSetting.CopyTo(target.m_printSetting);
+}
+
+TTextAlignment TSetup::GetColumnAlignment() const {
+    switch (m_fields.ColumnAlignment) {
+    case 0:
+        return TTextAlignment::Left;
+    case 2:
+        return TTextAlignment::Right;
+    default:
+        return TTextAlignment::Center;
+    }
+}
+
+void TSetup::FillPrintCommon(TRecCommonPrintObject &record) const {
+    record.SaveFolder = m_fields.SavePathImage;
+    record.FooterText =
+        std::string(SupportEmailAddress) + " (Quorvel v. " + std::string(VersionText) + ")";
+}
+
+bool TSetup::Load(TVariable &recentProjects, const TAddRecentProject &addRecentProject) {
+    const fs::path path = fs::path(SetupFilePath());
+    std::error_code error;
+    if (!fs::exists(path, error)) return false;
+    pugi::xml_document document;
+    std::string reason;
+    if (!ParseSetupFile(path, document, reason)) {
+        KeepUnreadableFile(path, reason);
+        return false;
+    }
+    return ReadFromXml(document.document_element(), recentProjects, addRecentProject);
+}
+
+bool TSetup::ReadFromXml(const pugi::xml_node &root, TVariable &recentProjects,
+                         const TAddRecentProject &addRecentProject) {
+    for (const TSection &section : Sections()) {
+        const pugi::xml_node element = XmlKeys::FindElement(root, section.name);
+        if (element) XmlKeys::ReadKeys(element, section.keys, m_fields);
+    }
+    m_printSetting.ReadFromXml(root, "Print");
+
+    const pugi::xml_node recent = XmlKeys::FindElement(root, "RecentProjects");
+    const pugi::xml_attribute countAttribute = recent.attribute("Count");
+    if (!recent || !countAttribute) return true;
+    std::int32_t count = 0;
+    if (!XmlKeys::ParseInteger(countAttribute.value(), count)) count = 0;
+    recentProjects.Clear();
+    // The entries below Count, highest index first. An index without its
+    // element stands for an empty path, which names no file and is never taken,
+    // so only the elements present are visited: a hand-edited Count of two
+    // billion costs nothing.
+    std::map<int, std::string, std::greater<>> entries;
+    for (const pugi::xml_node &child : recent.children()) {
+        int index = 0;
+        if (child.type() == pugi::node_element && RecentIndex(child.name(), index) && index < count)
+            entries.try_emplace(index, child.text().get());
+    }
+    const TAddRecentProject add =
+        addRecentProject ? addRecentProject : [&recentProjects](const std::string &path) {
+            return AddRecentProject(recentProjects, path);
+        };
+    // Inserting at the top while counting down restores the stored order.
+    int taken = 0;
+    for (const auto &[index, path] : entries) {
+        if (add(path) && ++taken == MaxStoredRecentProjects) break;
+    }
+    return true;
+}
+
+bool TSetup::Save(const TVariable &recentProjects) const {
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    pugi::xml_node root = document.append_child("setup");
+    WriteHeader(root);
+    WriteToXml(root, recentProjects);
+
+    CrLfWriter writer;
+    document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    const std::string path = SetupFilePath();
+    std::string error;
+    if (!WriteFileSafely(fs::path(path), writer.text, error)) {
+        ShowMessage("The settings could not be saved to " + path + ": " + error + ".");
+        return false;
+    }
+    return true;
+}
+
+bool TSetup::WriteHeader(pugi::xml_node root) const {
+    pugi::xml_node header = root.append_child("Header");
+    header.append_attribute("Setup_type").set_value("Global");
+    header.append_attribute("Version").set_value(std::string(VersionText).c_str());
+    header.append_attribute("Version_Int").set_value(std::to_string(VersionNumber).c_str());
+    header.append_child("Copyright").text().set(std::string(NoticeText).c_str());
+    header.append_child("Created").text().set(CreatedText().c_str());
+    return true;
+}
+
+bool TSetup::WriteToXml(pugi::xml_node root, const TVariable &recentProjects) const {
+    for (const TSection &section : Sections())
+        XmlKeys::WriteKeys(root.append_child(section.name), section.keys, m_fields);
+    m_printSetting.WriteToXml(root, "Print");
+
+    if (recentProjects.Count() > 0) {
+        const int count = std::min(recentProjects.Count(), MaxStoredRecentProjects);
+        pugi::xml_node recent = root.append_child("RecentProjects");
+        recent.append_attribute("Count").set_value(std::to_string(count).c_str());
+        for (int i = 0; i < count; ++i)
+            recent.append_child(("Recent_" + std::to_string(i)).c_str())
+                .text()
+                .set(VariantToStr(recentProjects.GetValue(i)).c_str());
+    }
+    return true;
+}
