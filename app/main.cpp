@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QTimer>
 
 // The core's diagnostic trace (the determinant's minor counter); off unless
@@ -36,8 +37,12 @@ public:
     bool IsFractionMode() const override { return false; }
     int InitRowsCount() const override { return 3; }
     int InitColsCount() const override { return 3; }
-    TColumnAlignment ColumnAlignment() const override { return TColumnAlignment::Center; }
+    TTextAlignment ColumnAlignment() const override { return TTextAlignment::Center; }
     bool ClearDeleteQuestion() const override { return true; }
+    void ShowHint(const std::string &text) override
+    {
+        statusBar()->showMessage(QString::fromStdString(text), 5000);
+    }
     void RequestCloseMatrix(TFrameModel *frame) override
     {
         QTimer::singleShot(0, this, [this, frame] {

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+// How a text sits in its box: the grid's columns and headers, printed
+// columns. The values are those the settings store.
+enum class TTextAlignment { Left = 0, Center = 1, Right = 2 };
+
 // Colours are 32-bit values with red in the low byte: red + green * 256 + blue * 65536.
 using TColor = std::uint32_t;
 constexpr TColor RGBColor(int r, int g, int b)

@@ -17,9 +17,12 @@ public:
 
     virtual int InitRowsCount() const = 0;
     virtual int InitColsCount() const = 0;
-    virtual TColumnAlignment ColumnAlignment() const = 0;
+    virtual TTextAlignment ColumnAlignment() const = 0;
     // Ask before data inside a frame is cleared or deleted.
     virtual bool ClearDeleteQuestion() const = 0;
+
+    // A short notice that must not block typing (a refused cell text).
+    virtual void ShowHint(const std::string &text) = 0;
 
     // The frame asks to be deleted (the Delete key in its grid); the host
     // handles it later, from its event loop, after a confirmation.

@@ -48,7 +48,7 @@ void TFrameModel::SetActiveColumn(int column)
     emit activeColumnChanged();
 }
 
-TColumnAlignment TFrameModel::NewColumnAlignment() const
+TTextAlignment TFrameModel::NewColumnAlignment() const
 {
     return Host().ColumnAlignment();
 }
@@ -68,7 +68,7 @@ void TFrameModel::FillGrid()
     const bool empty = m_matrix.RowCount() == 0 || m_matrix.ColCount() == 0;
     const int rows = empty ? Host().InitRowsCount() : m_matrix.RowCount();
     const int cols = empty ? Host().InitColsCount() : m_matrix.ColCount();
-    const TColumnAlignment alignment = NewColumnAlignment();
+    const TTextAlignment alignment = NewColumnAlignment();
     const std::string zero = DefaultCellValue();
 
     m_cells.Clear();
@@ -116,6 +116,10 @@ bool TFrameModel::CommitGrid()
 
 int TFrameModel::AddRow()
 {
+    if (m_cells.RowCount() >= MaxGridRows) {
+        Dialogs().Message(GridLimitMessage);
+        return -1;
+    }
     m_cells.AddRow();
     Host().SetModified(true);
     emit structureChanged();
@@ -124,6 +128,10 @@ int TFrameModel::AddRow()
 
 int TFrameModel::AddColumn()
 {
+    if (m_cells.ColCount() >= MaxGridColumns) {
+        Dialogs().Message(GridLimitMessage);
+        return -1;
+    }
     m_cells.AddColumn(NewColumnAlignment());
     m_activeColumn = m_cells.ColCount() - 1;
     emit structureChanged();
@@ -205,16 +213,32 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
 
 void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
 {
-    PasteText(m_cells, text, focusedRow, focusedCol);
-    emit structureChanged();
+    if (PasteText(m_cells, text, focusedRow, focusedCol))
+        emit structureChanged();
 }
 
 bool TFrameModel::AcceptsEditText(const std::string &text) const
 {
-    if (m_matrix.Mode() == cmReal)
-        return IsFloatStr(text);
-    TRealFractionItem item;
-    return IsProperFractionStr(text, item);
+    // What the commit accepts: in fraction mode a decimal too, which becomes
+    // a fraction when the grid is committed.
+    return IsValidCellText(text, m_matrix.Mode() == cmFraction);
+}
+
+std::string TFrameModel::EditRefusal(const std::string &text) const
+{
+    std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
+    return "\"" + shown + "\" is " +
+           (m_matrix.Mode() == cmFraction ? "neither a number nor a fraction"
+                                          : "not a number") +
+           "; the cell keeps its value.";
+}
+
+void TFrameModel::RestoreEditStart(int row, int col)
+{
+    if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
+        return;
+    m_cells.SetCell(row, col, m_editStartText);
+    emit cellChanged(row, col);
 }
 
 void TFrameModel::EditStarted(int row, int col)

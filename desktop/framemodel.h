@@ -73,6 +73,7 @@ public:
     bool ValidateGrid();
     bool GridToMatrix();
 
+    // The new row or column, or -1 when the grid is at its bound (the user is told).
     int AddRow();
     int AddColumn();
     // Deletes the active column, after a question when the grid holds data.
@@ -85,12 +86,18 @@ public:
 
     // A cell edited by the user or pasted; nothing is validated here.
     void SetCellText(int row, int col, std::string text);
-    // Pastes clipboard text from the focused cell on.
+    // Pastes clipboard text from the focused cell on; refused beyond the
+    // grid's bounds.
     void Paste(const std::string &text, int focusedRow, int focusedCol);
 
-    // Whether the cell editor keeps a typed text: a real number text in real
-    // mode; in fraction mode an integer or a fraction, never a decimal.
+    // Whether the cell editor keeps a typed text: what the commit accepts in
+    // the frame's mode.
     bool AcceptsEditText(const std::string &text) const;
+    // Why a typed text was not kept, for the user.
+    std::string EditRefusal(const std::string &text) const;
+    // A refused edit: the cell gets back the text it had when editing began;
+    // nothing is marked.
+    void RestoreEditStart(int row, int col);
 
     // Editing a cell by hand: a changed text marks the frame and everything
     // computed from it as no longer consistent.
@@ -117,7 +124,7 @@ signals:
     void activeColumnChanged();
 
 private:
-    TColumnAlignment NewColumnAlignment() const;
+    TTextAlignment NewColumnAlignment() const;
 
     TBoxModel &m_box;
     std::string m_title;

@@ -26,7 +26,7 @@ void TGridCells::InsertRow(int before)
     m_rows.emplace(m_rows.begin() + before, m_columns.size());
 }
 
-void TGridCells::AddColumn(TColumnAlignment alignment)
+void TGridCells::AddColumn(TTextAlignment alignment)
 {
     m_columns.push_back(TGridColumn{"Column_" + std::to_string(m_columns.size() + 1), alignment});
     for (auto &row : m_rows)

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "core/helpers.h"
+
 #include <string>
 #include <vector>
 
-// How a grid column aligns its cells and its header.
-enum class TColumnAlignment { Left = 0, Center = 1, Right = 2 };
 
 struct TGridColumn {
     std::string Caption;
-    TColumnAlignment Alignment = TColumnAlignment::Center;
+    TTextAlignment Alignment = TTextAlignment::Center;
 };
+
+// A grid never grows beyond this many rows or columns: a stray megabyte of
+// clipboard text must not freeze the program. Project files keep the same bound.
+inline constexpr int MaxGridRows = 1000;
+inline constexpr int MaxGridColumns = 1000;
+// What the user is told when a grid would grow beyond them.
+inline constexpr const char *GridLimitMessage =
+    "A matrix grid holds at most 1000 rows and 1000 columns.";
 
 // The cells of a frame's grid: a flat table whose cells hold text, or nothing
 // (an empty text) in rows that were added empty, and its columns' captions
@@ -32,7 +40,7 @@ public:
     void AddRow();
     void InsertRow(int before);
     // Appends a column captioned "Column_" followed by the new column count.
-    void AddColumn(TColumnAlignment alignment = TColumnAlignment::Center);
+    void AddColumn(TTextAlignment alignment = TTextAlignment::Center);
     void DeleteRow(int row);
     void DeleteColumn(int col);
     void MoveColumn(int from, int to);

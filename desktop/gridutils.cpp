@@ -1,6 +1,7 @@
 #include "desktop/gridutils.h"
 
 #include "core/helpers.h"
+#include "core/messages.h"
 #include "core/numbers.h"
 #include "core/values.h"
 
@@ -20,7 +21,7 @@ int CharacterCount(const std::string &text)
 void EnsureColumnCount(TGridCells &grid, int n)
 {
     while (grid.ColCount() < n)
-        grid.AddColumn(TColumnAlignment::Center);
+        grid.AddColumn(TTextAlignment::Center);
 }
 
 void EnsureRowCount(TGridCells &grid, int n)
@@ -61,36 +62,64 @@ std::string CopyAllText(const TGridCells &grid, const std::vector<int> &columnOr
     return text;
 }
 
-void PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol)
+namespace {
+
+// Walks clipboard text as a paste does, handing each cell's position and
+// text to store; the walk itself decides nothing else.
+template <typename Store>
+void WalkPaste(const std::string &text, int focusedRow, int focusedCol, Store store)
 {
-    if (text.empty() || focusedRow < 0 || focusedCol < 0)
-        return;
     int row = focusedRow;
     int col = focusedCol;
-    if (text.find('\t') == std::string::npos && text.find('\r') == std::string::npos) {
-        SetGridCell(grid, row, col, text);
+    if (text.find_first_of("\t\r\n") == std::string::npos) {
+        store(row, col, text);
         return;
     }
     std::string pending;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        const bool lineFeedAfterReturn = c == '\n' && i > 0 && text[i - 1] == '\r';
         if (c == '\t') {
-            SetGridCell(grid, row, col, std::move(pending));
+            store(row, col, pending);
             pending.clear();
             ++col;
-        } else if (c == '\r') {
-            SetGridCell(grid, row, col, std::move(pending));
+        } else if (c == '\r' || (c == '\n' && !lineFeedAfterReturn)) {
+            store(row, col, pending);
             pending.clear();
             col = focusedCol;
             ++row;
         } else if (i + 1 == text.size()) {
             if (c != '\n')
                 pending += c;
-            SetGridCell(grid, row, col, std::move(pending));
+            store(row, col, pending);
         } else if (c != '\n') {
             pending += c;
         }
     }
+}
+
+} // namespace
+
+bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol)
+{
+    if (text.empty() || focusedRow < 0 || focusedCol < 0)
+        return false;
+    int rows = grid.RowCount();
+    int cols = grid.ColCount();
+    WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &) {
+        rows = std::max(rows, row + 1);
+        cols = std::max(cols, col + 1);
+    });
+    if (rows > MaxGridRows || cols > MaxGridColumns) {
+        ShowMessage(std::string(GridLimitMessage) + " The pasted text would need " +
+                    std::to_string(rows) + " rows and " + std::to_string(cols) +
+                    " columns; nothing was pasted.");
+        return false;
+    }
+    WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &cell) {
+        SetGridCell(grid, row, col, cell);
+    });
+    return true;
 }
 
 TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selectedTexts, int kind)

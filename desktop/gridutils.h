@@ -20,9 +20,11 @@ int ColumnTextWidth(const TGridCells &grid, int col);
 // leading empty cells of the first row and empty rows do not appear.
 std::string CopyAllText(const TGridCells &grid, const std::vector<int> &columnOrder);
 // Writes clipboard text into the grid from the focused cell on: TAB moves one
-// cell right, CR one row down to the start column, LF is ignored. Cells are
-// not validated.
-void PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol);
+// cell right, CR one row down to the start column; an LF after a CR is
+// ignored, a lone LF (the line end of this platform's programs) ends a row
+// too. Cells are not validated. A paste that would take the grid beyond its
+// bounds changes nothing: the user is told, and the answer is false.
+bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol);
 
 // One statistic over the selected cells of a column, for the value dialog.
 struct TColumnStatistic {

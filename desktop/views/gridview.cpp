@@ -19,12 +19,12 @@ const QColor SelectedGray(230, 230, 230);
 const QColor HighlightGray(128, 128, 128);
 const QColor Silver(192, 192, 192);
 
-Qt::Alignment ToQt(TColumnAlignment alignment)
+Qt::Alignment ToQt(TTextAlignment alignment)
 {
     switch (alignment) {
-    case TColumnAlignment::Left:
+    case TTextAlignment::Left:
         return Qt::AlignLeft | Qt::AlignVCenter;
-    case TColumnAlignment::Right:
+    case TTextAlignment::Right:
         return Qt::AlignRight | Qt::AlignVCenter;
     default:
         return Qt::AlignHCenter | Qt::AlignVCenter;
@@ -174,16 +174,20 @@ void TGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                  const QModelIndex &index) const
 {
     auto *edit = qobject_cast<QLineEdit *>(editor);
-    if (edit != nullptr) {
-        // A text that is no number in the frame's mode is dropped silently;
-        // the cell becomes empty and commits as zero later.
-        const QString text = edit->text();
-        if (!text.isEmpty() && !m_frame.AcceptsEditText(text.toStdString()))
-            edit->clear();
-        model->setData(index, edit->text(), Qt::EditRole);
-    } else {
+    if (edit == nullptr) {
         QStyledItemDelegate::setModelData(editor, model, index);
+        m_frame.EditEnded(index.row(), index.column());
+        return;
     }
+    const std::string text = edit->text().toStdString();
+    if (!text.empty() && !m_frame.AcceptsEditText(text)) {
+        // The cell keeps the value it had; the user is told why without a
+        // box that would stop the typing, and nothing is marked.
+        m_frame.RestoreEditStart(index.row(), index.column());
+        m_frame.Host().ShowHint(m_frame.EditRefusal(text));
+        return;
+    }
+    model->setData(index, edit->text(), Qt::EditRole);
     m_frame.EditEnded(index.row(), index.column());
 }
 
@@ -350,13 +354,13 @@ void TGridView::keyPressEvent(QKeyEvent *event)
             return;
         }
         if (key == Qt::Key_Down && current.row() == m_model->rowCount() - 1) {
-            m_frame.AddRow();
-            setCurrentIndex(m_model->index(current.row() + 1, current.column()));
+            if (m_frame.AddRow() >= 0)
+                setCurrentIndex(m_model->index(current.row() + 1, current.column()));
             return;
         }
         if (key == Qt::Key_Right && current.column() == m_model->columnCount() - 1) {
-            m_frame.AddColumn();
-            setCurrentIndex(m_model->index(current.row(), current.column() + 1));
+            if (m_frame.AddColumn() >= 0)
+                setCurrentIndex(m_model->index(current.row(), current.column() + 1));
             return;
         }
     }

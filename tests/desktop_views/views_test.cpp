@@ -27,13 +27,15 @@ public:
     bool IsFractionMode() const override { return fraction; }
     int InitRowsCount() const override { return 3; }
     int InitColsCount() const override { return 3; }
-    TColumnAlignment ColumnAlignment() const override { return TColumnAlignment::Center; }
+    TTextAlignment ColumnAlignment() const override { return TTextAlignment::Center; }
     bool ClearDeleteQuestion() const override { return true; }
     void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
+    void ShowHint(const std::string &text) override { hints.push_back(text); }
 
     bool fraction = false;
     bool modified = false;
     std::vector<TFrameModel *> closeRequests;
+    std::vector<std::string> hints;
 };
 
 // Answers questions from a script; any question not scripted fails the test.
@@ -235,11 +237,16 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
     TGridView &grid = box->FrameOf(a)->Grid();
     grid.setFocus();
 
+    // A text the commit would refuse is not taken: the cell keeps its value,
+    // the user gets a hint, and nothing is marked.
     const struct {
         const char *typed;
         const char *stored;
-    } cases[] = {{"1.5", ""}, {"3/4", "3/4"}, {"-1 1/2", "-1 1/2"}, {"abc", ""}};
+        bool hint;
+    } cases[] = {{"abc", "0.0000", true}, {"1.5", "1.5", false}, {"3/4", "3/4", false},
+                 {"1/-2", "3/4", true}, {"-1 1/2", "-1 1/2", false}};
     for (const auto &c : cases) {
+        host.hints.clear();
         grid.setCurrentIndex(grid.model()->index(0, 0));
         grid.edit(grid.currentIndex());
         auto *editor = qobject_cast<QLineEdit *>(grid.CellEditor());
@@ -248,11 +255,21 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents(); // the editor commits from the event loop
         EXPECT_EQ(a->Cells().Cell(0, 0), c.stored) << c.typed;
+        EXPECT_EQ(host.hints.size(), c.hint ? 1u : 0u) << c.typed;
+        if (c.typed == std::string("abc")) {
+            EXPECT_EQ(a->StatusText(), "") << "a refused text marks nothing";
+            EXPECT_EQ(host.hints.front(), "\"abc\" is neither a number nor a fraction; the cell keeps its value.");
+        }
     }
-    // The texts changed: the frame and what was computed from it are marked.
+    // The accepted texts changed the cell: the frame and what was computed
+    // from it are marked.
     EXPECT_EQ(a->StatusText(), " Not consistent ( = change in data)");
     EXPECT_EQ(b->StatusText(), " Not consistent ( = change in ancestor) !");
     EXPECT_EQ(box->FrameOf(b)->StatusLine().Text(), " Not consistent ( = change in ancestor) !");
+    // The fraction-mode commit takes the decimal text as a fraction.
+    a->SetCellText(0, 0, "1.5");
+    ASSERT_TRUE(a->CommitGrid());
+    EXPECT_EQ(a->Matrix().GetText(1, 1), "1 1/2");
     Shot("marked");
 }
 

@@ -1,0 +1,289 @@
+// One frame's grid and matrix: filling the grid, committing it before a
+// command, adding and deleting columns and rows with their questions, and
+// pasting into a frame.
+
+#include "desktop_test_support.h"
+
+#include <string>
+#include <vector>
+
+using Rows = std::vector<std::vector<std::string>>;
+
+using FrameTests = DesktopTest;
+
+namespace {
+
+Rows MatrixTexts(const TMatrix &matrix) {
+    Rows rows(static_cast<std::size_t>(matrix.RowCount()));
+    for (int r = 1; r <= matrix.RowCount(); ++r)
+        for (int c = 1; c <= matrix.ColCount(); ++c)
+            rows[static_cast<std::size_t>(r - 1)].push_back(matrix.GetText(r, c));
+    return rows;
+}
+
+std::vector<std::string> Captions(const TGridCells &grid) {
+    std::vector<std::string> captions;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        captions.push_back(grid.Column(c).Caption);
+    return captions;
+}
+
+} // namespace
+
+TEST_F(FrameTests, FrameWithoutMatrixShowsTheDefaultGridOfZeros) {
+    const struct {
+        int rows, cols, decimals;
+        TTextAlignment alignment;
+        const char *zero;
+    } cases[] = {
+        {3, 3, 2, TTextAlignment::Center, "0.00"},
+        {2, 4, 4, TTextAlignment::Right, "0.0000"},
+        {1, 1, 1, TTextAlignment::Left, "0.0"},
+    };
+    for (const auto &c : cases) {
+        host.initRows = c.rows;
+        host.initCols = c.cols;
+        host.alignment = c.alignment;
+        DecimalNumberCount = c.decimals;
+        const TFrameModel *frame = NewFrame();
+        const TGridCells &cells = frame->Cells();
+        EXPECT_EQ(Texts(cells), Rows(c.rows, std::vector<std::string>(c.cols, c.zero)));
+        std::vector<std::string> captions;
+        for (int i = 1; i <= c.cols; ++i)
+            captions.push_back("Column_" + std::to_string(i));
+        EXPECT_EQ(Captions(cells), captions);
+        for (int i = 0; i < c.cols; ++i)
+            EXPECT_EQ(cells.Column(i).Alignment, c.alignment);
+        EXPECT_EQ(frame->ActiveColumn(), 0);
+        EXPECT_EQ(box->ActiveFrame(), frame);
+    }
+}
+
+TEST_F(FrameTests, FrameShowsACopyOfItsMatrixInTheMatrixMode) {
+    TMatrix real = MatrixOf({{"1.5", "-2"}, {"0", "3.25"}, {"7", "1000"}});
+    TFrameModel *frame = NewFrame({}, &real);
+    EXPECT_EQ(Texts(frame->Cells()),
+              (Rows{{"1.50", "-2.00"}, {"0.00", "3.25"}, {"7.00", "1000.00"}}));
+    real.SetVariant(1, 1, Variant("9"));
+    EXPECT_EQ(frame->Matrix().GetText(1, 1), "1.50") << "the caller keeps its own matrix";
+
+    const TMatrix fractions = MatrixOf({{"1 1/2", "-3/4", "6/4"}}, cmFraction);
+    frame = NewFrame({}, &fractions);
+    EXPECT_EQ(frame->Matrix().Mode(), cmFraction);
+    EXPECT_EQ(Texts(frame->Cells()), (Rows{{"1 1/2", "-3/4", "1 1/2"}}));
+    EXPECT_EQ(frame->ActiveColumn(), 0);
+}
+
+TEST_F(FrameTests, CommitDropsBlankTrailingColumnsAndRowsAndFillsBlanksWithZero) {
+    const struct {
+        const char *what;
+        Rows cells;
+        bool ok;
+        Rows cellsAfter;
+        Rows matrix; // when ok
+    } cases[] = {
+        {"blank last column and last two rows",
+         {{"1", "2", ""}, {"", " ", ""}, {"", "", "  "}},
+         true,
+         {{"1", "2"}},
+         {{"1.00", "2.00"}}},
+        {"blank cell in the middle",
+         {{"1", "", "3"}, {"4", "5", "6"}},
+         true,
+         {{"1", "0.00", "3"}, {"4", "5", "6"}},
+         {{"1.00", "0.00", "3.00"}, {"4.00", "5.00", "6.00"}}},
+        {"leading blank row and column stay",
+         {{"", ""}, {"", "2,5"}},
+         true,
+         {{"0.00", "0.00"}, {"0.00", "2,5"}},
+         {{"0.00", "0.00"}, {"0.00", "2.50"}}},
+        {"entirely blank", {{"", " "}, {"\t", ""}}, false, {}, {}},
+        {"a text that is no number stops the walk",
+         {{"", "abc", ""}, {"", "", "7"}},
+         false,
+         {{"0.00", "abc", ""}, {"", "", "7"}},
+         {}},
+        {"a fraction in real mode", {{"3/4"}}, false, {{"3/4"}}, {}},
+    };
+    for (const auto &c : cases) {
+        TFrameModel *frame = FrameWithTexts(c.cells);
+        EXPECT_EQ(frame->CommitGrid(), c.ok) << c.what;
+        EXPECT_EQ(Texts(frame->Cells()), c.cellsAfter) << c.what;
+        EXPECT_EQ(frame->Cells().ColCount(),
+                  c.cellsAfter.empty() ? 0 : static_cast<int>(c.cellsAfter[0].size()))
+            << c.what;
+        if (c.ok) {
+            EXPECT_EQ(MatrixTexts(frame->Matrix()), c.matrix) << c.what;
+        }
+    }
+}
+
+TEST_F(FrameTests, CommitInFractionModeTakesDecimalsAndFractions) {
+    host.fractionMode = true;
+    const TMatrix empty = MatrixOf({{"0", "0", "0"}}, cmFraction);
+    const struct {
+        const char *text;
+        bool ok;
+        const char *value;
+        bool message; // "IsProperFractionStr() - unexpected error."
+    } cases[] = {
+        {"1.5", true, "1 1/2", false},
+        {"3/4", true, "3/4", false},
+        {"-1 1/2", true, "-1 1/2", false},
+        {"6/4", true, "1 1/2", false},
+        {"-2", true, "-2", false},
+        {" ", true, "0", false},
+        {"abc", false, "", false},
+        {"1/2/3", false, "", false},
+        {"-", false, "", true},
+        {"--1", false, "", true},
+    };
+    for (const auto &c : cases) {
+        TFrameModel *frame = NewFrame({}, &empty);
+        frame->SetCellText(0, 0, "1");
+        frame->SetCellText(0, 1, c.text);
+        frame->SetCellText(0, 2, "1");
+        EXPECT_EQ(frame->CommitGrid(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(frame->Matrix().GetText(1, 2), c.value) << c.text;
+        }
+        const std::vector<std::string> expected =
+            c.message ? std::vector<std::string>{"IsProperFractionStr() - unexpected error."}
+                      : std::vector<std::string>{};
+        EXPECT_EQ(TakeMessages(), expected) << c.text;
+    }
+}
+
+TEST_F(FrameTests, AddedColumnsFollowTheAlignmentSettingAndBecomeActive) {
+    host.alignment = TTextAlignment::Right;
+    TFrameModel *frame = NewFrame();
+    host.modifiedCalls.clear();
+    EXPECT_EQ(frame->AddColumn(), 3);
+    EXPECT_EQ(frame->ActiveColumn(), 3);
+    EXPECT_EQ(frame->Cells().Column(3).Caption, "Column_4");
+    EXPECT_EQ(frame->Cells().Column(3).Alignment, TTextAlignment::Right);
+
+    EXPECT_EQ(frame->AddRow(), 3);
+    EXPECT_EQ(Texts(frame->Cells())[3], std::vector<std::string>(4, ""));
+    EXPECT_EQ(host.modifiedCalls, std::vector<bool>{true});
+}
+
+TEST_F(FrameTests, GridStopsGrowingAtOneThousandRowsOrColumns) {
+    // The Down and Right arrow keys at the grid's edge add a row or a column.
+    const struct {
+        int rows, cols;
+        bool addRow;
+    } cases[] = {{1000, 1, true}, {1, 1000, false}};
+    for (const auto &c : cases) {
+        host.initRows = c.rows;
+        host.initCols = c.cols;
+        TFrameModel *frame = NewFrame();
+        if (c.addRow)
+            frame->AddRow();
+        else
+            frame->AddColumn();
+        EXPECT_EQ(std::make_pair(frame->Cells().RowCount(), frame->Cells().ColCount()),
+                  std::make_pair(c.rows, c.cols));
+        EXPECT_FALSE(TakeMessages().empty()) << "the user is told why";
+    }
+}
+
+TEST_F(FrameTests, DeleteActiveColumnAsksWhenTheGridHoldsData) {
+    const char *question = "Already delete active column ?";
+    const struct {
+        const char *what;
+        Rows cells;
+        int active;
+        bool ask; // ClearDeleteQuestion
+        std::vector<TAnswer> answers;
+        bool ok;
+        Rows cellsAfter;
+        int activeAfter;
+    } cases[] = {
+        {"middle column", {{"1", "2", "3"}}, 1, true, {TAnswer::Yes}, true, {{"1", "3"}}, 0},
+        {"first column", {{"1", "2", "3"}}, 0, true, {TAnswer::Yes}, true, {{"2", "3"}}, 0},
+        {"last column", {{"1", "2", "3"}}, 2, true, {TAnswer::Yes}, true, {{"1", "2"}}, 1},
+        {"declined", {{"1", "2", "3"}}, 1, true, {TAnswer::No}, false, {{"1", "2", "3"}}, 1},
+        {"question switched off", {{"1", "2", "3"}}, 1, false, {}, true, {{"1", "3"}}, 0},
+        {"blank grid", {{"", " ", ""}}, 1, true, {}, true, {{"", ""}}, 0},
+        {"no active column", {{"1", "2"}}, -1, true, {}, false, {{"1", "2"}}, -1},
+        {"active column out of range", {{"1", "2"}}, 2, true, {}, false, {{"1", "2"}}, 2},
+        {"the only column", {{"1"}, {"2"}}, 0, true, {TAnswer::Yes}, false, {{}, {}}, -1},
+    };
+    for (const auto &c : cases) {
+        host.clearDeleteQuestion = c.ask;
+        TFrameModel *frame = FrameWithTexts(c.cells);
+        frame->SetActiveColumn(c.active);
+        host.updateCalls = 0;
+        for (TAnswer answer : c.answers)
+            Answer({answer});
+        EXPECT_EQ(frame->DeleteActiveColumn(), c.ok) << c.what;
+        EXPECT_EQ(TakeQuestions(), c.answers.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{question})
+            << c.what;
+        EXPECT_EQ(Texts(frame->Cells()), c.cellsAfter) << c.what;
+        EXPECT_EQ(frame->ActiveColumn(), c.activeAfter) << c.what;
+        EXPECT_EQ(host.updateCalls, c.ok ? 1 : 0) << c.what;
+    }
+}
+
+TEST_F(FrameTests, DeleteRowsAsksForTheFocusedOrTheSelectedRows) {
+    const char *one = "Already delete row ?";
+    const char *selected = "Already delete all selected row(s) ?";
+    const Rows data = {{"1"}, {"2"}, {"3"}};
+    const struct {
+        const char *what;
+        Rows cells;
+        std::vector<int> selection;
+        int focused;
+        bool ask; // ClearDeleteQuestion
+        std::vector<TAnswer> answers;
+        const char *question;
+        bool ok;
+        Rows cellsAfter;
+    } cases[] = {
+        {"focused row", data, {}, 1, true, {TAnswer::Yes}, one, true, {{"1"}, {"3"}}},
+        {"focused row declined", data, {}, 1, true, {TAnswer::No}, one, false, data},
+        {"no focused row", data, {}, -1, true, {}, nullptr, false, data},
+        {"selected rows", data, {0, 2}, 1, true, {TAnswer::Yes}, selected, true, {{"2"}}},
+        {"selected in any order", data, {2, 0}, 0, true, {TAnswer::Yes}, selected, true, {{"2"}}},
+        {"selected rows declined", data, {0, 2}, 1, true, {TAnswer::No}, selected, false, data},
+        {"question switched off", data, {1}, 0, false, {}, nullptr, true, {{"1"}, {"3"}}},
+        {"blank grid", {{""}, {" "}}, {}, 0, true, {}, nullptr, true, {{" "}}},
+    };
+    for (const auto &c : cases) {
+        host.clearDeleteQuestion = c.ask;
+        TFrameModel *frame = FrameWithTexts(c.cells);
+        for (TAnswer answer : c.answers)
+            Answer({answer});
+        EXPECT_EQ(frame->DeleteRows(c.selection, c.focused), c.ok) << c.what;
+        EXPECT_EQ(TakeQuestions(),
+                  c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(Texts(frame->Cells()), c.cellsAfter) << c.what;
+    }
+
+    host.initRows = 0;
+    EXPECT_FALSE(NewFrame()->DeleteRows({}, 0)) << "a grid without rows";
+}
+
+TEST_F(FrameTests, PastingNeitherMarksNorMovesTheActiveColumn) {
+    host.alignment = TTextAlignment::Left;
+    host.initRows = 1;
+    host.initCols = 1;
+    TFrameModel *source = NewFrame();
+    TFrameModel *frame = NewFrame();
+    box->AddRelation(source, frame);
+    host.modifiedCalls.clear();
+
+    frame->Paste("1\t2\r\n3\t4\r\n", 0, 0);
+    EXPECT_EQ(Texts(frame->Cells()), (Rows{{"1", "2"}, {"3", "4"}, {"", ""}}));
+    EXPECT_EQ(frame->Cells().Column(1).Alignment, TTextAlignment::Center);
+    EXPECT_EQ(frame->ActiveColumn(), 0);
+    EXPECT_TRUE(host.modifiedCalls.empty());
+    EXPECT_FALSE(frame->IsMarked());
+
+    // The next commit drops the empty row the final CR LF added.
+    EXPECT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(MatrixTexts(frame->Matrix()), (Rows{{"1.00", "2.00"}, {"3.00", "4.00"}}));
+}
