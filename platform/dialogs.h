@@ -8,7 +8,7 @@
 // this one service, so that tests can answer them and read what was shown.
 // The program installs the service built on Qt's dialogs at start.
 
-enum class TAnswer { Yes, No, Cancel };
+enum class TAnswer { Yes, No, Cancel, NotAsked };
 
 struct TFileDialogRequest {
     std::string caption;
@@ -28,6 +28,11 @@ public:
     virtual void Error(const std::string &text) = 0;
     // A confirmation box with Yes and No, or Yes, No and Cancel.
     virtual TAnswer Ask(const std::string &text, bool withCancel = false) = 0;
+    // The confirmation with memory ("Confirmation" with "Do not show it
+    // again"): when showFlag is false nothing is shown and the answer is
+    // NotAsked (callers go on unless the answer is No); otherwise Yes or No,
+    // and showFlag becomes false when the user ticked the box.
+    virtual TAnswer AskYesNo(const std::string &text, bool &showFlag) = 0;
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<std::string> OpenFileName(const TFileDialogRequest &request) = 0;
     virtual std::optional<std::string> SaveFileName(const TFileDialogRequest &request) = 0;

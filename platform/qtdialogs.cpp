@@ -1,6 +1,7 @@
 #include "platform/qtdialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -61,6 +62,20 @@ TAnswer TQtDialogService::Ask(const std::string &text, bool withCancel)
     default:
         return withCancel ? TAnswer::Cancel : TAnswer::No;
     }
+}
+
+TAnswer TQtDialogService::AskYesNo(const std::string &text, bool &showFlag)
+{
+    if (!showFlag)
+        return TAnswer::NotAsked;
+    // Replaced by the program's own confirmation window when it is installed.
+    QMessageBox box(QMessageBox::Question, "Confirmation", Q(text),
+                    QMessageBox::Yes | QMessageBox::No, Parent());
+    auto *check = new QCheckBox("Do not show it again", &box);
+    box.setCheckBox(check);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    showFlag = !check->isChecked();
+    return yes ? TAnswer::Yes : TAnswer::No;
 }
 
 std::optional<std::string> TQtDialogService::OpenFileName(const TFileDialogRequest &request)

@@ -12,6 +12,7 @@ public:
     void Information(const std::string &text) override;
     void Error(const std::string &text) override;
     TAnswer Ask(const std::string &text, bool withCancel) override;
+    TAnswer AskYesNo(const std::string &text, bool &showFlag) override;
     std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override;
     std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override;
 };

@@ -62,6 +62,11 @@ public:
         answers.pop_front();
         return answer;
     }
+    TAnswer AskYesNo(const std::string &text, bool &showFlag) override {
+        if (!showFlag)
+            return TAnswer::NotAsked;
+        return Ask(text, false);
+    }
     std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override {
         ADD_FAILURE() << "unexpected open dialog: \"" << request.caption << "\"";
         return std::nullopt;

@@ -55,6 +55,11 @@ public:
         answers.pop_front();
         return a;
     }
+    TAnswer AskYesNo(const std::string &text, bool &showFlag) override {
+        if (!showFlag)
+            return TAnswer::NotAsked;
+        return Ask(text, false);
+    }
     std::optional<std::string> OpenFileName(const TFileDialogRequest &) override { return {}; }
     std::optional<std::string> SaveFileName(const TFileDialogRequest &) override { return {}; }
 
