@@ -34,7 +34,7 @@ std::optional<std::string> Chosen(const QString &name)
 
 void TQtDialogService::Message(const std::string &text)
 {
-    Show(QMessageBox::NoIcon, QApplication::applicationName(), text);
+    Show(QMessageBox::NoIcon, "Quorvel Calculator", text);
 }
 
 void TQtDialogService::Information(const std::string &text)

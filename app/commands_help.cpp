@@ -1,0 +1,6 @@
+// Help commands.
+#include "app/mainwindow.h"
+
+void TFMain::MAboutClick()
+{
+}

@@ -1,0 +1,397 @@
+#include "app/mainwindow.h"
+
+#include "core/constants.h"
+#include "core/helpers.h"
+#include "core/numbers.h"
+#include "desktop/gridcommit.h"
+#include "desktop/views/box.h"
+#include "desktop/views/frame.h"
+#include "desktop/views/gridview.h"
+#include "platform/dialogs.h"
+#include "settings/setup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// The posted close request of a frame, handled from the event loop.
+constexpr QEvent::Type CloseMatrixEvent = static_cast<QEvent::Type>(QEvent::User + 7);
+
+class TCloseMatrixEvent : public QEvent {
+public:
+    explicit TCloseMatrixEvent(TFrameModel *frame) : QEvent(CloseMatrixEvent), frame(frame) {}
+    TFrameModel *frame;
+};
+
+QString LowerCase(const std::string &text)
+{
+    return QString::fromStdString(text).toLower();
+}
+
+} // namespace
+
+void TCommand::SetEnabled(bool enabled) const
+{
+    if (menu != nullptr)
+        menu->setEnabled(enabled);
+    for (QAction *twin : twins)
+        twin->setEnabled(enabled);
+}
+
+std::vector<QAction *> TCommand::All() const
+{
+    std::vector<QAction *> all;
+    if (menu != nullptr)
+        all.push_back(menu);
+    all.insert(all.end(), twins.begin(), twins.end());
+    return all;
+}
+
+TFMain::TFMain(std::string programFolder, QWidget *parent)
+    : QMainWindow(parent), m_boxModel(*this)
+{
+    setWindowTitle("Quorvel Calculator");
+    setWindowIcon(QIcon(":/logos/logo_app.svg"));
+    resize(805, 692);
+
+    // 1. The focused control and the active window refresh the commands.
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateTitleAndCommands(); });
+    // 2. and 3. The recent list exists before the settings fill it.
+    FSetup = std::make_unique<TSetup>(std::move(programFolder));
+    FSetup->Load(FRecentProjects,
+                 [this](const std::string &path) { return AddRecentProject(path); });
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBars();
+    CreateStatusBar();
+
+    // 9. The desktop, grey, between the tool bars and the logo strip.
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FBox = new TBox(m_boxModel, central);
+    layout->addWidget(FBox, 1);
+    layout->addWidget(CreateLogoStrip());
+    setCentralWidget(central);
+    connect(FBox, &TBox::gridContextMenuWanted, this,
+            [this](TFrame *frame, const QPoint &at) { ShowGridPopup(frame, at); });
+    connect(&m_boxModel, &TBoxModel::activeFrameChanged, this, [this] { UpdateTitleAndCommands(); });
+
+    // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
+    // everywhere already (number texts never use the locale).
+    ApplySettings();
+    // 6.-8.
+    FProjectFileName.clear();
+    FModified = false;
+    BuildRecentMenu();
+    // 10. The update check at start comes with the web update.
+    UpdateTitleAndCommands();
+}
+
+TFMain::~TFMain()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    FSetup->Save(FRecentProjects);
+    // The desktop's windows go before the model they show.
+    delete FBox;
+    FBox = nullptr;
+    m_boxModel.Clear();
+}
+
+void TFMain::ApplySettings()
+{
+    const int mode = FSetup->RealFractionMode();
+    CCalcMode->blockSignals(true);
+    CCalcMode->setCurrentIndex(mode == 0 ? 0 : mode == 1 ? 1 : -1);
+    CCalcMode->blockSignals(false);
+    DecimalNumberCount = FSetup->DecimalNumberCount();
+}
+
+void TFMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FBox->setFocus();
+}
+
+TFrameModel *TFMain::ActiveFrame() const
+{
+    return m_boxModel.ActiveFrame();
+}
+
+TGridView *TFMain::ActiveGrid() const
+{
+    TFrame *frame = FBox != nullptr ? FBox->FrameOf(ActiveFrame()) : nullptr;
+    return frame != nullptr ? &frame->Grid() : nullptr;
+}
+
+bool TFMain::IsFractionMode() const
+{
+    return CCalcMode != nullptr && CCalcMode->currentIndex() == 1;
+}
+
+void TFMain::SetModified(bool modified)
+{
+    FModified = modified;
+    if (m_panels[2] != nullptr)
+        m_panels[2]->setText(modified ? "Modified" : "");
+}
+
+void TFMain::ShowStateText(const QString &text)
+{
+    m_panels[2]->setText(text);
+}
+
+void TFMain::ShowHintText(const QString &hint)
+{
+    m_panels[3]->setText(" " + hint);
+}
+
+void TFMain::ShowHint(const std::string &text)
+{
+    ShowHintText(QString::fromStdString(text));
+}
+
+int TFMain::InitRowsCount() const
+{
+    return FSetup->InitRowsCount();
+}
+
+int TFMain::InitColsCount() const
+{
+    return FSetup->InitColsCount();
+}
+
+TTextAlignment TFMain::ColumnAlignment() const
+{
+    return FSetup->GetColumnAlignment();
+}
+
+bool TFMain::ClearDeleteQuestion() const
+{
+    return FSetup->ClearDeleteQuestion();
+}
+
+void TFMain::UpdateTitleAndCommands()
+{
+    if (m_updating || FBox == nullptr)
+        return;
+    m_updating = true;
+    QWidget *focus = QApplication::focusWidget();
+    const bool multiLine = qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
+    const bool edit = multiLine || qobject_cast<QLineEdit *>(focus);
+
+    TFrameModel *active = ActiveFrame();
+    bool message = false;
+    bool square = false;
+    if (active != nullptr) {
+        // The grid is committed on every refresh, but never under the user's
+        // typing: a cell that is being edited keeps its editor.
+        TGridView *grid = ActiveGrid();
+        if (grid == nullptr || !grid->IsEditing())
+            active->CommitGrid();
+        message = active->HasMessage();
+        square = active->Matrix().IsSquare();
+    }
+    const int n = m_boxModel.FrameCount();
+
+    setWindowTitle(FProjectFileName.empty()
+                       ? QString("Quorvel Calculator")
+                       : "Quorvel Calculator [" + LowerCase(FProjectFileName) + "]");
+
+    const bool a = active != nullptr;
+    const bool operable = a && !message;
+    TActions &c = m_actions;
+    for (const TCommand *command : {&c.printModel, &c.printActiveMatrix})
+        command->SetEnabled(n >= 1);
+    c.print->setEnabled(n >= 1);
+    for (const TCommand *command : {&c.undo, &c.cut, &c.copy, &c.paste, &c.selectAll, &c.intoLower,
+                                    &c.intoUpper, &c.firstToUpper})
+        command->SetEnabled(edit);
+    c.saveIntoFile.SetEnabled(multiLine);
+    c.closeMatrix.SetEnabled(a);
+    c.closeAllMatrices.SetEnabled(a);
+    c.refresh.SetEnabled(a);
+    for (const TCommand *command :
+         {&c.cloneMatrix, &c.matrixRank, &c.matrixTransposition, &c.matrixInversion,
+          &c.matrixOpposition, &c.matrixScalarAddition, &c.matrixScalarSubtraction,
+          &c.matrixScalarMultiplication, &c.matrixProperties, &c.addColumn, &c.addRow,
+          &c.deleteColumn, &c.deleteRow, &c.fillWithRandomInt, &c.fillWithRandomReal,
+          &c.fillWithRandomReal01})
+        command->SetEnabled(operable);
+    c.matrixDeterminant.SetEnabled(operable && square);
+    c.fillWithIdentity.SetEnabled(operable && square);
+    c.fillWith.SetEnabled(operable);
+    for (const TCommand *command : {&c.matrixAddition, &c.matrixSubtraction,
+                                    &c.matrixMultiplication, &c.matrixLinearEquations})
+        command->SetEnabled(n >= 2);
+    c.saveModelAsBitmap.SetEnabled(n >= 1);
+    c.saveModelAsMetadata.SetEnabled(n >= 1);
+    m_updating = false;
+}
+
+void TFMain::RefreshDesktop()
+{
+    UpdateTitleAndCommands();
+    FBox->update();
+}
+
+bool TFMain::AddRecentProject(const std::string &path)
+{
+    return ::AddRecentProject(FRecentProjects, path);
+}
+
+void TFMain::BuildRecentMenu()
+{
+    QMenu *menu = m_actions.openRecent;
+    menu->clear();
+    if (FRecentProjects.Count() == 0) {
+        menu->setEnabled(false);
+        return;
+    }
+    menu->setEnabled(true);
+    const int shown = std::min(FRecentProjects.Count(), 10);
+    for (int i = 0; i < shown; ++i) {
+        const std::string path = FRecentProjects.GetValue(i).text();
+        // Shown in lower case, as every path the window shows; opened as stored.
+        QAction *item = menu->addAction(QIcon(":/icons/recent_project.svg"),
+                                        LowerCase(ShortenText(path, 30, false)));
+        item->setStatusTip(QString::fromStdString(path));
+        item->setToolTip(QString::fromStdString(path));
+        connect(item, &QAction::triggered, this, [this, i] { OpenRecentProject(i); });
+    }
+    menu->addSeparator();
+    connect(menu->addAction("Clear recent"), &QAction::triggered, this, [this] { ClearRecent(); });
+}
+
+void TFMain::ClearRecent()
+{
+    if (Dialogs().Ask("Already delete this \"Recent\" list ?") == TAnswer::No)
+        return;
+    FRecentProjects.Clear();
+    BuildRecentMenu();
+}
+
+bool TFMain::QuerySaveProject()
+{
+    if (FModified) {
+        const TAnswer answer = Dialogs().Ask("Project is not saved. Save it now ?", true);
+        if (answer == TAnswer::Cancel)
+            return true;
+        if (answer == TAnswer::Yes)
+            MSaveProjectClick();
+    }
+    UpdateTitleAndCommands();
+    return false;
+}
+
+void TFMain::FillOperandCombo(QComboBox &combo) const
+{
+    combo.clear();
+    for (const auto &frame : m_boxModel.Frames())
+        combo.addItem(QString::fromStdString(frame->Title()),
+                      QVariant::fromValue(static_cast<void *>(frame.get())));
+    if (combo.count() > 0)
+        combo.setCurrentIndex(0);
+}
+
+void TFMain::CalcModeChosen(int index)
+{
+    if (index < 0) {
+        FBox->setFocus();
+        return;
+    }
+    if (index == 0) {
+        ApplyCalcMode(0);
+    } else if (m_boxModel.FrameCount() == 0) {
+        ApplyCalcMode(1);
+    } else {
+        bool show = FSetup->FractionQuestion();
+        const TAnswer answer =
+            Dialogs().AskYesNo("Already set mode to FRACTION numbers ? Continue ?", show);
+        FSetup->SetFractionQuestion(show);
+        if (answer == TAnswer::No) {
+            CCalcMode->blockSignals(true);
+            CCalcMode->setCurrentIndex(0);
+            CCalcMode->blockSignals(false);
+        } else {
+            ApplyCalcMode(1);
+        }
+    }
+    FBox->setFocus();
+}
+
+void TFMain::ApplyCalcMode(int mode)
+{
+    const TCalcMode calcMode = mode == 1 ? cmFraction : cmReal;
+    const bool notice = !m_boxModel.Relations().empty();
+    for (const auto &frame : m_boxModel.Frames()) {
+        frame->Matrix().SetMode(calcMode);
+        frame->FillGrid();
+        if (notice)
+            frame->MarkInconsistent(mode == 0 ? "Mode change (into \"Real numbers\")"
+                                              : "Mode change (into \"Fractions\")");
+    }
+    CCalcMode->blockSignals(true);
+    CCalcMode->setCurrentIndex(mode);
+    CCalcMode->blockSignals(false);
+    FSetup->SetRealFractionMode(static_cast<std::uint8_t>(mode));
+    SetModified(true);
+    RefreshDesktop();
+}
+
+void TFMain::RequestCloseMatrix(TFrameModel *frame)
+{
+    if (frame != nullptr)
+        QApplication::postEvent(this, new TCloseMatrixEvent(frame));
+}
+
+void TFMain::CloseMatrixNow(TFrameModel *frame)
+{
+    // The frame may have gone since the request was posted.
+    const auto &frames = m_boxModel.Frames();
+    if (std::none_of(frames.begin(), frames.end(), [frame](const auto &f) { return f.get() == frame; }))
+        return;
+    bool show = FSetup->DeleteFrameQuestion();
+    const TAnswer answer = Dialogs().AskYesNo("Already delete matrix ?", show);
+    FSetup->SetDeleteFrameQuestion(show);
+    if (answer == TAnswer::No) {
+        if (TFrame *view = FBox->FrameOf(frame))
+            view->Grid().setFocus();
+        return;
+    }
+    m_boxModel.DeleteFrame(frame);
+    RefreshDesktop();
+}
+
+bool TFMain::event(QEvent *event)
+{
+    if (event->type() == CloseMatrixEvent) {
+        CloseMatrixNow(static_cast<TCloseMatrixEvent *>(event)->frame);
+        return true;
+    }
+    if (event->type() == QEvent::StatusTip) {
+        ShowHintText(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    if (QuerySaveProject())
+        event->ignore();
+    else
+        event->accept();
+}

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/values.h"
+#include "desktop/boxmodel.h"
+#include "desktop/desktophost.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class TBox;
+class TFrame;
+class TGridView;
+class TSetup;
+
+// One command of the main window: its menu item and its twins (tool
+// buttons and popup items), which always share the menu item's state.
+struct TCommand {
+    QAction *menu = nullptr;
+    std::vector<QAction *> twins;
+    void SetEnabled(bool enabled) const;
+    std::vector<QAction *> All() const;
+};
+
+// Every command of the main window, by name, so that the enabling rules
+// read as a table.
+struct TActions {
+    // Program
+    TCommand newMatrix, newMatrixWithRandomInt, newMatrixWithRandomReal, newMatrixWithRandomReal01;
+    TCommand openProject, saveProject, saveProjectAs, settings, printerSetup;
+    TCommand printModel, printActiveMatrix, exit;
+    QMenu *openRecent = nullptr;
+    QMenu *print = nullptr;
+    // Edit
+    TCommand undo, cut, copy, paste, selectAll, intoLower, intoUpper, firstToUpper, saveIntoFile,
+        menu;
+    // Data-matrix
+    TCommand matrixWizard, matrixProperties, addColumn, addRow, deleteColumn, deleteRow;
+    TCommand fillWithRandomInt, fillWithRandomReal, fillWithRandomReal01, fillWithIdentity;
+    TCommand fillWith; // the submenu and its drop-down button
+    TCommand cloneMatrix;
+    // Math-operations
+    TCommand matrixTransposition, matrixInversion, matrixOpposition, matrixRank,
+        matrixDeterminant;
+    TCommand matrixScalarAddition, matrixScalarSubtraction, matrixScalarMultiplication;
+    TCommand matrixAddition, matrixSubtraction, matrixMultiplication, matrixLinearEquations;
+    // Desktop
+    TCommand closeMatrix, closeAllMatrices, saveModelAsBitmap, saveModelAsMetadata, refresh;
+    // Help
+    TCommand userGuide, email, gotoHomePage, checkNewVersion, about;
+    // Grid popup
+    TCommand popupTreeCopyAll, popupTreePrint, popupTreeSaveIntoAdvanced;
+    TCommand computeCount, computeSum, computeAverage, computeVariance, computeStdDev;
+};
+
+// The calculator's one window: menus, tool bars with the calculation-mode
+// box, the desktop, the logo strip and the status bar. It owns the desktop,
+// the settings and the recent-projects list, and serves the desktop as its
+// host. Its command handlers live in files by theme (commands_*.cpp).
+class TFMain : public QMainWindow, public TDesktopHost {
+    Q_OBJECT
+public:
+    explicit TFMain(std::string programFolder, QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    // Services of the window.
+    TFrameModel *ActiveFrame() const;
+    TGridView *ActiveGrid() const;
+    bool IsFractionMode() const override;
+    void SetModified(bool modified) override;
+    void ShowStateText(const QString &text);
+    void UpdateTitleAndCommands() override;
+    void RefreshDesktop();
+    bool AddRecentProject(const std::string &path);
+    void BuildRecentMenu();
+    // True when the user cancelled.
+    bool QuerySaveProject();
+    void FillOperandCombo(QComboBox &combo) const;
+    void ApplyCalcMode(int mode);
+
+    // The desktop's host.
+    int InitRowsCount() const override;
+    int InitColsCount() const override;
+    TTextAlignment ColumnAlignment() const override;
+    bool ClearDeleteQuestion() const override;
+    void ShowHint(const std::string &text) override;
+    void RequestCloseMatrix(TFrameModel *frame) override;
+
+    TBoxModel &BoxModel() { return m_boxModel; }
+    TBox &Box() const { return *FBox; }
+    TSetup &Setup() const { return *FSetup; }
+    TVariable &RecentProjects() { return FRecentProjects; }
+    const std::string &ProjectFileName() const { return FProjectFileName; }
+    void SetProjectFileName(std::string name) { FProjectFileName = std::move(name); }
+    bool Modified() const { return FModified; }
+    const TActions &Actions() const { return m_actions; }
+
+protected:
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Building the window (mainwindow_ui.cpp).
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBars();
+    void CreateStatusBar();
+    QWidget *CreateLogoStrip();
+    void ApplySettings();
+    void ShowHintText(const QString &hint);
+    void CalcModeChosen(int index);
+    void CloseMatrixNow(TFrameModel *frame);
+    void ShowGridPopup(TFrame *frame, const QPoint &at);
+
+    // Program commands (commands_project.cpp).
+    void MOpenProjectClick();
+    void MSaveProjectClick();
+    void MSaveProjectAsClick();
+    void OpenRecentProject(int position);
+    void ClearRecent();
+    void MExitClick();
+    void MSettingsClick();
+    void MPrinterSetupClick();
+
+    // Edit commands (commands_edit.cpp).
+    void EditCommand(const TCommand &command);
+
+    // Matrix and desktop commands (commands_matrix.cpp).
+    TFrameModel *CreateEmptyFrame();
+    void MNewMatrixClick();
+    void MCloseMatrixClick();
+    void MCloseAllMatricesClick();
+    void MRefreshClick();
+
+    // Help commands (commands_help.cpp).
+    void MAboutClick();
+
+    std::string FProjectFileName;
+    std::unique_ptr<TSetup> FSetup;
+    TVariable FRecentProjects;
+    bool FModified = false;
+    TBoxModel m_boxModel;
+    TBox *FBox = nullptr;
+
+    TActions m_actions;
+    QComboBox *CCalcMode = nullptr;
+    QToolBar *m_toolBar1 = nullptr;
+    QToolBar *m_toolBar2 = nullptr;
+    QMenu *m_popupTree = nullptr;
+    TFrame *m_popupSource = nullptr;
+    QLabel *m_panels[5] = {};
+    bool m_updating = false;
+};

@@ -1,0 +1,436 @@
+// Building the main window: actions, menus, tool bars, status bar, logo strip.
+#include "app/mainwindow.h"
+
+#include "core/constants.h"
+#include "desktop/views/box.h"
+#include "desktop/views/frame.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QSvgRenderer>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+QIcon Icon(const char *name)
+{
+    return QIcon(QString(":/icons/") + name + ".svg");
+}
+
+// A picture of the logo strip, drawn from its SVG at the strip's height.
+QPixmap StripPicture(const QString &file, int height)
+{
+    QSvgRenderer renderer(file);
+    if (!renderer.isValid())
+        return {};
+    const QSize natural = renderer.defaultSize();
+    const int width = natural.height() > 0 ? natural.width() * height / natural.height() : height;
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    return pixmap;
+}
+
+} // namespace
+
+void TFMain::CreateActions()
+{
+    // A menu item with its picture and shortcut, bound to its handler.
+    auto item = [this](const char *caption, const char *icon, auto handler,
+                       QKeySequence shortcut = {}) {
+        auto *action = new QAction(icon ? Icon(icon) : QIcon(), caption, this);
+        action->setShortcut(shortcut);
+        action->setStatusTip(QString(caption).trimmed());
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    // A twin (tool button or popup item) with its own hint, same handler.
+    auto twin = [this](TCommand &command, const char *hint) {
+        auto *action = new QAction(command.menu->icon(), hint, this);
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+        connect(action, &QAction::triggered, command.menu, &QAction::trigger);
+        command.twins.push_back(action);
+        return action;
+    };
+    auto nothing = [] {}; // commands that come with their own work later
+
+    TActions &c = m_actions;
+    c.newMatrix.menu = item("New matrix..", "new_matrix", &TFMain::MNewMatrixClick);
+    twin(c.newMatrix, "New matrix..");
+    c.newMatrixWithRandomInt.menu = item("New matrix with random data (integral)..",
+                                         "new_matrix_random_int", nothing);
+    c.newMatrixWithRandomReal.menu =
+        item("New matrix with random data (real)..", "new_matrix_random_real", nothing);
+    c.newMatrixWithRandomReal01.menu =
+        item("New matrix with random data (real 0-1)..", "new_matrix_random_real01", nothing);
+    c.openProject.menu = item("Open..", "open_project", &TFMain::MOpenProjectClick);
+    twin(c.openProject, "Load from file");
+    c.saveProject.menu =
+        item("Save ", "save_project", &TFMain::MSaveProjectClick, QKeySequence("Ctrl+S"));
+    twin(c.saveProject, "Save into file");
+    c.saveProjectAs.menu = item("Save as..", "save_project_as", &TFMain::MSaveProjectAsClick);
+    c.settings.menu = item("Settings..", "settings", &TFMain::MSettingsClick);
+    twin(c.settings, "Program settings");
+    c.printerSetup.menu = item("Printer setting..", "printer_setup", &TFMain::MPrinterSetupClick);
+    c.printModel.menu = item("..model", "print_model", nothing);
+    twin(c.printModel, "Print model");
+    c.printActiveMatrix.menu = item("..active matrix data", "print_matrix", nothing);
+    twin(c.printActiveMatrix, "Print active matrix data");
+    c.exit.menu = item("Exit", "exit", &TFMain::MExitClick);
+    twin(c.exit, "Exit");
+
+    auto edit = [&](TCommand &command, const char *caption, const char *icon,
+                    QKeySequence shortcut = {}) {
+        command.menu = item(caption, icon, [this, &command] { EditCommand(command); }, shortcut);
+    };
+    edit(c.undo, "Undo", "undo", QKeySequence("Ctrl+Z"));
+    edit(c.cut, "Cut", "cut", QKeySequence("Ctrl+X"));
+    edit(c.copy, "Copy", "copy", QKeySequence("Ctrl+C"));
+    edit(c.paste, "Paste", "paste", QKeySequence("Ctrl+V"));
+    edit(c.selectAll, "Select all", "select_all", QKeySequence("Ctrl+A"));
+    edit(c.intoLower, "Into lower", "into_lower", QKeySequence("Ctrl+L"));
+    edit(c.intoUpper, "Into upper", "into_upper", QKeySequence("Ctrl+U"));
+    edit(c.firstToUpper, "First to upper", "first_to_upper");
+    edit(c.saveIntoFile, "Save into file..", "save_into_file");
+    edit(c.menu, "Menu", "menu", QKeySequence("F10"));
+
+    c.matrixWizard.menu = item("Matrix wizard..", "matrix_wizard", nothing);
+    twin(c.matrixWizard, "Display \"Matrix wizard\" dialog for matrix creation/change");
+    c.matrixProperties.menu = item("Matrix properties..", "matrix_properties", nothing);
+    twin(c.matrixProperties, "Matrix properties");
+    c.addColumn.menu = item("Add column", "add_column", nothing);
+    twin(c.addColumn, "Add column into active matrix");
+    c.addRow.menu = item("Add row", "add_row", nothing);
+    twin(c.addRow, "Add row into active matrix");
+    c.deleteColumn.menu = item("Delete column", "delete_column", nothing);
+    twin(c.deleteColumn, "Delete active column in matrix");
+    c.deleteRow.menu = item("Delete row", "delete_row", nothing);
+    twin(c.deleteRow, "Delete active row in matrix");
+    c.fillWithRandomInt.menu = item("..random integral..", "fill_random_int", nothing);
+    twin(c.fillWithRandomInt, "..random integral..");
+    c.fillWithRandomReal.menu = item("..random real..", "fill_random_real", nothing);
+    twin(c.fillWithRandomReal, "..random real..");
+    c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01", nothing);
+    twin(c.fillWithRandomReal01, "..random real (0-1)..");
+    c.fillWithIdentity.menu = item("..identity matrix (unit)", "fill_identity", nothing);
+    twin(c.fillWithIdentity, "..identity matrix (unit)");
+    c.cloneMatrix.menu = item("Clone matrix", "clone_matrix", nothing);
+    twin(c.cloneMatrix, "Clone (=copy) matrix");
+
+    c.matrixTransposition.menu = item("Matrix transposition", "matrix_transposition", nothing);
+    twin(c.matrixTransposition, "Matrix transposition");
+    c.matrixInversion.menu = item("Matrix inversion", "matrix_inversion", nothing);
+    twin(c.matrixInversion, "Matrix inversion");
+    c.matrixOpposition.menu = item("Matrix opposition", "matrix_opposition", nothing);
+    twin(c.matrixOpposition, "Matrix opposition");
+    c.matrixRank.menu = item("Rank of matrix", "matrix_rank", nothing);
+    twin(c.matrixRank, "Rank of matrix");
+    c.matrixDeterminant.menu = item("Determinant of matrix", "matrix_determinant", nothing);
+    twin(c.matrixDeterminant, "Compute determinant of matrix");
+    c.matrixScalarAddition.menu = item("Scalar addition..", "scalar_addition", nothing);
+    twin(c.matrixScalarAddition, "Matrix plus constant");
+    c.matrixScalarSubtraction.menu = item("Scalar subtraction..", "scalar_subtraction", nothing);
+    twin(c.matrixScalarSubtraction, "Matrix minus constant");
+    c.matrixScalarMultiplication.menu =
+        item("Scalar multiplication..", "scalar_multiplication", nothing);
+    twin(c.matrixScalarMultiplication, "Matrix multiply constant");
+    c.matrixAddition.menu = item("Matrix addition..", "matrix_addition", nothing);
+    twin(c.matrixAddition, "Two matrix addition");
+    c.matrixSubtraction.menu = item("Matrix subtraction..", "matrix_subtraction", nothing);
+    twin(c.matrixSubtraction, "Two matrix subtraction");
+    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication", nothing);
+    twin(c.matrixMultiplication, "Two matrix multiplication ");
+    c.matrixLinearEquations.menu =
+        item("Solving linear equations..", "linear_equations", nothing);
+    twin(c.matrixLinearEquations, "Solving of linear equations");
+
+    c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);
+    twin(c.closeMatrix, "Close current matrix");
+    c.closeAllMatrices.menu =
+        item("Close all matrices", "close_all_matrices", &TFMain::MCloseAllMatricesClick);
+    twin(c.closeAllMatrices, "Close all matrices");
+    c.saveModelAsBitmap.menu = item("Save model as bitmap..", "save_model_bitmap", nothing);
+    c.saveModelAsMetadata.menu = item("Save model as metadata..", "save_model_svg", nothing);
+    c.refresh.menu = item("Refresh", "refresh", &TFMain::MRefreshClick, QKeySequence("F5"));
+    twin(c.refresh, "Desktop refreshing");
+
+    c.userGuide.menu = item("User guide..", "user_guide", nothing);
+    c.email.menu = item("Send email..", "send_email", nothing);
+    c.gotoHomePage.menu = item("Go to home page..", "home_page", nothing);
+    c.checkNewVersion.menu = item("Check new version..", "check_new_version", nothing);
+    c.about.menu = item("About..", "about", &TFMain::MAboutClick);
+
+    c.popupTreeCopyAll.menu = item("Copy all", "copy_all", nothing);
+    c.computeCount.menu = item("..count", nullptr, nothing);
+    c.computeSum.menu = item("..sum", nullptr, nothing);
+    c.computeAverage.menu = item("..average", nullptr, nothing);
+    c.computeVariance.menu = item("..variance", nullptr, nothing);
+    c.computeStdDev.menu = item("..standard deviation", nullptr, nothing);
+    c.popupTreePrint.menu = item("Print..", "print_grid", nothing);
+    c.popupTreeSaveIntoAdvanced.menu = item("Advanced export..", "advanced_export", nothing);
+}
+
+void TFMain::CreateMenus()
+{
+    TActions &c = m_actions;
+    QMenu *program = menuBar()->addMenu("Program");
+    program->addAction(c.newMatrix.menu);
+    program->setDefaultAction(c.newMatrix.menu);
+    program->addSeparator();
+    program->addAction(c.openProject.menu);
+    c.openRecent = program->addMenu(QIcon(":/icons/open_recent.svg"), "Open recent");
+    program->addSeparator();
+    program->addAction(c.saveProject.menu);
+    program->addAction(c.saveProjectAs.menu);
+    program->addSeparator();
+    program->addAction(c.settings.menu);
+    program->addSeparator();
+    program->addAction(c.printerSetup.menu);
+    c.print = program->addMenu(QIcon(":/icons/print.svg"), "Print..");
+    c.print->addAction(c.printModel.menu);
+    c.print->addAction(c.printActiveMatrix.menu);
+    program->addSeparator();
+    program->addAction(c.exit.menu);
+
+    QMenu *edit = menuBar()->addMenu("Edit");
+    edit->addAction(c.undo.menu);
+    edit->addSeparator();
+    edit->addActions({c.cut.menu, c.copy.menu, c.paste.menu});
+    edit->addSeparator();
+    edit->addAction(c.selectAll.menu);
+    edit->addSeparator();
+    edit->addActions({c.intoLower.menu, c.intoUpper.menu, c.firstToUpper.menu});
+    edit->addSeparator();
+    edit->addAction(c.saveIntoFile.menu);
+    edit->addSeparator();
+    edit->addAction(c.menu.menu);
+
+    QMenu *data = menuBar()->addMenu("Data-matrix");
+    data->addAction(c.matrixWizard.menu);
+    data->addSeparator();
+    data->addAction(c.matrixProperties.menu);
+    data->addSeparator();
+    data->addActions({c.addColumn.menu, c.addRow.menu, c.deleteColumn.menu, c.deleteRow.menu});
+    data->addSeparator();
+    QMenu *fillWith = data->addMenu(QIcon(":/icons/fill_with.svg"), "Fill with..");
+    c.fillWith.menu = fillWith->menuAction();
+    fillWith->addActions({c.fillWithRandomInt.menu, c.fillWithRandomReal.menu,
+                          c.fillWithRandomReal01.menu});
+    fillWith->addSeparator();
+    fillWith->addAction(c.fillWithIdentity.menu);
+    data->addSeparator();
+    data->addAction(c.cloneMatrix.menu);
+
+    QMenu *math = menuBar()->addMenu("Math-operations");
+    math->addAction(c.matrixTransposition.menu);
+    math->addSeparator();
+    math->addAction(c.matrixInversion.menu);
+    math->addSeparator();
+    math->addAction(c.matrixOpposition.menu);
+    math->addSeparator();
+    math->addActions({c.matrixRank.menu, c.matrixDeterminant.menu});
+    math->addSeparator();
+    math->addActions({c.matrixScalarAddition.menu, c.matrixScalarSubtraction.menu,
+                      c.matrixScalarMultiplication.menu});
+    math->addSeparator();
+    math->addActions({c.matrixAddition.menu, c.matrixSubtraction.menu, c.matrixMultiplication.menu});
+    math->addSeparator();
+    math->addAction(c.matrixLinearEquations.menu);
+
+    QMenu *desktop = menuBar()->addMenu("Desktop");
+    desktop->addActions({c.closeMatrix.menu, c.closeAllMatrices.menu});
+    desktop->addSeparator();
+    desktop->addActions({c.saveModelAsBitmap.menu, c.saveModelAsMetadata.menu});
+    desktop->addSeparator();
+    desktop->addAction(c.refresh.menu);
+
+    QMenu *help = menuBar()->addMenu("Help");
+    help->addAction(c.userGuide.menu);
+    help->addSeparator();
+    help->addAction(c.email.menu);
+    help->addSeparator();
+    help->addActions({c.gotoHomePage.menu, c.checkNewVersion.menu});
+    help->addSeparator();
+    help->addAction(c.about.menu);
+
+    // The grid popup, opened by the right mouse button on any frame's grid.
+    m_popupTree = new QMenu(this);
+    m_popupTree->addAction(c.popupTreeCopyAll.menu);
+    m_popupTree->addSeparator();
+    QMenu *compute = m_popupTree->addMenu(QIcon(":/icons/compute.svg"), "Compute..");
+    compute->addActions({c.computeCount.menu, c.computeSum.menu, c.computeAverage.menu,
+                         c.computeVariance.menu, c.computeStdDev.menu});
+    m_popupTree->addSeparator();
+    m_popupTree->addAction(c.popupTreePrint.menu);
+    m_popupTree->addAction(c.popupTreeSaveIntoAdvanced.menu);
+}
+
+void TFMain::CreateToolBars()
+{
+    TActions &c = m_actions;
+    auto bar = [this](const char *name, int height, QSize button) {
+        QToolBar *toolBar = addToolBar(name);
+        toolBar->setObjectName(name);
+        toolBar->setMovable(false);
+        toolBar->setIconSize(QSize(32, 32));
+        toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        toolBar->setFixedHeight(height);
+        toolBar->setStyleSheet(QString("QToolButton { min-width: %1px; min-height: %2px; }")
+                                   .arg(button.width() - 8)
+                                   .arg(button.height() - 8));
+        return toolBar;
+    };
+    // A button that opens its drop-down menu when pressed.
+    auto dropDown = [this](QToolBar *toolBar, const QIcon &icon, const QString &hint, QMenu *menu) {
+        auto *button = new QToolButton(toolBar);
+        button->setIcon(icon);
+        button->setToolTip(hint);
+        button->setStatusTip(hint);
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setAutoRaise(true);
+        button->setIconSize(QSize(32, 32));
+        return toolBar->addWidget(button);
+    };
+    auto twinOf = [](const TCommand &command, std::size_t i = 0) { return command.twins.at(i); };
+
+    m_toolBar1 = bar("ToolBar1", 41, QSize(43, 38));
+    auto *popupNewMatrix = new QMenu(this);
+    popupNewMatrix->addAction(twinOf(c.newMatrix));
+    popupNewMatrix->addSeparator();
+    popupNewMatrix->addActions({c.newMatrixWithRandomInt.menu, c.newMatrixWithRandomReal.menu,
+                                c.newMatrixWithRandomReal01.menu});
+    dropDown(m_toolBar1, Icon("new_matrix"), "New matrix..", popupNewMatrix);
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(twinOf(c.matrixWizard));
+    m_toolBar1->addSeparator();
+    m_toolBar1->addActions({twinOf(c.openProject), twinOf(c.saveProject)});
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(twinOf(c.matrixProperties));
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(twinOf(c.refresh));
+    m_toolBar1->addSeparator();
+    m_toolBar1->addActions({twinOf(c.addColumn), twinOf(c.addRow), twinOf(c.deleteColumn),
+                            twinOf(c.deleteRow)});
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(twinOf(c.cloneMatrix));
+    m_toolBar1->addSeparator();
+    m_toolBar1->addActions({twinOf(c.closeMatrix), twinOf(c.closeAllMatrices)});
+    m_toolBar1->addSeparator();
+    auto *popupPrint = new QMenu(this);
+    popupPrint->addActions({twinOf(c.printModel), twinOf(c.printActiveMatrix)});
+    QAction *printButton = dropDown(m_toolBar1, Icon("print"), "Print..", popupPrint);
+    c.printModel.twins.push_back(printButton); // enabled with the print commands
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(twinOf(c.settings));
+    m_toolBar1->addSeparator();
+    m_toolBar1->addAction(twinOf(c.exit));
+
+    addToolBarBreak();
+    m_toolBar2 = bar("ToolBar2", 40, QSize(39, 38));
+    CCalcMode = new QComboBox(m_toolBar2);
+    CCalcMode->setObjectName("CCalcMode");
+    CCalcMode->setFixedWidth(126);
+    QFont bold = CCalcMode->font();
+    bold.setBold(true);
+    CCalcMode->setFont(bold);
+    CCalcMode->setIconSize(QSize(16, 16));
+    CCalcMode->addItem(Icon("mode_real"), "Real numbers");
+    CCalcMode->addItem(Icon("mode_fraction"), "Fractions");
+    CCalcMode->setToolTip("Calculation mode");
+    connect(CCalcMode, &QComboBox::activated, this, [this](int index) { CalcModeChosen(index); });
+    m_toolBar2->addWidget(CCalcMode);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(twinOf(c.matrixTransposition));
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(twinOf(c.matrixInversion));
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(twinOf(c.matrixOpposition));
+    m_toolBar2->addSeparator();
+    m_toolBar2->addActions({twinOf(c.matrixRank), twinOf(c.matrixDeterminant)});
+    m_toolBar2->addSeparator();
+    m_toolBar2->addActions({twinOf(c.matrixScalarAddition), twinOf(c.matrixScalarSubtraction),
+                            twinOf(c.matrixScalarMultiplication)});
+    m_toolBar2->addSeparator();
+    m_toolBar2->addActions({twinOf(c.matrixAddition), twinOf(c.matrixSubtraction),
+                            twinOf(c.matrixMultiplication)});
+    m_toolBar2->addSeparator();
+    m_toolBar2->addAction(twinOf(c.matrixLinearEquations));
+    m_toolBar2->addSeparator();
+    auto *popupFillWith = new QMenu(this);
+    popupFillWith->addActions({twinOf(c.fillWithRandomInt), twinOf(c.fillWithRandomReal),
+                               twinOf(c.fillWithRandomReal01)});
+    popupFillWith->addSeparator();
+    popupFillWith->addAction(twinOf(c.fillWithIdentity));
+    c.fillWith.twins.push_back(
+        dropDown(m_toolBar2, Icon("fill_with"), "Fill matrix by data", popupFillWith));
+}
+
+void TFMain::CreateStatusBar()
+{
+    const struct {
+        int width;
+        Qt::Alignment alignment;
+    } panels[] = {{200, Qt::AlignCenter},
+                  {50, Qt::AlignCenter},
+                  {75, Qt::AlignCenter},
+                  {300, Qt::AlignCenter},
+                  {150, Qt::AlignLeft | Qt::AlignVCenter}};
+    for (int i = 0; i < 5; ++i) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QString("StatusPanel%1").arg(i));
+        label->setFixedWidth(panels[i].width);
+        label->setAlignment(panels[i].alignment);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addWidget(label);
+        m_panels[i] = label;
+    }
+    m_panels[0]->setText(QString::fromUtf8(NoticeText.data(), static_cast<int>(NoticeText.size())));
+    m_panels[0]->setToolTip(m_panels[0]->text());
+    m_panels[1]->setText("v." + QString::fromUtf8(VersionText.data(), static_cast<int>(VersionText.size())));
+}
+
+QWidget *TFMain::CreateLogoStrip()
+{
+    auto *strip = new QWidget(this);
+    strip->setObjectName("LogoStrip");
+    strip->setFixedHeight(62);
+    strip->setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(strip);
+    layout->setContentsMargins(8, 7, 8, 7);
+    layout->setSpacing(16);
+    for (const char *name : {"logo_strip_1", "logo_strip_2", "logo_strip_3"}) {
+        auto *logo = new QLabel(strip);
+        logo->setObjectName(name);
+        logo->setPixmap(StripPicture(QString(":/logos/") + name + ".svg", 48));
+        logo->setToolTip("Double-click: About..");
+        logo->installEventFilter(this);
+        layout->addWidget(logo);
+    }
+    layout->addStretch(1);
+    return strip;
+}
+
+bool TFMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName().startsWith("logo_strip")) {
+        MAboutClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFMain::ShowGridPopup(TFrame *frame, const QPoint &at)
+{
+    m_popupSource = frame;
+    m_popupTree->popup(at);
+}
