@@ -1,8 +1,44 @@
-// Matrix and desktop commands.
+// Matrix and desktop commands: new matrices, fills, rows and columns, the
+// one-matrix operations, closing and refreshing.
 #include "app/mainwindow.h"
 
+#include "core/elimination.h"
+#include "core/helpers.h"
+#include "desktop/gridcommit.h"
 #include "desktop/views/box.h"
+#include "desktop/views/frame.h"
+#include "desktop/views/gridview.h"
+#include "platform/busycursor.h"
 #include "platform/dialogs.h"
+
+#include <charconv>
+
+namespace {
+
+// The shortest decimal text of a number, "." as the mark.
+std::string ShortestText(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string TFMain::RandomIntegralText()
+{
+    return std::to_string(RandomInt(0, 100));
+}
+
+std::string TFMain::RandomRealText()
+{
+    return ShortestText(RandomReal(100, 0));
+}
+
+std::string TFMain::RandomReal01Text()
+{
+    return ShortestText(RandomReal(1, 0));
+}
 
 TFrameModel *TFMain::CreateEmptyFrame()
 {
@@ -17,9 +53,208 @@ TFrameModel *TFMain::CreateEmptyFrame()
     return frame;
 }
 
+TFrameModel *TFMain::PutResult(const TMatrix *result, const TPlaceHint &hint)
+{
+    const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
+                                                  TBoxModel::FrameGap, hint);
+    TFrameModel *frame = m_boxModel.CreateFrame(at.x, at.y, result);
+    if (result == nullptr)
+        frame->Matrix().SetMode(IsFractionMode() ? cmFraction : cmReal);
+    return frame;
+}
+
+void TFMain::LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label)
+{
+    m_boxModel.AddRelation(source, result)->Title = label;
+    FBox->update();
+    UpdateTitleAndCommands();
+}
+
 void TFMain::MNewMatrixClick()
 {
     CreateEmptyFrame();
+}
+
+void TFMain::NewMatrixWithRandom(int kind)
+{
+    CreateEmptyFrame();
+    FillWithRandom(kind, true);
+}
+
+TGridView *TFMain::ConfirmNewData(bool skipQuestion)
+{
+    TGridView *grid = ActiveGrid();
+    TFrameModel *frame = ActiveFrame();
+    if (grid == nullptr || frame == nullptr)
+        return nullptr;
+    const TGridCells &cells = frame->Cells();
+    if (!skipQuestion && cells.ColCount() > 0 && cells.RowCount() > 0 &&
+        !GridAllEqual(cells, DefaultCellValue()) &&
+        Dialogs().Ask("Already generate new data ?") == TAnswer::No)
+        return nullptr;
+    return grid;
+}
+
+void TFMain::FillWithRandom(int kind, bool skipQuestion)
+{
+    TGridView *grid = ConfirmNewData(skipQuestion);
+    if (grid == nullptr)
+        return;
+    TFrameModel *frame = ActiveFrame();
+    const TGridCells &cells = frame->Cells();
+    for (int r = 0; r < cells.RowCount(); ++r)
+        for (int c = 0; c < cells.ColCount(); ++c)
+            frame->SetCellText(r, c,
+                               kind == 0   ? RandomIntegralText()
+                               : kind == 1 ? RandomRealText()
+                                           : RandomReal01Text());
+    if (frame->GridToMatrix())
+        frame->FillGrid();
+    grid->setFocus();
+    SetModified(true);
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MMatrixFillWithIdentityClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr || !frame->Matrix().IsSquare())
+        return;
+    TGridView *grid = ConfirmNewData(false);
+    if (grid == nullptr)
+        return;
+    frame->Matrix().FillIdentity();
+    frame->FillGrid();
+    grid->setFocus();
+    SetModified(true);
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MAddColumnClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr)
+        return;
+    const int column = frame->AddColumn();
+    if (column < 0)
+        return;
+    const std::string zero = DefaultCellValue();
+    for (int r = 0; r < frame->Cells().RowCount(); ++r)
+        frame->SetCellText(r, column, zero);
+    SetModified(true);
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MAddRowClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr)
+        return;
+    const int row = frame->AddRow();
+    if (row < 0)
+        return;
+    const std::string zero = DefaultCellValue();
+    for (int c = 0; c < frame->Cells().ColCount(); ++c)
+        frame->SetCellText(row, c, zero);
+    if (TGridView *grid = ActiveGrid())
+        grid->setCurrentIndex(grid->model()->index(row, std::max(frame->ActiveColumn(), 0)));
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MDeleteColumnClick()
+{
+    if (TFrameModel *frame = ActiveFrame())
+        frame->DeleteActiveColumn();
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MDeleteRowClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    TGridView *grid = ActiveGrid();
+    if (frame == nullptr || grid == nullptr)
+        return;
+    frame->DeleteRows(grid->SelectedRows(), grid->currentIndex().row());
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MCloneMatrixClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr || !frame->CommitGrid())
+        return;
+    m_boxModel.CloneFrame(frame);
+    SetModified(true);
+    RefreshDesktop();
+}
+
+void TFMain::RunOneMatrixOperation(const std::string &label,
+                                   std::unique_ptr<TMatrix> (*operation)(const TMatrix &))
+{
+    TFrameModel *source = ActiveFrame();
+    if (source == nullptr || !source->CommitGrid())
+        return;
+    std::unique_ptr<TMatrix> result;
+    {
+        TBusyCursor busy;
+        result = operation(source->Matrix());
+    }
+    TFrameModel *frame = PutResult(result.get(), TPlaceHint{});
+    if (!result && label == "Inversion")
+        // A singular matrix has no inverse: say so instead of showing a
+        // frame of zeros that looks like an answer.
+        frame->SetMessage("Matrix is singular - the inverse does not exist.");
+    LinkResult(source, frame, label);
+    SetModified(true);
+}
+
+void TFMain::MMatrixTranspositionClick()
+{
+    RunOneMatrixOperation("Transposion", [](const TMatrix &m) { return m.Transpose(); });
+}
+
+void TFMain::MMatrixOppositionClick()
+{
+    RunOneMatrixOperation("Opposition", [](const TMatrix &m) { return m.Opposite(); });
+}
+
+void TFMain::MMatrixInversionClick()
+{
+    RunOneMatrixOperation("Inversion", [](const TMatrix &m) { return m.Inverse(); });
+}
+
+void TFMain::RunSingleValue(bool determinant)
+{
+    TFrameModel *source = ActiveFrame();
+    if (source == nullptr || !source->CommitGrid())
+        return;
+    TMatrix result(1, 1);
+    result.SetMode(IsFractionMode() ? cmFraction : cmReal);
+    {
+        TBusyCursor busy;
+        Variant value;
+        if (determinant) {
+            TRealFractionItem item;
+            source->Matrix().Determinant(item, value);
+        } else {
+            source->Matrix().Rank(value);
+        }
+        // The determinant's display text parsed again in the result's mode.
+        result.SetVariant(1, 1, value);
+    }
+    TFrameModel *frame = PutResult(&result, TPlaceHint{});
+    LinkResult(source, frame, determinant ? "Determinant" : "Rank");
+    SetModified(true);
+}
+
+void TFMain::MMatrixDeterminantClick()
+{
+    RunSingleValue(true);
+}
+
+void TFMain::MMatrixRankClick()
+{
+    RunSingleValue(false);
 }
 
 void TFMain::MCloseMatrixClick()

@@ -135,13 +135,48 @@ private:
     void EditCommand(const TCommand &command);
 
     // Matrix and desktop commands (commands_matrix.cpp).
+public:
     TFrameModel *CreateEmptyFrame();
+    static std::string RandomIntegralText();
+    static std::string RandomRealText();
+    static std::string RandomReal01Text();
+
+private:
+    // A result on the desktop: a new frame at a free place, linked to its source.
+    TFrameModel *PutResult(const TMatrix *result, const TPlaceHint &hint);
+    void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
+    TGridView *ConfirmNewData(bool skipQuestion);
+    void FillWithRandom(int kind, bool skipQuestion);
+    void NewMatrixWithRandom(int kind);
+    void RunOneMatrixOperation(const std::string &label,
+                               std::unique_ptr<TMatrix> (*operation)(const TMatrix &));
+    void RunSingleValue(bool determinant);
     void MNewMatrixClick();
+    void MMatrixFillWithIdentityClick();
+    void MAddColumnClick();
+    void MAddRowClick();
+    void MDeleteColumnClick();
+    void MDeleteRowClick();
+    void MCloneMatrixClick();
+    void MMatrixTranspositionClick();
+    void MMatrixOppositionClick();
+    void MMatrixInversionClick();
+    void MMatrixDeterminantClick();
+    void MMatrixRankClick();
     void MCloseMatrixClick();
     void MCloseAllMatricesClick();
     void MRefreshClick();
 
+    // Output commands (commands_output.cpp).
+    void SaveModelPicture(bool vector);
+    void MSaveModelAsBitmapClick();
+    void MSaveModelAsMetadataClick();
+    void MPopupTree_CopyAllClick();
+
     // Help commands (commands_help.cpp).
+    void MUserGuideClick();
+    void MEmailClick();
+    void MGotoHomePageClick();
     void MAboutClick();
 
     std::string FProjectFileName;

@@ -67,11 +67,11 @@ void TFMain::CreateActions()
     c.newMatrix.menu = item("New matrix..", "new_matrix", &TFMain::MNewMatrixClick);
     twin(c.newMatrix, "New matrix..");
     c.newMatrixWithRandomInt.menu = item("New matrix with random data (integral)..",
-                                         "new_matrix_random_int", nothing);
+                                         "new_matrix_random_int", [this] { NewMatrixWithRandom(0); });
     c.newMatrixWithRandomReal.menu =
-        item("New matrix with random data (real)..", "new_matrix_random_real", nothing);
+        item("New matrix with random data (real)..", "new_matrix_random_real", [this] { NewMatrixWithRandom(1); });
     c.newMatrixWithRandomReal01.menu =
-        item("New matrix with random data (real 0-1)..", "new_matrix_random_real01", nothing);
+        item("New matrix with random data (real 0-1)..", "new_matrix_random_real01", [this] { NewMatrixWithRandom(2); });
     c.openProject.menu = item("Open..", "open_project", &TFMain::MOpenProjectClick);
     twin(c.openProject, "Load from file");
     c.saveProject.menu =
@@ -107,34 +107,34 @@ void TFMain::CreateActions()
     twin(c.matrixWizard, "Display \"Matrix wizard\" dialog for matrix creation/change");
     c.matrixProperties.menu = item("Matrix properties..", "matrix_properties", nothing);
     twin(c.matrixProperties, "Matrix properties");
-    c.addColumn.menu = item("Add column", "add_column", nothing);
+    c.addColumn.menu = item("Add column", "add_column", &TFMain::MAddColumnClick);
     twin(c.addColumn, "Add column into active matrix");
-    c.addRow.menu = item("Add row", "add_row", nothing);
+    c.addRow.menu = item("Add row", "add_row", &TFMain::MAddRowClick);
     twin(c.addRow, "Add row into active matrix");
-    c.deleteColumn.menu = item("Delete column", "delete_column", nothing);
+    c.deleteColumn.menu = item("Delete column", "delete_column", &TFMain::MDeleteColumnClick);
     twin(c.deleteColumn, "Delete active column in matrix");
-    c.deleteRow.menu = item("Delete row", "delete_row", nothing);
+    c.deleteRow.menu = item("Delete row", "delete_row", &TFMain::MDeleteRowClick);
     twin(c.deleteRow, "Delete active row in matrix");
-    c.fillWithRandomInt.menu = item("..random integral..", "fill_random_int", nothing);
+    c.fillWithRandomInt.menu = item("..random integral..", "fill_random_int", [this] { FillWithRandom(0, false); });
     twin(c.fillWithRandomInt, "..random integral..");
-    c.fillWithRandomReal.menu = item("..random real..", "fill_random_real", nothing);
+    c.fillWithRandomReal.menu = item("..random real..", "fill_random_real", [this] { FillWithRandom(1, false); });
     twin(c.fillWithRandomReal, "..random real..");
-    c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01", nothing);
+    c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01", [this] { FillWithRandom(2, false); });
     twin(c.fillWithRandomReal01, "..random real (0-1)..");
-    c.fillWithIdentity.menu = item("..identity matrix (unit)", "fill_identity", nothing);
+    c.fillWithIdentity.menu = item("..identity matrix (unit)", "fill_identity", &TFMain::MMatrixFillWithIdentityClick);
     twin(c.fillWithIdentity, "..identity matrix (unit)");
-    c.cloneMatrix.menu = item("Clone matrix", "clone_matrix", nothing);
+    c.cloneMatrix.menu = item("Clone matrix", "clone_matrix", &TFMain::MCloneMatrixClick);
     twin(c.cloneMatrix, "Clone (=copy) matrix");
 
-    c.matrixTransposition.menu = item("Matrix transposition", "matrix_transposition", nothing);
+    c.matrixTransposition.menu = item("Matrix transposition", "matrix_transposition", &TFMain::MMatrixTranspositionClick);
     twin(c.matrixTransposition, "Matrix transposition");
-    c.matrixInversion.menu = item("Matrix inversion", "matrix_inversion", nothing);
+    c.matrixInversion.menu = item("Matrix inversion", "matrix_inversion", &TFMain::MMatrixInversionClick);
     twin(c.matrixInversion, "Matrix inversion");
-    c.matrixOpposition.menu = item("Matrix opposition", "matrix_opposition", nothing);
+    c.matrixOpposition.menu = item("Matrix opposition", "matrix_opposition", &TFMain::MMatrixOppositionClick);
     twin(c.matrixOpposition, "Matrix opposition");
-    c.matrixRank.menu = item("Rank of matrix", "matrix_rank", nothing);
+    c.matrixRank.menu = item("Rank of matrix", "matrix_rank", &TFMain::MMatrixRankClick);
     twin(c.matrixRank, "Rank of matrix");
-    c.matrixDeterminant.menu = item("Determinant of matrix", "matrix_determinant", nothing);
+    c.matrixDeterminant.menu = item("Determinant of matrix", "matrix_determinant", &TFMain::MMatrixDeterminantClick);
     twin(c.matrixDeterminant, "Compute determinant of matrix");
     c.matrixScalarAddition.menu = item("Scalar addition..", "scalar_addition", nothing);
     twin(c.matrixScalarAddition, "Matrix plus constant");
@@ -158,18 +158,18 @@ void TFMain::CreateActions()
     c.closeAllMatrices.menu =
         item("Close all matrices", "close_all_matrices", &TFMain::MCloseAllMatricesClick);
     twin(c.closeAllMatrices, "Close all matrices");
-    c.saveModelAsBitmap.menu = item("Save model as bitmap..", "save_model_bitmap", nothing);
-    c.saveModelAsMetadata.menu = item("Save model as metadata..", "save_model_svg", nothing);
+    c.saveModelAsBitmap.menu = item("Save model as bitmap..", "save_model_bitmap", &TFMain::MSaveModelAsBitmapClick);
+    c.saveModelAsMetadata.menu = item("Save model as metadata..", "save_model_svg", &TFMain::MSaveModelAsMetadataClick);
     c.refresh.menu = item("Refresh", "refresh", &TFMain::MRefreshClick, QKeySequence("F5"));
     twin(c.refresh, "Desktop refreshing");
 
-    c.userGuide.menu = item("User guide..", "user_guide", nothing);
-    c.email.menu = item("Send email..", "send_email", nothing);
-    c.gotoHomePage.menu = item("Go to home page..", "home_page", nothing);
+    c.userGuide.menu = item("User guide..", "user_guide", &TFMain::MUserGuideClick);
+    c.email.menu = item("Send email..", "send_email", &TFMain::MEmailClick);
+    c.gotoHomePage.menu = item("Go to home page..", "home_page", &TFMain::MGotoHomePageClick);
     c.checkNewVersion.menu = item("Check new version..", "check_new_version", nothing);
     c.about.menu = item("About..", "about", &TFMain::MAboutClick);
 
-    c.popupTreeCopyAll.menu = item("Copy all", "copy_all", nothing);
+    c.popupTreeCopyAll.menu = item("Copy all", "copy_all", &TFMain::MPopupTree_CopyAllClick);
     c.computeCount.menu = item("..count", nullptr, nothing);
     c.computeSum.menu = item("..sum", nullptr, nothing);
     c.computeAverage.menu = item("..average", nullptr, nothing);

@@ -281,6 +281,120 @@ TEST_F(MainWindow, StatusBarPanels)
     EXPECT_EQ(window->BoxModel().FrameCount(), 0);
 }
 
+// The texts of a frame's cells, row by row.
+std::vector<std::vector<std::string>> Texts(const TFrameModel &frame)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < frame.Cells().RowCount(); ++r) {
+        rows.emplace_back();
+        for (int c = 0; c < frame.Cells().ColCount(); ++c)
+            rows.back().push_back(frame.Cells().Cell(r, c));
+    }
+    return rows;
+}
+
+TEST_F(MainWindow, OneMatrixOperationsPutLinkedResults)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    Open();
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    auto newFrame = [&](const Rows &rows) {
+        c.newMatrix.menu->trigger();
+        TFrameModel *frame = box.Frames().back().get();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t col = 0; col < rows[r].size(); ++col)
+                frame->SetCellText(static_cast<int>(r), static_cast<int>(col), rows[r][col]);
+        frame->CommitGrid();
+        return frame;
+    };
+    const struct {
+        Rows source;
+        const TCommand *command;
+        const char *label;
+        Rows result;
+        const char *message;
+    } cases[] = {
+        {{{"1", "2", "3"}, {"4", "5", "6"}, {"", "", ""}}, &c.matrixTransposition, "Transposion",
+         {{"1.0000", "4.0000"}, {"2.0000", "5.0000"}, {"3.0000", "6.0000"}}, ""},
+        {{{"1", "2", "0"}, {"3", "4", "0"}, {"0", "0", "1"}}, &c.matrixDeterminant, "Determinant",
+         {{"-2.0000"}}, ""},
+        {{{"0", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}}, &c.matrixRank, "Rank", {{"0.0000"}}, ""},
+        {{{"2", "-1", "0"}, {"0", "0", "0"}, {"0", "0", "0"}}, &c.matrixOpposition, "Opposition",
+         {{"-2.0000", "1.0000", "0.0000"}, {"0.0000", "0.0000", "0.0000"}, {"0.0000", "0.0000", "0.0000"}}, ""},
+        {{{"1", "2", "0"}, {"2", "4", "0"}, {"0", "0", "1"}}, &c.matrixInversion, "Inversion",
+         {}, "Matrix is singular - the inverse does not exist."},
+    };
+    for (const auto &k : cases) {
+        TFrameModel *source = newFrame(k.source);
+        const int step = box.MaxStep() + 1;
+        k.command->menu->trigger();
+        TFrameModel *result = box.Frames().back().get();
+        ASSERT_NE(result, source) << k.label;
+        EXPECT_EQ(box.ActiveFrame(), result);
+        const TRelation *relation = box.Relations().back().get();
+        EXPECT_EQ(relation->Source, source);
+        EXPECT_EQ(relation->Dest, result);
+        EXPECT_EQ(relation->Title, k.label);
+        EXPECT_EQ(relation->Step, step);
+        EXPECT_EQ(result->Message(), k.message);
+        if (!k.result.empty()) {
+            EXPECT_EQ(Texts(*result), k.result) << k.label;
+        }
+    }
+}
+
+TEST_F(MainWindow, FillsAskBeforeOverwritingData)
+{
+    Open();
+    const TActions &c = window->Actions();
+    c.newMatrix.menu->trigger();
+    TFrameModel *frame = window->BoxModel().Frames().back().get();
+    // A grid of zeros is filled without a question.
+    c.fillWithRandomInt.menu->trigger();
+    for (const auto &row : Texts(*frame))
+        for (const std::string &cell : row) {
+            const double v = std::stod(cell);
+            EXPECT_TRUE(v >= 0 && v <= 100 && v == static_cast<int>(v)) << cell;
+        }
+    // Now it holds data: No keeps it.
+    const auto before = Texts(*frame);
+    dialogs->replies.push_back({TAnswer::No});
+    c.fillWithRandomReal01.menu->trigger();
+    EXPECT_EQ(dialogs->asked.back(), "Already generate new data ?");
+    EXPECT_EQ(Texts(*frame), before);
+    // Identity, after Yes.
+    dialogs->replies.push_back({TAnswer::Yes});
+    c.fillWithIdentity.menu->trigger();
+    EXPECT_EQ(Texts(*frame)[1], (std::vector<std::string>{"0.0000", "1.0000", "0.0000"}));
+
+    // A new matrix with random data (real 0-1): every cell from 0 to 0.9999.
+    c.newMatrixWithRandomReal01.menu->trigger();
+    for (const auto &row : Texts(*window->BoxModel().Frames().back()))
+        for (const std::string &cell : row)
+            EXPECT_TRUE(std::stod(cell) >= 0 && std::stod(cell) <= 0.9999) << cell;
+}
+
+TEST_F(MainWindow, RowsColumnsAndClones)
+{
+    Open();
+    const TActions &c = window->Actions();
+    c.newMatrix.menu->trigger();
+    TFrameModel *frame = window->BoxModel().Frames().back().get();
+    c.addColumn.menu->trigger();
+    EXPECT_EQ(frame->Cells().ColCount(), 4);
+    EXPECT_EQ(frame->Cells().Cell(2, 3), "0.0000");
+    EXPECT_EQ(frame->Cells().Column(3).Caption, "Column_4");
+    c.addRow.menu->trigger();
+    EXPECT_EQ(Texts(*frame)[3], std::vector<std::string>(4, "0.0000"));
+    frame->SetCellText(0, 0, "7");
+    c.cloneMatrix.menu->trigger();
+    TFrameModel *clone = window->BoxModel().Frames().back().get();
+    EXPECT_NE(clone, frame);
+    EXPECT_EQ(clone->Cells().Cell(0, 0), "7.0000");
+    EXPECT_TRUE(window->BoxModel().Relations().empty());
+}
+
 } // namespace
 
 int main(int argc, char **argv)

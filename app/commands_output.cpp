@@ -1,0 +1,63 @@
+// Output commands: pictures of the model and the grid popup.
+#include "app/mainwindow.h"
+
+#include "desktop/gridutils.h"
+#include "desktop/views/box.h"
+#include "desktop/views/frame.h"
+#include "desktop/views/gridview.h"
+#include "platform/dialogs.h"
+#include "settings/setup.h"
+
+#include <filesystem>
+
+namespace {
+
+std::string FolderOf(const std::string &file)
+{
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+} // namespace
+
+void TFMain::SaveModelPicture(bool vector)
+{
+    TFileDialogRequest request;
+    request.caption = vector ? "Save model as metadata.." : "Save model as bitmap..";
+    const std::string &folder = FSetup->SavePathImage();
+    std::error_code error;
+    request.folder = std::filesystem::is_directory(folder, error) ? folder : FSetup->ProgramFolder();
+    // The vector picture is SVG on this platform: filter and extension say so.
+    request.filter = vector ? "Scalable vector graphics *.svg (*.svg)" : "Pictures *.bmp (*.bmp)";
+    request.defaultSuffix = vector ? "svg" : "bmp";
+    const std::optional<std::string> file = Dialogs().SaveFileName(request);
+    if (!file)
+        return;
+    QString reason;
+    const QString name = QString::fromStdString(*file);
+    const bool saved = vector ? FBox->SaveAsMetafile(name, &reason) : FBox->SaveAsBitmap(name, &reason);
+    if (!saved) {
+        Dialogs().Error("The picture could not be saved to " + *file + ": " + reason.toStdString());
+        return;
+    }
+    FSetup->SetSavePathImage(FolderOf(*file));
+}
+
+void TFMain::MSaveModelAsBitmapClick()
+{
+    SaveModelPicture(false);
+}
+
+void TFMain::MSaveModelAsMetadataClick()
+{
+    SaveModelPicture(true);
+}
+
+void TFMain::MPopupTree_CopyAllClick()
+{
+    // The grid the popup was opened on, also when another frame is active.
+    if (m_popupSource != nullptr)
+        m_popupSource->Grid().CopyAllToClipboard();
+}
