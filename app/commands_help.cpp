@@ -1,6 +1,8 @@
 // Help commands.
 #include "app/mainwindow.h"
 
+#include "app/dialogs/aboutdialog.h"
+
 #include "core/constants.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
@@ -24,8 +26,7 @@ void TFMain::MUserGuideClick()
 
 void TFMain::MEmailClick()
 {
-    ShellOpen("mailto:" + std::string(SupportEmailAddress) +
-              "?subject=Quorvel Calculator: Application message: ");
+    SendSupportEmail();
 }
 
 void TFMain::MGotoHomePageClick()
@@ -35,4 +36,6 @@ void TFMain::MGotoHomePageClick()
 
 void TFMain::MAboutClick()
 {
+    TFAbout about(this);
+    about.exec();
 }

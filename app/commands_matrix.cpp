@@ -2,6 +2,8 @@
 // one-matrix operations, closing and refreshing.
 #include "app/mainwindow.h"
 
+#include "app/longrun.h"
+
 #include "core/elimination.h"
 #include "core/helpers.h"
 #include "desktop/gridcommit.h"
@@ -194,10 +196,15 @@ void TFMain::RunOneMatrixOperation(const std::string &label,
     TFrameModel *source = ActiveFrame();
     if (source == nullptr || !source->CommitGrid())
         return;
-    std::unique_ptr<TMatrix> result;
+    std::shared_ptr<TMatrix> result;
     {
         TBusyCursor busy;
-        result = operation(source->Matrix());
+        auto outcome = RunLong("Computing..", [operation, matrix = TMatrix(source->Matrix())] {
+            return std::shared_ptr<TMatrix>(operation(matrix));
+        });
+        if (!outcome)
+            return; // cancelled: the desktop stays as it was
+        result = *outcome;
     }
     TFrameModel *frame = PutResult(result.get(), TPlaceHint{});
     if (!result && label == "Inversion")
@@ -232,15 +239,20 @@ void TFMain::RunSingleValue(bool determinant)
     result.SetMode(IsFractionMode() ? cmFraction : cmReal);
     {
         TBusyCursor busy;
-        Variant value;
-        if (determinant) {
-            TRealFractionItem item;
-            source->Matrix().Determinant(item, value);
-        } else {
-            source->Matrix().Rank(value);
-        }
+        auto value = RunLong("Computing..", [determinant, matrix = TMatrix(source->Matrix())] {
+            Variant value;
+            if (determinant) {
+                TRealFractionItem item;
+                matrix.Determinant(item, value);
+            } else {
+                matrix.Rank(value);
+            }
+            return value;
+        });
+        if (!value)
+            return;
         // The determinant's display text parsed again in the result's mode.
-        result.SetVariant(1, 1, value);
+        result.SetVariant(1, 1, *value);
     }
     TFrameModel *frame = PutResult(&result, TPlaceHint{});
     LinkResult(source, frame, determinant ? "Determinant" : "Rank");

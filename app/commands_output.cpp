@@ -1,10 +1,13 @@
 // Output commands: pictures of the model and the grid popup.
 #include "app/mainwindow.h"
 
+#include "app/dialogs/valueshowdialog.h"
+
 #include "desktop/gridutils.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
+#include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "settings/setup.h"
 
@@ -60,4 +63,30 @@ void TFMain::MPopupTree_CopyAllClick()
     // The grid the popup was opened on, also when another frame is active.
     if (m_popupSource != nullptr)
         m_popupSource->Grid().CopyAllToClipboard();
+}
+
+void TFMain::ShowColumnStatistic(int kind)
+{
+    TGridView *grid = ActiveGrid();
+    TFrameModel *frame = ActiveFrame();
+    if (grid == nullptr || frame == nullptr || !grid->currentIndex().isValid())
+        return;
+    const int column = grid->currentIndex().column();
+    TColumnStatistic statistic;
+    {
+        TBusyCursor busy;
+        std::vector<std::string> texts;
+        for (int row : grid->SelectedRows())
+            texts.push_back(frame->Cells().Cell(row, column));
+        statistic = ComputeColumnStatistic(texts, kind);
+    }
+    if (!statistic.ok) {
+        Dialogs().Error("In list is not selected number value.");
+        return;
+    }
+    TFValueShowDialog dialog(this);
+    dialog.SetTexts(QString::fromStdString(statistic.caption),
+                    "[" + QString::fromStdString(frame->Cells().Column(column).Caption) + "]",
+                    QString::fromStdString(statistic.value));
+    dialog.exec();
 }

@@ -1,18 +1,50 @@
 // Program commands: projects, settings, printer, exit.
 #include "app/mainwindow.h"
 
+#include "desktop/views/box.h"
+#include "settings/setup.h"
+
+#include <QComboBox>
+
+void TFMain::ShowCalcMode(TCalcMode mode)
+{
+    CCalcMode->setCurrentIndex(mode == cmFraction ? 1 : 0);
+    FBox->setFocus();
+}
+
+std::string TFMain::ProgramFolder() const
+{
+    return FSetup->ProgramFolder();
+}
+
+std::string TFMain::OpenPath() const
+{
+    return FSetup->OpenPath();
+}
+
+void TFMain::SetOpenPath(std::string folder)
+{
+    FSetup->SetOpenPath(std::move(folder));
+}
+
+std::string TFMain::SavePath() const
+{
+    return FSetup->SavePath();
+}
+
+void TFMain::SetSavePath(std::string folder)
+{
+    FSetup->SetSavePath(std::move(folder));
+}
+
+bool TFMain::BackupExistingSaveFile() const
+{
+    return FSetup->BackupExistingSaveFile();
+}
+
 void TFMain::MOpenProjectClick()
 {
-    UpdateTitleAndCommands();
-}
-
-void TFMain::MSaveProjectClick()
-{
-    UpdateTitleAndCommands();
-}
-
-void TFMain::MSaveProjectAsClick()
-{
+    TProjectFile(*this, m_boxModel).OpenProject();
     UpdateTitleAndCommands();
 }
 
@@ -20,6 +52,36 @@ void TFMain::OpenRecentProject(int position)
 {
     if (!FRecentProjects.IsValidIndex(position))
         return;
+    const std::string path = FRecentProjects.GetValue(position).text();
+    TProjectFile(*this, m_boxModel).OpenProject(path);
+    UpdateTitleAndCommands();
+}
+
+void TFMain::AfterSave()
+{
+    ShowStateText("Saved.");
+    if (AddRecentProject(FProjectFileName))
+        BuildRecentMenu();
+}
+
+void TFMain::MSaveProjectClick()
+{
+    if (TProjectFile(*this, m_boxModel).SaveProject())
+        AfterSave();
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MSaveProjectAsClick()
+{
+    // An empty name makes the save ask for one; a failed or cancelled save
+    // puts the old name back.
+    const std::string kept = FProjectFileName;
+    FProjectFileName.clear();
+    if (TProjectFile(*this, m_boxModel).SaveProject())
+        AfterSave();
+    else
+        FProjectFileName = kept;
+    UpdateTitleAndCommands();
 }
 
 void TFMain::MExitClick()

@@ -3,7 +3,7 @@
 #include "core/messages.h"
 #include "core/trace.h"
 #include "platform/dialogs.h"
-#include "platform/qtdialogs.h"
+#include "app/dialogs/programdialogs.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     InitializeHelpers();
     QApplication app(argc, argv);
 
-    SetDialogService(std::make_unique<TQtDialogService>());
+    SetDialogService(std::make_unique<TProgramDialogService>());
     SetMessageSink([](const std::string &text) { Dialogs().Message(text); });
     if (lcCore().isDebugEnabled())
         SetTraceSink([](const std::string &text) { qCDebug(lcCore, "%s", text.c_str()); });

@@ -3,6 +3,7 @@
 #include "core/values.h"
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
+#include "desktop/projectfile.h"
 
 #include <QMainWindow>
 
@@ -64,7 +65,7 @@ struct TActions {
 // box, the desktop, the logo strip and the status bar. It owns the desktop,
 // the settings and the recent-projects list, and serves the desktop as its
 // host. Its command handlers live in files by theme (commands_*.cpp).
-class TFMain : public QMainWindow, public TDesktopHost {
+class TFMain : public QMainWindow, public TDesktopHost, public TProjectHost {
     Q_OBJECT
 public:
     explicit TFMain(std::string programFolder, QWidget *parent = nullptr);
@@ -78,10 +79,10 @@ public:
     void ShowStateText(const QString &text);
     void UpdateTitleAndCommands() override;
     void RefreshDesktop();
-    bool AddRecentProject(const std::string &path);
-    void BuildRecentMenu();
+    bool AddRecentProject(const std::string &path) override;
+    void BuildRecentMenu() override;
     // True when the user cancelled.
-    bool QuerySaveProject();
+    bool QuerySaveProject() override;
     void FillOperandCombo(QComboBox &combo) const;
     void ApplyCalcMode(int mode);
 
@@ -97,8 +98,16 @@ public:
     TBox &Box() const { return *FBox; }
     TSetup &Setup() const { return *FSetup; }
     TVariable &RecentProjects() { return FRecentProjects; }
-    const std::string &ProjectFileName() const { return FProjectFileName; }
-    void SetProjectFileName(std::string name) { FProjectFileName = std::move(name); }
+    // The project file's host.
+    const std::string &ProjectFileName() const override { return FProjectFileName; }
+    void SetProjectFileName(std::string name) override { FProjectFileName = std::move(name); }
+    void ShowCalcMode(TCalcMode mode) override;
+    std::string ProgramFolder() const override;
+    std::string OpenPath() const override;
+    void SetOpenPath(std::string folder) override;
+    std::string SavePath() const override;
+    void SetSavePath(std::string folder) override;
+    bool BackupExistingSaveFile() const override;
     bool Modified() const { return FModified; }
     const TActions &Actions() const { return m_actions; }
 
@@ -123,6 +132,7 @@ private:
 
     // Program commands (commands_project.cpp).
     void MOpenProjectClick();
+    void AfterSave();
     void MSaveProjectClick();
     void MSaveProjectAsClick();
     void OpenRecentProject(int position);
@@ -172,6 +182,8 @@ private:
     void MSaveModelAsBitmapClick();
     void MSaveModelAsMetadataClick();
     void MPopupTree_CopyAllClick();
+    // Kind 0 count, 1 sum, 2 average, 3 variance, 4 standard deviation.
+    void ShowColumnStatistic(int kind);
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

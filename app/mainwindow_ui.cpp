@@ -170,11 +170,11 @@ void TFMain::CreateActions()
     c.about.menu = item("About..", "about", &TFMain::MAboutClick);
 
     c.popupTreeCopyAll.menu = item("Copy all", "copy_all", &TFMain::MPopupTree_CopyAllClick);
-    c.computeCount.menu = item("..count", nullptr, nothing);
-    c.computeSum.menu = item("..sum", nullptr, nothing);
-    c.computeAverage.menu = item("..average", nullptr, nothing);
-    c.computeVariance.menu = item("..variance", nullptr, nothing);
-    c.computeStdDev.menu = item("..standard deviation", nullptr, nothing);
+    c.computeCount.menu = item("..count", nullptr, [this] { ShowColumnStatistic(0); });
+    c.computeSum.menu = item("..sum", nullptr, [this] { ShowColumnStatistic(1); });
+    c.computeAverage.menu = item("..average", nullptr, [this] { ShowColumnStatistic(2); });
+    c.computeVariance.menu = item("..variance", nullptr, [this] { ShowColumnStatistic(3); });
+    c.computeStdDev.menu = item("..standard deviation", nullptr, [this] { ShowColumnStatistic(4); });
     c.popupTreePrint.menu = item("Print..", "print_grid", nothing);
     c.popupTreeSaveIntoAdvanced.menu = item("Advanced export..", "advanced_export", nothing);
 }
@@ -342,6 +342,7 @@ void TFMain::CreateToolBars()
     CCalcMode->setFixedWidth(126);
     QFont bold = CCalcMode->font();
     bold.setBold(true);
+    bold.setPointSize(8);
     CCalcMode->setFont(bold);
     CCalcMode->setIconSize(QSize(16, 16));
     CCalcMode->addItem(Icon("mode_real"), "Real numbers");

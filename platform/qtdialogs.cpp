@@ -88,6 +88,8 @@ std::optional<std::string> TQtDialogService::SaveFileName(const TFileDialogReque
 {
     QFileDialog dialog(Parent(), Q(request.caption), Q(request.folder), Q(request.filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The commands ask their own overwrite questions where they have one.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.fileName.empty())
         dialog.selectFile(Q(request.fileName));

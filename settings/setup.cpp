@@ -3,17 +3,11 @@
 #include "core/constants.h"
 #include "core/messages.h"
 #include "core/numbers.h"
-
-#include <unistd.h>
+#include "printing/xmlfile.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <system_error>
@@ -28,35 +22,6 @@ namespace {
 constexpr std::uintmax_t MaxSetupFileSize = 4 * 1024 * 1024;
 // The file keeps at most this many recent projects.
 constexpr int MaxStoredRecentProjects = 9;
-
-std::string ErrorText(int error) {
-    return std::generic_category().message(error);
-}
-
-// The moment of writing in ISO 8601 with milliseconds and the local offset
-// ("Z" when local time is UTC).
-std::string CreatedText() {
-    using namespace std::chrono;
-    const system_clock::time_point now = system_clock::now();
-    const auto seconds = floor<std::chrono::seconds>(now);
-    const auto millis = duration_cast<milliseconds>(now - seconds).count();
-    const std::time_t time = system_clock::to_time_t(seconds);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[48];
-    int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d",
-                               local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                               local.tm_min, local.tm_sec, static_cast<int>(millis));
-    const long offset = local.tm_gmtoff / 60;
-    if (offset == 0) {
-        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length), "Z");
-    } else {
-        const long magnitude = offset < 0 ? -offset : offset;
-        std::snprintf(text + length, sizeof text - static_cast<std::size_t>(length),
-                      "%c%02ld:%02ld", offset < 0 ? '-' : '+', magnitude / 60, magnitude % 60);
-    }
-    return text;
-}
 
 // pugixml ends lines with LF; the file has always had CR LF. A LF inside a
 // value becomes CR LF as well, which reading turns back into the LF.
@@ -75,42 +40,9 @@ public:
 // Reads and parses the settings file. On failure the answer is false and
 // reason says why, for the user.
 bool ParseSetupFile(const fs::path &path, pugi::xml_document &document, std::string &reason) {
-    std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
-    if (error) {
-        reason = error.message();
-        return false;
-    }
-    if (size > MaxSetupFileSize) {
-        reason = "it is larger than 4 MiB";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::string data(static_cast<std::size_t>(size), '\0');
-    if (!file || !file.read(data.data(), static_cast<std::streamsize>(size))) {
-        reason = "it cannot be opened";
-        return false;
-    }
-    // A DOCTYPE is parsed into the tree so that it can be refused; pugixml never
-    // expands entities, so none of the file's own can reach a value.
-    const pugi::xml_parse_result result = document.load_buffer(
-        data.data(), data.size(),
-        pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single);
-    if (!result) {
-        reason = std::string(result.description()) + " at byte " + std::to_string(result.offset);
-        return false;
-    }
-    int roots = 0;
-    for (const pugi::xml_node &node : document.children()) {
-        if (node.type() == pugi::node_doctype) {
-            reason = "it has a document type declaration";
-            return false;
-        }
-        if (node.type() == pugi::node_element) ++roots;
-    }
-    // pugixml takes more than one root element; a well-formed document has one.
-    if (roots != 1) {
-        reason = "it has more than one root element";
+    if (!XmlFile::ReadDocument(path, MaxSetupFileSize, document, reason)) return false;
+    if (!document.document_element()) {
+        reason = "the file has no root element";
         return false;
     }
     return true;
@@ -129,38 +61,6 @@ void KeepUnreadableFile(const fs::path &path, const std::string &reason) {
     else
         text += ". It was kept as " + copy.string();
     ShowMessage(text + "; the default settings are used.");
-}
-
-// Writes data into a temporary file beside path and renames it over path only
-// when all of it reached the disk. On failure path is untouched.
-bool WriteFileSafely(const fs::path &path, const std::string &data, std::string &error) {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    std::FILE *file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = ErrorText(errno);
-        return false;
-    }
-    int failure = 0;
-    errno = 0;
-    if (std::fwrite(data.data(), 1, data.size(), file) != data.size() || std::fflush(file) != 0 ||
-        fsync(fileno(file)) != 0)
-        failure = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
-    std::error_code ignored;
-    if (failure != 0) {
-        fs::remove(temporary, ignored);
-        error = ErrorText(failure);
-        return false;
-    }
-    std::error_code renameError;
-    fs::rename(temporary, path, renameError);
-    if (renameError) {
-        fs::remove(temporary, ignored);
-        error = renameError.message();
-        return false;
-    }
-    return true;
 }
 
 // Whether name is "Recent_<i>" with i in plain decimal; gives i.
@@ -340,7 +240,7 @@ bool TSetup::Save(const TVariable &recentProjects) const {
     document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     const std::string path = SetupFilePath();
     std::string error;
-    if (!WriteFileSafely(fs::path(path), writer.text, error)) {
+    if (!XmlFile::WriteFileSafely(fs::path(path), writer.text, error)) {
         ShowMessage("The settings could not be saved to " + path + ": " + error + ".");
         return false;
     }
@@ -353,7 +253,7 @@ bool TSetup::WriteHeader(pugi::xml_node root) const {
     header.append_attribute("Version").set_value(std::string(VersionText).c_str());
     header.append_attribute("Version_Int").set_value(std::to_string(VersionNumber).c_str());
     header.append_child("Copyright").text().set(std::string(NoticeText).c_str());
-    header.append_child("Created").text().set(CreatedText().c_str());
+    header.append_child("Created").text().set(XmlFile::CreatedText().c_str());
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,8 +42,20 @@ public:
             showFlag = false;
         return reply.answer;
     }
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override { return {}; }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override { return {}; }
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override { return NextFile(); }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override { return NextFile(); }
+
+    std::optional<std::string> NextFile()
+    {
+        if (files.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return std::nullopt;
+        }
+        std::optional<std::string> file = files.front();
+        files.pop_front();
+        return file;
+    }
+    std::deque<std::optional<std::string>> files;
 
     Reply Next(const std::string &text)
     {
@@ -393,6 +406,46 @@ TEST_F(MainWindow, RowsColumnsAndClones)
     EXPECT_NE(clone, frame);
     EXPECT_EQ(clone->Cells().Cell(0, 0), "7.0000");
     EXPECT_TRUE(window->BoxModel().Relations().empty());
+}
+
+TEST_F(MainWindow, ProjectsAreSavedReopenedAndRemembered)
+{
+    Open();
+    const TActions &c = window->Actions();
+    c.newMatrix.menu->trigger();
+    c.newMatrix.menu->trigger();
+    TBoxModel &box = window->BoxModel();
+    box.Frames()[0]->SetCellText(0, 0, "2.5");
+    box.AddRelation(box.Frames()[0].get(), box.Frames()[1].get())->Title = "Transposion";
+
+    // Mixed case is kept to find the file; the title shows it in lower case.
+    const std::string path = folder + "Mixed/Proj.xml";
+    QDir().mkpath(QString::fromStdString(folder + "Mixed"));
+    dialogs->files.push_back(path);
+    c.saveProject.menu->trigger();
+    EXPECT_EQ(window->ProjectFileName(), path);
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              "Quorvel Calculator [" + QString::fromStdString(path).toLower().toStdString() + "]");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel2")->text(), "Saved.");
+    ASSERT_EQ(window->RecentProjects().Count(), 1);
+    EXPECT_EQ(window->RecentProjects().GetValue(0).text(), path);
+
+    // Save as.., cancelled, keeps the name.
+    dialogs->files.push_back(std::nullopt);
+    c.saveProjectAs.menu->trigger();
+    EXPECT_EQ(window->ProjectFileName(), path);
+
+    // Opening it again gives the same desktop.
+    dialogs->replies.push_back({TAnswer::Yes});
+    c.closeAllMatrices.menu->trigger();
+    ASSERT_EQ(box.FrameCount(), 0);
+    dialogs->files.push_back(path);
+    c.openProject.menu->trigger();
+    ASSERT_EQ(box.FrameCount(), 2);
+    EXPECT_EQ(box.Frames()[0]->Cells().Cell(0, 0), "2.5000");
+    ASSERT_EQ(box.Relations().size(), 1u);
+    EXPECT_EQ(box.Relations()[0]->Title, "Transposion");
+    EXPECT_FALSE(window->Modified());
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+// Reading and writing the XML files the program keeps for the user: setup.xml
+// and project files. Both are written so that a failure never destroys the
+// previous file, and both are read as untrusted input: the user may have edited
+// them, or they may come from anywhere.
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace XmlFile {
+
+// Reads the file and parses it into document. Refused, with a reason for the
+// user: a file larger than maxSize bytes, one that cannot be read, one that is
+// not well-formed XML, one with a document type declaration, and one with more
+// than one root element. A document without any element is not refused here
+// when the file holds nothing but blanks, or markup without an element (a
+// declaration, comments): what an empty file means is the caller's business.
+// pugixml never expands entities, so none declared in a file can reach a value.
+bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
+                  pugi::xml_document &document, std::string &reason);
+
+// Writes data into a temporary file beside path (path + ".tmp") and renames it
+// over path only when all of it reached the disk; on failure path is untouched
+// and error says why. With keepBackup, an existing path is first copied to
+// path + ".bak", and a backup that cannot be made fails the write.
+bool WriteFileSafely(const std::filesystem::path &path, const std::string &data, std::string &error,
+                     bool keepBackup = false);
+
+// The local date and time now in ISO 8601 with milliseconds and the offset
+// from UTC, "Z" when local time is UTC: 2026-03-01T14:05:09.042+01:00.
+std::string CreatedText();
+
+} // namespace XmlFile

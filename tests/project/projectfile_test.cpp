@@ -1,0 +1,677 @@
+// Project files: a desktop saved and opened again intact, the exact layout of
+// the file, what reading forgives and what it refuses, and saving that never
+// loses the previous file.
+
+#include "desktop_test_support.h"
+
+#include "core/constants.h"
+#include "desktop/projectfile.h"
+
+#include <pugixml.hpp>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window as the project operations see it, with a record of what
+// they asked of it.
+class FakeProjectHost : public TProjectHost {
+public:
+    const std::string &ProjectFileName() const override { return projectFileName; }
+    void SetProjectFileName(std::string name) override { projectFileName = std::move(name); }
+    void SetModified(bool modified) override { modifiedCalls.push_back(modified); }
+    bool QuerySaveProject() override {
+        ++queryCalls;
+        return cancelQuery;
+    }
+    bool AddRecentProject(const std::string &path) override {
+        recent.push_back(path);
+        return true;
+    }
+    void BuildRecentMenu() override { ++recentMenuBuilds; }
+    void ShowCalcMode(TCalcMode mode) override { shownModes.push_back(mode); }
+    void UpdateTitleAndCommands() override { ++updateCalls; }
+    std::string ProgramFolder() const override { return programFolder; }
+    std::string OpenPath() const override { return openPath; }
+    void SetOpenPath(std::string folder) override { openPath = std::move(folder); }
+    std::string SavePath() const override { return savePath; }
+    void SetSavePath(std::string folder) override { savePath = std::move(folder); }
+    bool BackupExistingSaveFile() const override { return backup; }
+
+    std::string projectFileName;
+    bool cancelQuery = false;
+    bool backup = false;
+    std::string programFolder, openPath, savePath;
+
+    std::vector<bool> modifiedCalls;
+    int queryCalls = 0;
+    std::vector<std::string> recent;
+    int recentMenuBuilds = 0;
+    std::vector<TCalcMode> shownModes;
+    int updateCalls = 0;
+};
+
+// Answers file dialogs from a queue as well; a dialog nobody expected fails
+// the test.
+class ScriptedDialogs : public FakeDialogs {
+public:
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override {
+        return Next(request);
+    }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override {
+        return Next(request);
+    }
+
+    std::deque<std::optional<std::string>> files;
+    std::vector<TFileDialogRequest> requests;
+
+private:
+    std::optional<std::string> Next(const TFileDialogRequest &request) {
+        requests.push_back(request);
+        if (files.empty()) {
+            ADD_FAILURE() << "unexpected file dialog: \"" << request.caption << "\"";
+            return std::nullopt;
+        }
+        std::optional<std::string> file = files.front();
+        files.pop_front();
+        return file;
+    }
+};
+
+class ProjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedDecimals = DecimalNumberCount.load();
+        DecimalNumberCount = 2;
+        m_previousSink =
+            SetMessageSink([this](const std::string &text) { m_coreMessages.push_back(text); });
+        auto dialogs = std::make_unique<ScriptedDialogs>();
+        dialogs_ = dialogs.get();
+        m_previousDialogs = SetDialogService(std::move(dialogs));
+        std::string pattern = (fs::temp_directory_path() / "quorvel-project-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        host.programFolder = host.openPath = host.savePath = Folder();
+    }
+
+    void TearDown() override {
+        for (const std::string &text : m_coreMessages)
+            ADD_FAILURE() << "unexpected message: \"" << text << "\"";
+        for (const std::string &text : dialogs_->shown)
+            ADD_FAILURE() << "unexpected message box: \"" << text << "\"";
+        for (const std::string &text : dialogs_->asked)
+            ADD_FAILURE() << "unclaimed question: \"" << text << "\"";
+        if (!dialogs_->answers.empty() || !dialogs_->files.empty())
+            ADD_FAILURE() << "prepared answers never used";
+        box.reset();
+        SetDialogService(std::move(m_previousDialogs));
+        SetMessageSink(std::move(m_previousSink));
+        DecimalNumberCount = m_savedDecimals;
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    std::string Folder() const { return m_folder.string() + "/"; }
+    std::string PathOf(const std::string &name) const { return (m_folder / name).string(); }
+    void WriteFile(const std::string &path, const std::string &bytes) const {
+        std::ofstream file(path, std::ios::binary);
+        file << bytes;
+        ASSERT_TRUE(file.good()) << path;
+    }
+    static std::string ReadFile(const std::string &path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }
+
+    void Answer(std::initializer_list<TAnswer> answers) {
+        dialogs_->answers.insert(dialogs_->answers.end(), answers);
+    }
+    void ChooseFile(std::optional<std::string> file) { dialogs_->files.push_back(std::move(file)); }
+    std::vector<TFileDialogRequest> TakeFileRequests() {
+        return std::exchange(dialogs_->requests, {});
+    }
+    std::vector<std::string> TakeQuestions() { return std::exchange(dialogs_->asked, {}); }
+    std::vector<std::string> TakeMessages() {
+        std::vector<std::string> all = std::exchange(dialogs_->shown, {});
+        for (std::string &text : std::exchange(m_coreMessages, {}))
+            all.push_back(std::move(text));
+        return all;
+    }
+
+    TFrameModel *AddFrame(int left, int top, const TMatrix &matrix, const std::string &title) {
+        TFrameModel *frame = box->CreateFrame(left, top, &matrix);
+        frame->SetTitle(title);
+        return frame;
+    }
+    TRelation *Relate(TFrameModel *source, TFrameModel *dest, const std::string &title, int step) {
+        TRelation *relation = box->AddRelation(source, dest);
+        relation->Title = title;
+        relation->Step = step;
+        return relation;
+    }
+
+    FakeHost desktopHost;
+    std::unique_ptr<TBoxModel> box = std::make_unique<TBoxModel>(desktopHost);
+    FakeProjectHost host;
+    TProjectFile project{host, *box};
+
+private:
+    ScriptedDialogs *dialogs_ = nullptr;
+    std::unique_ptr<TDialogService> m_previousDialogs;
+    std::vector<std::string> m_coreMessages;
+    MessageSink m_previousSink;
+    int m_savedDecimals = 4;
+    fs::path m_folder;
+};
+
+// Everything of the desktop a project file keeps, one line per frame and per
+// relation, the relations with the end points of their arrows.
+std::vector<std::string> Describe(const TBoxModel &box) {
+    std::vector<std::string> lines;
+    for (const auto &frame : box.Frames()) {
+        std::ostringstream line;
+        line << frame->Title() << " [" << frame->Key() << "] " << frame->Left() << ","
+             << frame->Top() << " " << frame->Width() << "x" << frame->Height() << " mode "
+             << frame->Matrix().Mode() << " msg '" << frame->Message() << "' ";
+        for (const auto &row : Texts(frame->Cells())) {
+            for (const std::string &cell : row)
+                line << cell << ";";
+            line << "|";
+        }
+        lines.push_back(line.str());
+    }
+    for (const auto &relation : box.Relations()) {
+        const auto [from, to] = TBoxModel::GetLinePoints(*relation->Source, *relation->Dest);
+        std::ostringstream line;
+        line << relation->Source->Title() << ">" << relation->Dest->Title() << " '"
+             << relation->DisplayLabel() << "' (" << from.x << "," << from.y << ")-(" << to.x << ","
+             << to.y << ")";
+        lines.push_back(line.str());
+    }
+    return lines;
+}
+
+// A project file, without its declaration, around the given content of Data.
+std::string Body(const std::string &data) {
+    return R"(<Sernavik><Identification Version="0.5.2" Version_Int="52" )"
+           R"(Ident_String="This is Quorvel Project."/><Data>)" +
+           data + "</Data></Sernavik>";
+}
+
+std::string Project(const std::string &data) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>)" + Body(data);
+}
+
+// Item_1 ... Item_n holding these texts.
+std::string Items(const std::vector<std::string> &texts) {
+    std::string xml;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string name = "Item_" + std::to_string(i + 1);
+        xml += "<" + name + ">" + texts[i] + "</" + name + ">";
+    }
+    return xml;
+}
+
+// Frame_n with this key, titled title (or the key), and a rows x cols matrix
+// of these items.
+std::string Frame(int n, const std::string &key, int rows, int cols,
+                  const std::vector<std::string> &items, const std::string &extra = "",
+                  const std::string &title = "") {
+    const std::string name = "Frame_" + std::to_string(n);
+    return "<" + name + "><Key>" + key + "</Key><Title>" + (title.empty() ? key : title) +
+           "</Title>" + extra + "<Matrix RowCount=\"" + std::to_string(rows) + "\" ColCount=\"" +
+           std::to_string(cols) + "\">" + Items(items) + "</Matrix></" + name + ">";
+}
+
+std::string Relation(int n, const std::string &source, const std::string &dest,
+                     const std::string &title, const std::string &step) {
+    const std::string name = "Relation_" + std::to_string(n);
+    return "<" + name + "><Source>" + source + "</Source><Dest>" + dest + "</Dest><Title>" + title +
+           "</Title><Step>" + step + "</Step></" + name + ">";
+}
+
+// The element tree below node as Name(Child,Child(...)).
+std::string Outline(const pugi::xml_node &node) {
+    std::string text = node.name();
+    std::string children;
+    for (const pugi::xml_node &child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        children += (children.empty() ? "" : ",") + Outline(child);
+    }
+    return children.empty() ? text : text + "(" + children + ")";
+}
+
+} // namespace
+
+using ProjectSave = ProjectTest;
+using ProjectRead = ProjectTest;
+using ProjectOpen = ProjectTest;
+
+TEST_F(ProjectSave, DesktopOpensAgainIntact) {
+    // Fraction mode commits real and fraction cell texts alike.
+    desktopHost.fractionMode = true;
+    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2.5"}, {"-3", "4"}}), "Prices <&> \"net\"");
+    a->SetBounds(50, 50, 310, 180);
+    TFrameModel *b =
+        AddFrame(400, 60, MatrixOf({{"7/3", "-1/2"}, {"2", "0"}}, cmFraction), "Ärger · 価格");
+    TFrameModel *c = AddFrame(650, 300, MatrixOf({{"0"}}), " ");
+    c->SetMessage("No unique solution for equations.");
+    Relate(a, b, "Transposion", 1);
+    Relate(a, c, "Addition(left)", 5);
+    Relate(b, c, "Addition(right)", 5);
+    const std::vector<std::string> before = Describe(*box);
+
+    ChooseFile(PathOf("Model.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_EQ(host.projectFileName, PathOf("Model.xml"));
+    EXPECT_EQ(host.savePath, Folder());
+    EXPECT_EQ(host.modifiedCalls.back(), false);
+
+    host.modifiedCalls.clear();
+    desktopHost.fractionMode = false;
+    box->CreateFrame(10, 10, nullptr); // the desktop the user had goes
+    ASSERT_TRUE(project.OpenProject(PathOf("Model.xml")));
+    EXPECT_EQ(Describe(*box), before);
+    EXPECT_EQ(box->ActiveFrame(), nullptr);
+    EXPECT_EQ(host.modifiedCalls, std::vector<bool>{false});
+    // The mode box shows the first frame's mode; nothing is converted.
+    EXPECT_EQ(host.shownModes, std::vector<TCalcMode>{cmReal});
+    EXPECT_EQ(host.recent, std::vector<std::string>{PathOf("Model.xml")});
+    EXPECT_EQ(host.recentMenuBuilds, 1);
+    EXPECT_EQ(host.updateCalls, 1);
+    EXPECT_EQ(host.queryCalls, 1);
+    EXPECT_EQ(host.projectFileName, PathOf("Model.xml"));
+
+    // A project with a name is saved again without a dialog or a question.
+    desktopHost.fractionMode = true;
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_TRUE(TakeFileRequests().size() == 1) << "only the first save asked for a name";
+}
+
+TEST_F(ProjectSave, FileLayout) {
+    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2", "3"}, {"4", "5", "6"}}), "A");
+    TFrameModel *b = AddFrame(350, 50, MatrixOf({{"3.14159"}}), "B");
+    b->SetBounds(350, 50, 260, 210);
+    Relate(a, b, "Determinant", 3);
+    ChooseFile(PathOf("layout.xml"));
+    ASSERT_TRUE(project.SaveProject());
+
+    const std::string bytes = ReadFile(PathOf("layout.xml"));
+    EXPECT_EQ(bytes.rfind(R"(<?xml version="1.0" encoding="UTF-8"?><Sernavik><Identification )"
+                          R"(Version="0.5.2" Version_Int="52" Ident_String="This is Quorvel )"
+                          R"(Project."><Copyright>)" +
+                              std::string(NoticeText) + "</Copyright><Created>",
+                          0),
+              0u)
+        << bytes;
+    EXPECT_EQ(bytes.find('\n'), std::string::npos) << "compact";
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(bytes.c_str()));
+    const pugi::xml_node root = document.document_element();
+    EXPECT_EQ(Outline(root),
+              "Sernavik(Identification(Copyright,Created),Data(Frames("
+              "Frame_1(Left,Top,Width,Height,Key,Title,Message,Mode,"
+              "Matrix(Item_1,Item_2,Item_3,Item_4,Item_5,Item_6)),"
+              "Frame_2(Left,Top,Width,Height,Key,Title,Message,Mode,Matrix(Item_1))),"
+              "Relations(Relation_1(Source,Dest,Title,Step))))");
+    const std::string created = root.child("Identification").child_value("Created");
+    EXPECT_TRUE(std::regex_match(
+        created, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))")))
+        << created;
+
+    const pugi::xml_node data = root.child("Data");
+    EXPECT_STREQ(data.child("Frames").attribute("Count").value(), "2");
+    EXPECT_STREQ(data.child("Relations").attribute("Count").value(), "1");
+    const pugi::xml_node frame = data.child("Frames").child("Frame_1");
+    std::vector<std::string> values;
+    for (const char *name : {"Left", "Top", "Width", "Height", "Key", "Title", "Message", "Mode"})
+        values.push_back(frame.child_value(name));
+    EXPECT_EQ(values, (std::vector<std::string>{"50", "50", "250", "200", a->Key(), "A", "", "0"}));
+    const pugi::xml_node matrix = frame.child("Matrix");
+    EXPECT_STREQ(matrix.attribute("RowCount").value(), "2");
+    EXPECT_STREQ(matrix.attribute("ColCount").value(), "3");
+    std::vector<std::string> items;
+    for (const pugi::xml_node &item : matrix.children())
+        items.push_back(item.text().get());
+    // Column by column, as the grid shows them.
+    EXPECT_EQ(items, (std::vector<std::string>{"1.00", "4.00", "2.00", "5.00", "3.00", "6.00"}));
+    EXPECT_STREQ(data.child("Frames").child("Frame_2").child("Matrix").child_value("Item_1"),
+                 "3.14");
+    const pugi::xml_node relation = data.child("Relations").child("Relation_1");
+    EXPECT_EQ(relation.child_value("Source"), a->Key());
+    EXPECT_EQ(relation.child_value("Dest"), b->Key());
+    EXPECT_STREQ(relation.child_value("Title"), "Determinant");
+    EXPECT_STREQ(relation.child_value("Step"), "3");
+
+    // Only the shown decimals are kept.
+    ASSERT_TRUE(project.OpenProject(PathOf("layout.xml")));
+    EXPECT_EQ(Texts(box->Frames()[1]->Cells()), (std::vector<std::vector<std::string>>{{"3.14"}}));
+    EXPECT_EQ(box->Frames()[1]->Matrix().GetText(1, 1), "3.14");
+}
+
+TEST_F(ProjectSave, FrameThatDoesNotCommitKeepsItsLastMatrix) {
+    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2"}}), "A");
+    a->SetCellText(0, 1, "abc");
+    ChooseFile(PathOf("warn.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Saved with warning."});
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(PathOf("warn.xml").c_str()));
+    const pugi::xml_node matrix =
+        document.select_node("/Sernavik/Data/Frames/Frame_1/Matrix").node();
+    EXPECT_STREQ(matrix.child_value("Item_2"), "2.00");
+}
+
+TEST_F(ProjectSave, AsksForANameAndBeforeOverwriting) {
+    const std::string target = PathOf("Old Proj.XML");
+    WriteFile(target, "old");
+    const struct {
+        const char *name;
+        std::optional<std::string> chosen;
+        std::vector<TAnswer> answers;
+        bool saved;
+    } cases[] = {
+        {"dialog cancelled", std::nullopt, {}, false},
+        {"overwrite refused", "  " + target + " ", {TAnswer::No}, false},
+        {"overwrite confirmed", target, {TAnswer::Yes}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.projectFileName.clear();
+        host.modifiedCalls.clear();
+        ChooseFile(c.chosen);
+        for (TAnswer answer : c.answers)
+            Answer({answer});
+        EXPECT_EQ(project.SaveProject(), c.saved);
+        const std::vector<TFileDialogRequest> requests = TakeFileRequests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].caption, "Save project as..");
+        EXPECT_EQ(requests[0].filter, "Project files (*.xml);;All files (*)");
+        EXPECT_EQ(requests[0].defaultSuffix, "xml");
+        EXPECT_EQ(requests[0].folder, Folder());
+        if (!c.answers.empty()) {
+            // The question shows the name in lower case; the file keeps its own.
+            std::string lower = target;
+            for (char &ch : lower)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_EQ(TakeQuestions(), std::vector<std::string>{"File \"" + lower +
+                                                                "\" exists on the disk. Override "
+                                                                "it ?"});
+        }
+        EXPECT_EQ(host.projectFileName, c.saved ? target : "");
+        EXPECT_EQ(ReadFile(target) == "old", !c.saved);
+        EXPECT_EQ(host.modifiedCalls, c.saved ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+}
+
+TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete) {
+    AddFrame(50, 50, MatrixOf({{"1"}}), "A");
+    const std::string target = PathOf("p.xml");
+    const struct {
+        const char *name;
+        bool backup;
+        std::string obstacle; // a folder where the program needs a file
+        bool saved;
+    } cases[] = {
+        {"no backup", false, "", true},
+        {"backup", true, "", true},
+        {"temporary file cannot be written", false, target + ".tmp", false},
+        {"backup cannot be made", true, target + ".bak", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(target + ".bak");
+        WriteFile(target, "previous");
+        if (!c.obstacle.empty()) fs::create_directories(c.obstacle + "/inside");
+        host.projectFileName = target;
+        host.backup = c.backup;
+        host.modifiedCalls.clear();
+        EXPECT_EQ(project.SaveProject(), c.saved);
+        const std::string bytes = ReadFile(target);
+        if (c.saved) {
+            EXPECT_NE(bytes.find("<Sernavik>"), std::string::npos);
+            EXPECT_EQ(host.modifiedCalls, std::vector<bool>{false});
+            EXPECT_FALSE(fs::exists(target + ".tmp"));
+            EXPECT_EQ(fs::exists(target + ".bak"), c.backup);
+            if (c.backup) {
+                EXPECT_EQ(ReadFile(target + ".bak"), "previous");
+            }
+        } else {
+            EXPECT_EQ(bytes, "previous");
+            EXPECT_TRUE(host.modifiedCalls.empty()) << "the project stays modified";
+            const std::vector<std::string> shown = TakeMessages();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].rfind("The project could not be saved to " + target + ": ", 0), 0u)
+                << shown[0];
+        }
+        if (!c.obstacle.empty()) fs::remove_all(c.obstacle);
+    }
+}
+
+TEST_F(ProjectRead, WhatReadingForgives) {
+    desktopHost.initRows = 2;
+    desktopHost.initCols = 2;
+    const struct {
+        const char *name;
+        std::string data;
+        bool result;
+        std::vector<std::string> desktop;
+    } cases[] = {
+        {"defaults",
+         "<Frames Count=\"1\"><Frame_1><Matrix RowCount=\"1\" ColCount=\"1\"><Item_1>5</Item_1>"
+         "</Matrix></Frame_1></Frames>",
+         true,
+         {" [] 10,10 100x100 mode 0 msg '' 5.00;|"}},
+        {"names in any case, values from the first direct child, no integer read as default",
+         "<FRAMES Count=\"1\"><frame_1><LEFT>7</LEFT><Left>8</Left><Top>x</Top><HEIGHT>90</HEIGHT>"
+         "<x><Width>5</Width></x><TITLE>T</TITLE><Mode>1</Mode><MATRIX RowCount=\"1\" "
+         "ColCount=\"2\"><item_2>-1/2</item_2><ITEM_1>2 1/3</ITEM_1></MATRIX></frame_1></FRAMES>",
+         true,
+         {"T [] 7,10 100x90 mode 1 msg '' 2 1/3;-1/2;|"}},
+        {"items at any depth below the matrix, the first of each name; Item_01 is none",
+         "<Frames Count=\"1\"><Frame_1><Title>A</Title><Matrix RowCount=\"2\" ColCount=\"1\">"
+         "<Item_01>8</Item_01><Wrap><Item_2>2</Item_2><Item_1>1</Item_1></Wrap>"
+         "<Item_1>9</Item_1></Matrix></Frame_1></Frames>",
+         true,
+         {"A [] 10,10 100x100 mode 0 msg '' 1.00;|2.00;|"}},
+        {"frames beyond Count or without a full matrix are skipped",
+         "<Frames Count=\"4\">" + Frame(2, "B", 1, 1, {"2"}) + Frame(5, "E", 1, 1, {"5"}) +
+             "<Frame_3><Title>C</Title></Frame_3><Frame_4><Matrix RowCount=\"1\"><Item_1>4"
+             "</Item_1></Matrix></Frame_4></Frames>",
+         true,
+         {"B [B] 10,10 100x100 mode 0 msg '' 2.00;|"}},
+        {"a count in the billions costs only what is there; an empty matrix gives the "
+         "default grid",
+         "<Frames Count=\"2147483647\">" + Frame(1, "A", 0, 3, {}) +
+             "</Frames><Relations Count=\"2147483647\"/>",
+         true,
+         {"A [A] 10,10 100x100 mode 0 msg '' 0.00;0.00;|0.00;0.00;|"}},
+        {"a missing item stops the reading: frames before it stay, no relation is read",
+         "<Frames Count=\"3\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 2, 1, {"1"}) +
+             Frame(3, "C", 1, 1, {"3"}) + "</Frames><Relations Count=\"1\">" +
+             Relation(1, "A", "A", "x", "1") + "</Relations>",
+         false,
+         {"A [A] 10,10 100x100 mode 0 msg '' 1.00;|"}},
+        {"relations without Count fail after the frames",
+         "<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}) + "</Frames><Relations/>",
+         false,
+         {"A [A] 10,10 100x100 mode 0 msg '' 1.00;|"}},
+        {"relations to unknown keys are skipped; a shared key means its first frame",
+         "<Frames Count=\"3\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {"2"}) +
+             Frame(3, "A", 1, 1, {"3"}, "", "A2") + "</Frames><Relations Count=\"3\">" +
+             Relation(1, "B", "A", "Opposition", "4") + Relation(2, "Z", "B", "Rank", "5") +
+             Relation(3, "A", "B", "Rank", "x") + "</Relations>",
+         true,
+         {"A [A] 10,10 100x100 mode 0 msg '' 1.00;|", "B [B] 10,10 100x100 mode 0 msg '' 2.00;|",
+          "A2 [A] 10,10 100x100 mode 0 msg '' 3.00;|", "B>A 'Step 4 - Opposition' (10,60)-(110,60)",
+          "A>B 'Step 0 - Rank' (10,60)-(110,60)"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        box->Clear();
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(("<Data>" + c.data + "</Data>").c_str()));
+        EXPECT_EQ(LoadFromXml(*box, document.child("Data")), c.result);
+        EXPECT_EQ(Describe(*box), c.desktop);
+    }
+}
+
+TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName) {
+    // Far deeper than any stack would take if it were walked by recursion.
+    std::string nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += "<w>";
+    for (int i = 0; i < 100000; ++i)
+        nested += "</w>";
+    std::string manyFrames = "<Frames Count=\"2000\">";
+    for (int i = 1; i <= ProjectLimits::MaxFrames + 1; ++i)
+        manyFrames += Frame(i, "F", 0, 0, {});
+    manyFrames += "</Frames>";
+    std::string manyRelations = "<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}) +
+                                "</Frames><Relations Count=\"20000\">";
+    for (int i = 1; i <= ProjectLimits::MaxRelations + 1; ++i)
+        manyRelations += Relation(i, "A", "A", "x", "1");
+    manyRelations += "</Relations>";
+    // Frames nested in frames would all take the one matrix below them.
+    std::vector<std::string> hundred(100, "1");
+    const std::string shared = "<Frames Count=\"3\"><Frame_1><Frame_2>" +
+                               Frame(3, "C", 10, 10, hundred) + "</Frame_2></Frame_1></Frames>";
+
+    const struct {
+        const char *name;
+        std::string bytes;
+        std::string message; // empty: none
+        int frames = 0;
+        std::uintmax_t size = 0; // the file made this large
+    } cases[] = {
+        {"not XML", "this is not xml", "Load() - open error: No document element found at byte 15"},
+        {"malformed", "<Sernavik><Data></Sernavik>",
+         "Load() - open error: Start-end tags mismatch at byte 18"},
+        {"empty", "", "DataProject.Open() - loaded project is empty."},
+        {"blanks", " \r\n\t", "DataProject.Open() - loaded project is empty."},
+        {"no root", R"(<?xml version="1.0"?><!-- -->)",
+         "DataProject.Open() - loaded project root is empty."},
+        {"no identification", "<Sernavik><Data/></Sernavik>",
+         "Not valid \"Quorvel Calculator\" file."},
+        {"identification without its full stop",
+         R"(<Sernavik><Identification Ident_String="This is Quorvel Project"/><Data/></Sernavik>)",
+         "File identification is not verified."},
+        {"identification in other case",
+         R"(<Sernavik><Identification Ident_String="this is quorvel project."/><Data/></Sernavik>)",
+         "File identification is not verified."},
+        {"identification without its text", "<Sernavik><Identification/><Data/></Sernavik>", ""},
+        {"no data",
+         R"(<Sernavik><Identification Ident_String="This is Quorvel Project."/></Sernavik>)",
+         "Data node not exist."},
+        {"DOCTYPE",
+         R"(<?xml version="1.0"?><!DOCTYPE Sernavik [<!ENTITY big "xxxxxxxxxx">]>)" +
+             Body("<Frames Count=\"1\">" + Frame(1, "&big;", 1, 1, {"1"}) + "</Frames>"),
+         "Load() - open error: the file has a document type declaration"},
+        {"two roots", Project("") + "<Sernavik/>",
+         "Load() - open error: the file has more than one root element"},
+        {"RowCount 5000",
+         Project("<Frames Count=\"1\">" + Frame(1, "A", 5000, 1, {"1"}) + "</Frames>"),
+         "Load() - open error: Frame_1 has a RowCount of 5000; a matrix holds 0 to 1000 rows"},
+        {"ColCount -1",
+         Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, -1, {}) +
+                 "</Frames>"),
+         "Load() - open error: Frame_2 has a ColCount of -1; a matrix holds 0 to 1000 columns"},
+        {"deep nesting", Project("<Frames Count=\"1\">" + nested + "</Frames>"),
+         "Load() - open error: the file is nested more than 32 levels deep"},
+        {"too many frames", Project(manyFrames),
+         "Load() - open error: the project holds more than 1000 frames"},
+        {"too many relations", Project(manyRelations),
+         "Load() - open error: the project holds more than 10000 relations"},
+        {"frames sharing one matrix", Project(shared),
+         "Load() - open error: the frames hold more matrix cells than the file has elements"},
+        {"over 64 MiB", Project(""), "Load() - open error: the file is larger than 64 MiB", 0,
+         ProjectLimits::MaxFileSize + 1},
+        {"a missing item",
+         Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {}) +
+                 "</Frames>"),
+         "", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf("Bad.xml");
+        WriteFile(path, c.bytes);
+        if (c.size != 0) fs::resize_file(path, c.size);
+        box->Clear();
+        AddFrame(50, 50, MatrixOf({{"1"}}), "Mine");
+        host.projectFileName = PathOf("mine.xml");
+        host.modifiedCalls.clear();
+        EXPECT_FALSE(project.OpenProject(path));
+        EXPECT_EQ(TakeMessages(), c.message.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{c.message});
+        EXPECT_EQ(box->FrameCount(), c.frames);
+        EXPECT_EQ(host.projectFileName, "") << "a later save asks for a name";
+        EXPECT_TRUE(host.recent.empty());
+        EXPECT_TRUE(std::find(host.modifiedCalls.begin(), host.modifiedCalls.end(), false) ==
+                    host.modifiedCalls.end());
+    }
+
+    // The desktop is still usable: a good file opens.
+    WriteFile(PathOf("good.xml"),
+              Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}) + "</Frames>"));
+    EXPECT_TRUE(project.OpenProject(PathOf("good.xml")));
+    EXPECT_EQ(box->FrameCount(), 1);
+}
+
+TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths) {
+    fs::create_directories(PathOf("Sub Dir"));
+    const std::string path = PathOf("Sub Dir/Proj.XML");
+    WriteFile(path, Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}, "<Mode>1</Mode>") +
+                            "</Frames>"));
+
+    ChooseFile(" " + path + "  ");
+    ASSERT_TRUE(project.OpenProject());
+    std::vector<TFileDialogRequest> requests = TakeFileRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].caption, "Open project");
+    EXPECT_EQ(requests[0].filter, "DATA project files (*.xml);;All files (*)");
+    EXPECT_EQ(requests[0].folder, Folder());
+    EXPECT_EQ(host.openPath, PathOf("Sub Dir") + "/");
+    EXPECT_EQ(host.projectFileName, path);
+    EXPECT_EQ(host.recent, std::vector<std::string>{path});
+    EXPECT_EQ(host.shownModes, std::vector<TCalcMode>{cmFraction});
+
+    // Without its folder the dialog opens in the program's folder; cancelled,
+    // nothing happens.
+    host.openPath = PathOf("gone") + "/";
+    host.programFolder = PathOf("Sub Dir") + "/";
+    ChooseFile(std::nullopt);
+    EXPECT_FALSE(project.OpenProject());
+    requests = TakeFileRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].folder, host.programFolder);
+    EXPECT_EQ(host.queryCalls, 1);
+    EXPECT_EQ(box->FrameCount(), 1);
+    EXPECT_EQ(host.projectFileName, path);
+}
+
+TEST_F(ProjectOpen, NothingChangesBeforeTheUserAgrees) {
+    WriteFile(PathOf("p.xml"), Project(""));
+    AddFrame(50, 50, MatrixOf({{"1"}}), "Mine");
+    host.projectFileName = PathOf("mine.xml");
+
+    // A missing file is reported as named, before any question.
+    EXPECT_FALSE(project.OpenProject(PathOf("Missing.xml")));
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"File \"" + PathOf("Missing.xml") + "\" not found."});
+    EXPECT_EQ(host.queryCalls, 0);
+
+    host.cancelQuery = true;
+    EXPECT_FALSE(project.OpenProject(PathOf("p.xml")));
+    EXPECT_EQ(host.queryCalls, 1);
+    EXPECT_EQ(box->FrameCount(), 1);
+    EXPECT_EQ(host.projectFileName, PathOf("mine.xml"));
+}
