@@ -345,6 +345,8 @@ void TFMain::CreateToolBars()
     bold.setPointSize(8);
     CCalcMode->setFont(bold);
     CCalcMode->setIconSize(QSize(16, 16));
+    // The box is narrow: little padding, so that "Real numbers" fits whole.
+    CCalcMode->setStyleSheet("QComboBox { padding-left: 2px; padding-right: 0px; }");
     CCalcMode->addItem(Icon("mode_real"), "Real numbers");
     CCalcMode->addItem(Icon("mode_fraction"), "Fractions");
     CCalcMode->setToolTip("Calculation mode");
