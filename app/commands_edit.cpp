@@ -12,27 +12,21 @@
 
 namespace {
 
-QString FirstToUpper(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
+QString FirstToUpper(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
     return text;
 }
 
 // Replaces the selection, or the whole text when nothing is selected.
-template <typename Edit, typename Transform>
-void TransformText(Edit *edit, Transform transform)
-{
+template <typename Edit, typename Transform> void TransformText(Edit *edit, Transform transform) {
     QTextCursor cursor = edit->textCursor();
-    if (!cursor.hasSelection())
-        cursor.select(QTextCursor::Document);
+    if (!cursor.hasSelection()) cursor.select(QTextCursor::Document);
     cursor.insertText(transform(cursor.selectedText()));
 }
 
 } // namespace
 
-void TFMain::EditCommand(const TCommand &command)
-{
+void TFMain::EditCommand(const TCommand &command) {
     const TActions &c = m_actions;
     if (&command == &c.menu) {
         if (!menuBar()->actions().isEmpty())
@@ -49,30 +43,8 @@ void TFMain::EditCommand(const TCommand &command)
     else if (&command == &c.firstToUpper)
         transform = FirstToUpper;
 
-    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        if (&command == &c.undo)
-            line->undo();
-        else if (&command == &c.cut)
-            line->cut();
-        else if (&command == &c.copy)
-            line->copy();
-        else if (&command == &c.paste)
-            line->paste();
-        else if (&command == &c.selectAll)
-            line->selectAll();
-        else if (transform != nullptr) {
-            if (line->hasSelectedText()) {
-                const int start = line->selectionStart();
-                const QString changed = transform(line->selectedText());
-                line->insert(changed);
-                line->setSelection(start, static_cast<int>(changed.size()));
-            } else {
-                line->setText(transform(line->text()));
-            }
-        }
-        return;
-    }
-    auto apply = [&](auto *edit) {
+    // Undo, cut, copy, paste and select all are the same on every kind of edit.
+    auto common = [&](auto *edit) {
         if (&command == &c.undo)
             edit->undo();
         else if (&command == &c.cut)
@@ -83,20 +55,38 @@ void TFMain::EditCommand(const TCommand &command)
             edit->paste();
         else if (&command == &c.selectAll)
             edit->selectAll();
-        else if (transform != nullptr)
+        else
+            return false;
+        return true;
+    };
+    if (auto *line = qobject_cast<QLineEdit *>(focus)) {
+        if (common(line) || transform == nullptr) return;
+        if (line->hasSelectedText()) {
+            const int start = line->selectionStart();
+            const QString changed = transform(line->selectedText());
+            line->insert(changed);
+            line->setSelection(start, static_cast<int>(changed.size()));
+        } else {
+            line->setText(transform(line->text()));
+        }
+        return;
+    }
+    auto apply = [&](auto *edit) {
+        if (common(edit)) return;
+        if (transform != nullptr) {
             TransformText(edit, transform);
-        else if (&command == &c.saveIntoFile) {
+        } else if (&command == &c.saveIntoFile) {
             TFileDialogRequest request;
             request.caption = "Save into file..";
             request.filter = "Text files (*.txt);;All files (*)";
             request.defaultSuffix = "txt";
             const std::optional<std::string> name = Dialogs().SaveFileName(request);
-            if (!name)
-                return;
+            if (!name) return;
             QSaveFile file(QString::fromStdString(*name));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
                 file.write(edit->toPlainText().toUtf8()) < 0 || !file.commit())
-                Dialogs().Error("The file could not be written: " + file.errorString().toStdString());
+                Dialogs().Error("The file could not be written: " +
+                                file.errorString().toStdString());
         }
     };
     if (auto *text = qobject_cast<QTextEdit *>(focus))

@@ -86,6 +86,15 @@ std::unique_ptr<TMatrix> MakeMatrix(int rows, int cols, TCalcMode mode, Fill fil
     return m;
 }
 
+Eigen::MatrixXd ToEigen(const TMatrix &m)
+{
+    Eigen::MatrixXd e(m.RowCount(), m.ColCount());
+    for (int r = 0; r < m.RowCount(); ++r)
+        for (int c = 0; c < m.ColCount(); ++c)
+            e(r, c) = *m.GetValue(r + 1, c + 1).toReal();
+    return e;
+}
+
 } // namespace bench
 
 int main(int argc, char **argv)

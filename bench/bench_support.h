@@ -5,6 +5,7 @@
 
 #include "core/matrix.h"
 
+#include <Eigen/Dense>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -26,5 +27,8 @@ enum class Fill {
     WellConditioned // small integers with a dominant diagonal
 };
 std::unique_ptr<TMatrix> MakeMatrix(int rows, int cols, TCalcMode mode, Fill fill, unsigned seed);
+
+// The same values as plain doubles, for Eigen.
+Eigen::MatrixXd ToEigen(const TMatrix &m);
 
 } // namespace bench

@@ -10,15 +10,6 @@ namespace {
 
 const int Sizes[] = {3, 5, 8, 10, 12, 20, 50, 99};
 
-Eigen::MatrixXd ToEigen(const TMatrix &m)
-{
-    Eigen::MatrixXd e(m.RowCount(), m.ColCount());
-    for (int r = 0; r < m.RowCount(); ++r)
-        for (int c = 0; c < m.ColCount(); ++c)
-            e(r, c) = *m.GetValue(r + 1, c + 1).toReal();
-    return e;
-}
-
 template <typename Op>
 bench::Body Ours(int n, TCalcMode mode, bench::Fill fill, Op op)
 {
@@ -34,9 +25,9 @@ template <typename Op>
 bench::Body Theirs(int n, bench::Fill fill, Op op)
 {
     return [=](benchmark::State &state) {
-        const Eigen::MatrixXd a = ToEigen(*bench::MakeMatrix(n, n, cmReal, fill, 1));
+        const Eigen::MatrixXd a = bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, fill, 1));
         const Eigen::VectorXd b =
-            ToEigen(*bench::MakeMatrix(n, 1, cmReal, bench::Fill::SmallIntegers, 2));
+            bench::ToEigen(*bench::MakeMatrix(n, 1, cmReal, bench::Fill::SmallIntegers, 2));
         for (auto _ : state)
             op(a, b);
     };

@@ -5,15 +5,6 @@
 
 namespace {
 
-Eigen::MatrixXd ToEigen(const TMatrix &m)
-{
-    Eigen::MatrixXd e(m.RowCount(), m.ColCount());
-    for (int r = 0; r < m.RowCount(); ++r)
-        for (int c = 0; c < m.ColCount(); ++c)
-            e(r, c) = *m.GetValue(r + 1, c + 1).toReal();
-    return e;
-}
-
 using Ours = std::unique_ptr<TMatrix> (*)(const TMatrix &, const TMatrix &);
 using Theirs = void (*)(const Eigen::MatrixXd &, const Eigen::MatrixXd &, Eigen::MatrixXd &);
 
@@ -32,8 +23,8 @@ bench::Body OurBody(Ours op, int n, TCalcMode mode)
 bench::Body EigenBody(Theirs op, int n)
 {
     return [=](benchmark::State &state) {
-        const Eigen::MatrixXd a = ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 1));
-        const Eigen::MatrixXd b = ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 2));
+        const Eigen::MatrixXd a = bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 1));
+        const Eigen::MatrixXd b = bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 2));
         Eigen::MatrixXd c(n, n);
         for (auto _ : state) {
             op(a, b, c);
