@@ -12,21 +12,26 @@
 
 namespace {
 
-QString FirstToUpper(QString text) {
-    if (!text.isEmpty()) text[0] = text[0].toUpper();
+QString FirstToUpper(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
     return text;
 }
 
 // Replaces the selection, or the whole text when nothing is selected.
-template <typename Edit, typename Transform> void TransformText(Edit *edit, Transform transform) {
+template <typename Edit, typename Transform> void TransformText(Edit *edit, Transform transform)
+{
     QTextCursor cursor = edit->textCursor();
-    if (!cursor.hasSelection()) cursor.select(QTextCursor::Document);
+    if (!cursor.hasSelection())
+        cursor.select(QTextCursor::Document);
     cursor.insertText(transform(cursor.selectedText()));
 }
 
 } // namespace
 
-void TFMain::EditCommand(const TCommand &command) {
+void TFMain::EditCommand(const TCommand &command)
+{
     const TActions &c = m_actions;
     if (&command == &c.menu) {
         if (!menuBar()->actions().isEmpty())
@@ -60,7 +65,8 @@ void TFMain::EditCommand(const TCommand &command) {
         return true;
     };
     if (auto *line = qobject_cast<QLineEdit *>(focus)) {
-        if (common(line) || transform == nullptr) return;
+        if (common(line) || transform == nullptr)
+            return;
         if (line->hasSelectedText()) {
             const int start = line->selectionStart();
             const QString changed = transform(line->selectedText());
@@ -72,7 +78,8 @@ void TFMain::EditCommand(const TCommand &command) {
         return;
     }
     auto apply = [&](auto *edit) {
-        if (common(edit)) return;
+        if (common(edit))
+            return;
         if (transform != nullptr) {
             TransformText(edit, transform);
         } else if (&command == &c.saveIntoFile) {
@@ -81,7 +88,8 @@ void TFMain::EditCommand(const TCommand &command) {
             request.filter = "Text files (*.txt);;All files (*)";
             request.defaultSuffix = "txt";
             const std::optional<std::string> name = Dialogs().SaveFileName(request);
-            if (!name) return;
+            if (!name)
+                return;
             QSaveFile file(QString::fromStdString(*name));
             if (!file.open(QIODevice::WriteOnly | QIODevice::Text) ||
                 file.write(edit->toPlainText().toUtf8()) < 0 || !file.commit())
