@@ -163,11 +163,15 @@ std::string TBoxModel::NewTitle() const
         if (!TitleInUse(title))
             return title;
     }
-    std::string title;
-    do
-        title = RandomText(3);
-    while (TitleInUse(title));
-    return title;
+    // Random three-letter titles; once they run short (8000 exist) longer
+    // ones, so that the search always ends.
+    for (int length = 3;; ++length) {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            std::string title = RandomText(length);
+            if (!TitleInUse(title))
+                return title;
+        }
+    }
 }
 
 std::string TBoxModel::NewKey() const
