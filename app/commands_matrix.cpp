@@ -3,6 +3,11 @@
 #include "app/mainwindow.h"
 
 #include "app/longrun.h"
+#include "app/matrixdialogs/matrixproperties.h"
+#include "app/matrixdialogs/matrixwizard.h"
+#include "app/matrixdialogs/scalaroperation.h"
+#include "app/matrixdialogs/twomatrices.h"
+#include "core/cramer.h"
 
 #include "core/elimination.h"
 #include "core/helpers.h"
@@ -267,6 +272,128 @@ void TFMain::MMatrixDeterminantClick()
 void TFMain::MMatrixRankClick()
 {
     RunSingleValue(false);
+}
+
+void TFMain::RunScalarOperation(int operation)
+{
+    TFrameModel *source = ActiveFrame();
+    if (source == nullptr || !source->CommitGrid())
+        return;
+    TFScalarOperation dialog(*this);
+    dialog.InitScalarOperation(operation);
+    if (dialog.exec() == QDialog::Accepted) {
+        const double value = dialog.FValue();
+        const TMatrix &matrix = source->Matrix();
+        std::unique_ptr<TMatrix> result;
+        const char *sign = " + ";
+        switch (dialog.FOperation()) {
+        case 0:
+            result = matrix.AddScalar(value);
+            break;
+        case 1:
+            result = matrix.SubtractScalar(value);
+            sign = " - ";
+            break;
+        default:
+            result = matrix.MultiplyScalar(value);
+            sign = " x ";
+            break;
+        }
+        TFrameModel *frame = PutResult(result.get(), TPlaceHint{});
+        frame->SetMessage(std::string());
+        LinkResult(source, frame, VariantToStr(Variant(value)) + sign);
+        SetModified(true);
+    }
+    FBox->update();
+}
+
+void TFMain::RunTwoMatrixOperation(int operation)
+{
+    TFTwoMatrices dialog(*this);
+    dialog.InitTwoMatrices(operation);
+    if (dialog.exec() == QDialog::Accepted) {
+        TFrameModel *first = dialog.FFirst();
+        TFrameModel *second = dialog.FSecond();
+        const int chosen = dialog.FOperation();
+        static const char *const Names[] = {"Addition", "Subtration", "Multiplication", "Equations"};
+        std::shared_ptr<TMatrix> result;
+        std::string message;
+        {
+            TBusyCursor busy;
+            auto outcome = RunLong(
+                "Computing..", [chosen, a = TMatrix(first->Matrix()), b = TMatrix(second->Matrix())] {
+                    switch (chosen) {
+                    case 0:
+                        return std::shared_ptr<TMatrix>(a.Add(&b));
+                    case 1:
+                        return std::shared_ptr<TMatrix>(a.Subtract(&b));
+                    case 2:
+                        return std::shared_ptr<TMatrix>(a.Multiply(&b));
+                    default: {
+                        TCramersRule cramer(a.ColCount());
+                        a.CopyTo(cramer.Coefficients);
+                        b.CopyTo(cramer.RightSide);
+                        if (!cramer.Solve())
+                            return std::shared_ptr<TMatrix>();
+                        auto x = std::make_shared<TMatrix>(cramer.Results.Count(), 1);
+                        x->SetMode(cramer.Coefficients.Mode());
+                        for (int i = 0; i < cramer.Results.Count(); ++i)
+                            x->SetItem(i + 1, 1, cramer.Results.At(i));
+                        return x;
+                    }
+                    }
+                });
+            if (!outcome) {
+                FBox->update();
+                return; // cancelled: the desktop stays as it was
+            }
+            result = *outcome;
+            if (!result && chosen == 3)
+                message = "No unique solution for equations.";
+        }
+        TPlaceHint hint;
+        hint.First = first;
+        hint.Second = second;
+        hint.Align = true;
+        TFrameModel *frame = PutResult(result.get(), hint);
+        frame->SetMessage(message);
+        // Both relations of one result share one step.
+        const int step = m_boxModel.MaxStep() + 1;
+        const std::string name = Names[std::clamp(chosen, 0, 3)];
+        TRelation *left = m_boxModel.AddRelation(first, frame);
+        left->Title = name + "(left)";
+        left->Step = step;
+        TRelation *right = m_boxModel.AddRelation(second, frame);
+        right->Title = name + "(right)";
+        right->Step = step;
+        SetModified(true);
+        UpdateTitleAndCommands();
+    }
+    FBox->update();
+}
+
+void TFMain::MMatrixPropertiesClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr)
+        return;
+    TFMatrixProperties dialog(*this);
+    dialog.InitProperties(frame);
+    dialog.exec();
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MMatrixWizardClick()
+{
+    // A frame that shows a message has no grid to resize: the wizard makes a
+    // new matrix then.
+    TFrameModel *frame = ActiveFrame();
+    if (frame != nullptr && frame->HasMessage())
+        frame = nullptr;
+    TFMatrixWizard dialog(*this);
+    dialog.InitWizard(frame);
+    dialog.exec();
+    UpdateTitleAndCommands();
 }
 
 void TFMain::MCloseMatrixClick()

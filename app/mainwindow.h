@@ -161,6 +161,11 @@ private:
     void RunOneMatrixOperation(const std::string &label,
                                std::unique_ptr<TMatrix> (*operation)(const TMatrix &));
     void RunSingleValue(bool determinant);
+    // Operation 0 addition, 1 subtraction, 2 multiplication (3 linear equations).
+    void RunScalarOperation(int operation);
+    void RunTwoMatrixOperation(int operation);
+    void MMatrixPropertiesClick();
+    void MMatrixWizardClick();
     void MNewMatrixClick();
     void MMatrixFillWithIdentityClick();
     void MAddColumnClick();

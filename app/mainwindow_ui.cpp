@@ -103,9 +103,9 @@ void TFMain::CreateActions()
     edit(c.saveIntoFile, "Save into file..", "save_into_file");
     edit(c.menu, "Menu", "menu", QKeySequence("F10"));
 
-    c.matrixWizard.menu = item("Matrix wizard..", "matrix_wizard", nothing);
+    c.matrixWizard.menu = item("Matrix wizard..", "matrix_wizard", &TFMain::MMatrixWizardClick);
     twin(c.matrixWizard, "Display \"Matrix wizard\" dialog for matrix creation/change");
-    c.matrixProperties.menu = item("Matrix properties..", "matrix_properties", nothing);
+    c.matrixProperties.menu = item("Matrix properties..", "matrix_properties", &TFMain::MMatrixPropertiesClick);
     twin(c.matrixProperties, "Matrix properties");
     c.addColumn.menu = item("Add column", "add_column", &TFMain::MAddColumnClick);
     twin(c.addColumn, "Add column into active matrix");
@@ -136,21 +136,21 @@ void TFMain::CreateActions()
     twin(c.matrixRank, "Rank of matrix");
     c.matrixDeterminant.menu = item("Determinant of matrix", "matrix_determinant", &TFMain::MMatrixDeterminantClick);
     twin(c.matrixDeterminant, "Compute determinant of matrix");
-    c.matrixScalarAddition.menu = item("Scalar addition..", "scalar_addition", nothing);
+    c.matrixScalarAddition.menu = item("Scalar addition..", "scalar_addition", [this] { RunScalarOperation(0); });
     twin(c.matrixScalarAddition, "Matrix plus constant");
-    c.matrixScalarSubtraction.menu = item("Scalar subtraction..", "scalar_subtraction", nothing);
+    c.matrixScalarSubtraction.menu = item("Scalar subtraction..", "scalar_subtraction", [this] { RunScalarOperation(1); });
     twin(c.matrixScalarSubtraction, "Matrix minus constant");
     c.matrixScalarMultiplication.menu =
-        item("Scalar multiplication..", "scalar_multiplication", nothing);
+        item("Scalar multiplication..", "scalar_multiplication", [this] { RunScalarOperation(2); });
     twin(c.matrixScalarMultiplication, "Matrix multiply constant");
-    c.matrixAddition.menu = item("Matrix addition..", "matrix_addition", nothing);
+    c.matrixAddition.menu = item("Matrix addition..", "matrix_addition", [this] { RunTwoMatrixOperation(0); });
     twin(c.matrixAddition, "Two matrix addition");
-    c.matrixSubtraction.menu = item("Matrix subtraction..", "matrix_subtraction", nothing);
+    c.matrixSubtraction.menu = item("Matrix subtraction..", "matrix_subtraction", [this] { RunTwoMatrixOperation(1); });
     twin(c.matrixSubtraction, "Two matrix subtraction");
-    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication", nothing);
+    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication", [this] { RunTwoMatrixOperation(2); });
     twin(c.matrixMultiplication, "Two matrix multiplication ");
     c.matrixLinearEquations.menu =
-        item("Solving linear equations..", "linear_equations", nothing);
+        item("Solving linear equations..", "linear_equations", [this] { RunTwoMatrixOperation(3); });
     twin(c.matrixLinearEquations, "Solving of linear equations");
 
     c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);

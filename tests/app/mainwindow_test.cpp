@@ -2,6 +2,9 @@
 // commands, the mode switch, deferred deletion, closing and the settings it
 // keeps. Questions are answered through a scripted dialog service.
 #include "app/mainwindow.h"
+#include "app/matrixdialogs/realspinedit.h"
+#include "app/matrixdialogs/scalaroperation.h"
+#include "app/matrixdialogs/twomatrices.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -446,6 +450,90 @@ TEST_F(MainWindow, ProjectsAreSavedReopenedAndRemembered)
     ASSERT_EQ(box.Relations().size(), 1u);
     EXPECT_EQ(box.Relations()[0]->Title, "Transposion");
     EXPECT_FALSE(window->Modified());
+}
+
+// Answers the next modal dialog of type Dialog from the event loop.
+template <typename Dialog, typename Answer> void WhenShown(Answer answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the expected dialog did not open";
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
+{
+    Open();
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    c.newMatrix.menu->trigger();
+    TFrameModel *a = box.Frames().back().get();
+    a->SetCellText(0, 0, "1");
+    c.newMatrix.menu->trigger();
+    TFrameModel *b = box.Frames().back().get();
+    b->SetCellText(0, 0, "2");
+
+    // The tool button's twin presets subtraction, as the menu item does.
+    WhenShown<TFScalarOperation>([](TFScalarOperation &dialog) {
+        EXPECT_EQ(dialog.COperation().currentText(), "Scalar subtraction");
+        dialog.EValue().findChild<QLineEdit *>()->setText("1,5");
+        dialog.Button1Click();
+    });
+    box.SetActiveFrame(a);
+    c.matrixScalarSubtraction.twins.front()->trigger();
+    TFrameModel *scalar = box.Frames().back().get();
+    EXPECT_EQ(box.Relations().back()->Title, "1.5000 - ");
+    EXPECT_EQ(scalar->Cells().Cell(0, 0), "-0.5000");
+
+    // Addition of a and b, side by side in row 1: two relations with one step,
+    // the result in the first free cell of a's column.
+    const int step = box.MaxStep() + 1;
+    WhenShown<TFTwoMatrices>([a, b](TFTwoMatrices &dialog) {
+        dialog.CFirst().setCurrentIndex(0);
+        dialog.CSecond().setCurrentIndex(1);
+        EXPECT_EQ(dialog.COperation().currentText(), "Matrix addition");
+        dialog.Button1Click();
+        (void)a;
+        (void)b;
+    });
+    c.matrixAddition.menu->trigger();
+    TFrameModel *sum = box.Frames().back().get();
+    const auto &relations = box.Relations();
+    ASSERT_GE(relations.size(), 3u);
+    EXPECT_EQ(relations[relations.size() - 2]->Title, "Addition(left)");
+    EXPECT_EQ(relations[relations.size() - 2]->Source, a);
+    EXPECT_EQ(relations.back()->Title, "Addition(right)");
+    EXPECT_EQ(relations.back()->Source, b);
+    EXPECT_EQ(relations.back()->Step, step);
+    EXPECT_EQ(relations[relations.size() - 2]->Step, step);
+    EXPECT_EQ(sum->Cells().Cell(0, 0), "3.0000");
+    EXPECT_EQ(sum->Left(), a->Left());
+
+    // Singular equations (a holds one 1 in a 3 x 3 grid of zeros): a frame
+    // with the message, linked all the same. The right side is one column.
+    c.newMatrix.menu->trigger();
+    TFrameModel *rightSide = box.Frames().back().get();
+    window->Setup().SetClearDeleteQuestion(false);
+    rightSide->DeleteActiveColumn();
+    rightSide->DeleteActiveColumn();
+    WhenShown<TFTwoMatrices>([](TFTwoMatrices &dialog) {
+        dialog.CFirst().setCurrentIndex(0);
+        dialog.CSecond().setCurrentIndex(dialog.CSecond().count() - 1);
+        dialog.Button1Click();
+        if (dialog.isVisible())
+            dialog.reject();
+    });
+    c.matrixLinearEquations.menu->trigger();
+    TFrameModel *equations = box.Frames().back().get();
+    EXPECT_EQ(equations->Message(), "No unique solution for equations.");
+    EXPECT_EQ(box.Relations().back()->Title, "Equations(right)");
+    EXPECT_FALSE(window->Actions().matrixRank.menu->isEnabled());
 }
 
 } // namespace

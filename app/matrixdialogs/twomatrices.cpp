@@ -1,0 +1,140 @@
+#include "app/matrixdialogs/twomatrices.h"
+
+#include "app/mainwindow.h"
+#include "app/matrixdialogs/comboboxex.h"
+#include "desktop/framemodel.h"
+#include "platform/dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+TFrameModel *SelectedFrame(const QComboBox &box)
+{
+    if (box.currentIndex() < 0)
+        return nullptr;
+    return static_cast<TFrameModel *>(box.currentData().value<void *>());
+}
+
+QComboBox *NewList(QWidget *parent, const char *name)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setMinimumWidth(240);
+    return box;
+}
+
+} // namespace
+
+TFTwoMatrices::TFTwoMatrices(TFMain &main)
+    : TMatrixDialog(main, "Two matrices operation", "Specify matrices and operation"),
+      m_firstLabel(new QLabel("First matrix:", this)),
+      m_secondLabel(new QLabel("Second matrix:", this)), m_firstBox(NewList(this, "CFirst")),
+      m_secondBox(NewList(this, "CSecond")), m_operationBox(NewList(this, "COperation"))
+{
+    m_firstLabel->setObjectName("LFirst");
+    m_firstLabel->setBuddy(m_firstBox);
+    m_secondLabel->setObjectName("LSecond");
+    m_secondLabel->setBuddy(m_secondBox);
+    auto *operationLabel = new QLabel("Operation:", &TabSheet());
+    operationLabel->setBuddy(m_operationBox);
+
+    auto *layout = new QVBoxLayout(&TabSheet());
+    layout->addWidget(m_firstLabel);
+    layout->addWidget(m_firstBox);
+    layout->addSpacing(6);
+    layout->addWidget(m_secondLabel);
+    layout->addWidget(m_secondBox);
+    layout->addSpacing(6);
+    layout->addWidget(operationLabel);
+    layout->addWidget(m_operationBox);
+    layout->addStretch();
+
+    setTabOrder(m_firstBox, m_secondBox);
+    setTabOrder(m_secondBox, m_operationBox);
+    m_firstBox->setFocus();
+}
+
+void TFTwoMatrices::InitTwoMatrices(int operation)
+{
+    Main().FillOperandCombo(*m_firstBox);
+    Main().FillOperandCombo(*m_secondBox);
+    if (m_secondBox->count() > 1)
+        m_secondBox->setCurrentIndex(1);
+    FillComboBoxEx(*m_operationBox, operation,
+                   {"Matrix addition", "Matrix subtraction", "Matrix multiplication",
+                    "Solve linear equations"});
+    if (operation == 3) {
+        m_firstLabel->setText("Matrix with coefficients");
+        m_secondLabel->setText("Right sides (column vector)");
+    }
+}
+
+bool TFTwoMatrices::Refuse(const char *message, QWidget &control)
+{
+    Dialogs().Message(message);
+    control.setFocus();
+    return false;
+}
+
+void TFTwoMatrices::Button1Click()
+{
+    m_first = SelectedFrame(*m_firstBox);
+    m_second = SelectedFrame(*m_secondBox);
+    if (m_first && m_first == m_second) {
+        Refuse("First and second matrix are equal.", *m_secondBox);
+        return;
+    }
+    // A frame that shows a message in place of its grid ("No unique
+    // solution for equations.") holds no matrix to compute with; nor does a
+    // list without a frame.
+    if (!m_first || m_first->HasMessage() || !m_first->CommitGrid()) {
+        Refuse("First matrix data problem.", *m_firstBox);
+        return;
+    }
+    if (!m_second || m_second->HasMessage() || !m_second->CommitGrid()) {
+        Refuse("Second matrix data problem.", *m_secondBox);
+        return;
+    }
+    const int operation = SelectedComboExItem(*m_operationBox);
+    if (operation < 0)
+        return;
+    m_operation = operation;
+    if (SizesSuit())
+        accept();
+}
+
+bool TFTwoMatrices::SizesSuit()
+{
+    // The matrices were just committed: their sizes are the grids' sizes.
+    const TMatrix &a = m_first->Matrix();
+    const TMatrix &b = m_second->Matrix();
+    switch (m_operation) {
+    case 0:
+    case 1:
+        if (a.RowCount() != b.RowCount())
+            return Refuse("Matrices haven`t equal rows count.", *m_secondBox);
+        if (a.ColCount() != b.ColCount())
+            return Refuse("Matrices haven`t equal columns count.", *m_secondBox);
+        return true;
+    case 2:
+        if (a.ColCount() != b.RowCount())
+            return Refuse("Condition for multiplication: first matrix columns count must be equal "
+                          "to second matrix rows count.",
+                          *m_secondBox);
+        return true;
+    case 3:
+        if (a.RowCount() != b.RowCount())
+            return Refuse("Both matrix rows count must be equal.", *m_secondBox);
+        if (a.RowCount() != a.ColCount())
+            return Refuse("Matrix with coefficients is not square matrix.", *m_firstBox);
+        if (b.ColCount() != 1)
+            return Refuse("Second matrix - \"right sides\" must be one-column vector.",
+                          *m_secondBox);
+        return true;
+    default:
+        return true;
+    }
+}
