@@ -187,6 +187,24 @@ bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRo
     return true;
 }
 
+void TFrameModel::TruncateGrid(int rows, int cols)
+{
+    bool changed = false;
+    while (m_cells.RowCount() > std::max(rows, 0)) {
+        m_cells.DeleteRow(m_cells.RowCount() - 1);
+        changed = true;
+    }
+    while (m_cells.ColCount() > std::max(cols, 0)) {
+        m_cells.DeleteColumn(m_cells.ColCount() - 1);
+        changed = true;
+    }
+    if (!changed)
+        return;
+    if (m_activeColumn >= m_cells.ColCount())
+        SetActiveColumn(m_cells.ColCount() - 1);
+    emit structureChanged();
+}
+
 void TFrameModel::InsertRow(int before)
 {
     m_cells.InsertRow(std::clamp(before, 0, m_cells.RowCount()));

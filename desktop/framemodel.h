@@ -82,6 +82,9 @@ public:
     // selected, after a question when the grid holds data.
     bool DeleteRows(const std::vector<int> &selectedRows, int focusedRow);
     void InsertRow(int before);
+    // Drops the rows and columns beyond the given counts, without questions:
+    // for callers that had the user confirm the new size as a whole.
+    void TruncateGrid(int rows, int cols);
     void MoveColumn(int from, int to);
 
     // A cell edited by the user or pasted; nothing is validated here.

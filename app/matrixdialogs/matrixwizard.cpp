@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace {
@@ -36,22 +35,6 @@ QSpinBox *NewCountEdit(QWidget *parent, const char *name)
     return edit;
 }
 
-// The user has just confirmed the new size as a whole: the frame's own
-// questions before deleting a row or a column are not asked on top of it.
-class TQuietDeletion {
-public:
-    explicit TQuietDeletion(TSetup &setup) : m_setup(setup), m_ask(setup.ClearDeleteQuestion())
-    {
-        m_setup.SetClearDeleteQuestion(false);
-    }
-    ~TQuietDeletion() { m_setup.SetClearDeleteQuestion(m_ask); }
-    TQuietDeletion(const TQuietDeletion &) = delete;
-    TQuietDeletion &operator=(const TQuietDeletion &) = delete;
-
-private:
-    TSetup &m_setup;
-    bool m_ask;
-};
 
 } // namespace
 
@@ -166,7 +149,6 @@ void TFMatrixWizard::Resize(TFrameModel &frame, int rows, int cols) const
 {
     const TGridCells &cells = frame.Cells();
     const int activeColumn = frame.ActiveColumn();
-    TQuietDeletion quiet(Main().Setup());
 
     while (cells.RowCount() < rows) {
         const int row = frame.AddRow();
@@ -174,11 +156,6 @@ void TFMatrixWizard::Resize(TFrameModel &frame, int rows, int cols) const
             break;
         for (int c = 0; c < cells.ColCount(); ++c)
             frame.SetCellText(row, c, InitialValueText());
-    }
-    if (cells.RowCount() > rows) {
-        std::vector<int> surplus(static_cast<std::size_t>(cells.RowCount() - rows));
-        std::iota(surplus.begin(), surplus.end(), rows);
-        frame.DeleteRows(surplus, -1);
     }
 
     while (cells.ColCount() < cols) {
@@ -188,11 +165,9 @@ void TFMatrixWizard::Resize(TFrameModel &frame, int rows, int cols) const
         for (int r = 0; r < cells.RowCount(); ++r)
             frame.SetCellText(r, col, InitialValueText());
     }
-    while (cells.ColCount() > cols) {
-        frame.SetActiveColumn(cells.ColCount() - 1);
-        if (!frame.DeleteActiveColumn())
-            break;
-    }
+    // The user confirmed the new size as a whole: the frame's own questions
+    // before deleting rows or columns are not asked on top of it.
+    frame.TruncateGrid(rows, cols);
     // The column the user worked in stays active when it is still there.
     if (activeColumn >= 0 && activeColumn < cells.ColCount())
         frame.SetActiveColumn(activeColumn);
