@@ -240,6 +240,11 @@ void TFMain::RunSingleValue(bool determinant)
     TFrameModel *source = ActiveFrame();
     if (source == nullptr || !source->CommitGrid())
         return;
+    // The grid may have changed shape since the commands were enabled.
+    if (determinant && !source->Matrix().IsSquare()) {
+        UpdateTitleAndCommands();
+        return;
+    }
     TMatrix result(1, 1);
     result.SetMode(IsFractionMode() ? cmFraction : cmReal);
     {

@@ -3,45 +3,77 @@
 #include "app/dialogs/gaugewindow.h"
 
 #include <QEventLoop>
-#include <QFutureWatcher>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+
+// Computations still running after the user cancelled them.
+std::atomic<int> &BackgroundWork();
 
 // Runs a computation off the user-interface thread, so that a long one (an
 // exact inverse of a large pasted matrix, say) never freezes the window.
 // For its first half second the window only repaints; after that the
-// progress window shows with a Cancel button and keeps the rest of the
-// program out of reach. Cancel gives up waiting: the computation finishes
-// on its own and its result is dropped, so the desktop stays as it was.
-// The work must own what it reads (copies of matrices, not references).
+// progress window shows, modal, with a Cancel button. Cancel gives up
+// waiting: the computation finishes on its own thread and its result is
+// dropped, so the desktop stays as it was. The work must own what it reads
+// (copies of matrices, not references): it may outlive the command.
 template <typename Work>
 auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work())>
 {
     using Result = decltype(work());
-    QFuture<Result> future = QtConcurrent::run(std::move(work));
-    QFutureWatcher<Result> watcher;
+    struct State {
+        std::mutex mutex;
+        bool done = false;
+        std::optional<Result> result;
+    };
+    auto state = std::make_shared<State>();
+    ++BackgroundWork();
+    std::thread([state, work = std::move(work)]() mutable {
+        Result result = work();
+        {
+            std::lock_guard lock(state->mutex);
+            state->result = std::move(result);
+            state->done = true;
+        }
+        --BackgroundWork();
+    }).detach();
+
+    auto done = [&state] {
+        std::lock_guard lock(state->mutex);
+        return state->done;
+    };
     QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished()) {
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done()) {
         QTimer::singleShot(500, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    if (!future.isFinished()) {
+    if (!done()) {
         ShowProgress(text);
         TFGauge *gauge = CurrentProgress();
-        gauge->SetCancelVisible(true);
+        // Modality must be set while the window is hidden to take effect.
+        gauge->hide();
         gauge->setWindowModality(Qt::ApplicationModal);
+        gauge->SetCancelVisible(true);
+        gauge->show();
         QObject::connect(gauge, &TFGauge::cancelRequested, &loop, &QEventLoop::quit);
-        if (!future.isFinished())
+        if (!done())
             loop.exec();
-        const bool cancelled = !future.isFinished();
+        const bool cancelled = !done();
         HideProgress();
         if (cancelled)
             return std::nullopt;
     }
-    return future.result();
+    std::lock_guard lock(state->mutex);
+    return std::move(state->result);
 }

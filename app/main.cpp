@@ -1,3 +1,4 @@
+#include "app/longrun.h"
 #include "app/mainwindow.h"
 #include "core/helpers.h"
 #include "core/messages.h"
@@ -7,6 +8,9 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+
+#include <cstdio>
+#include <cstdlib>
 
 // The core's diagnostic trace (the determinant's minor counter); off unless
 // enabled with QT_LOGGING_RULES="quorvel.core.debug=true".
@@ -23,7 +27,15 @@ int main(int argc, char *argv[])
         SetTraceSink([](const std::string &text) { qCDebug(lcCore, "%s", text.c_str()); });
 
     // The program folder holds the settings file, the help and the updates.
-    TFMain window(QCoreApplication::applicationDirPath().toStdString() + "/");
-    window.showMaximized();
-    return app.exec();
+    auto window = std::make_unique<TFMain>(QCoreApplication::applicationDirPath().toStdString() + "/");
+    window->showMaximized();
+    const int status = app.exec();
+    window.reset(); // saves the settings
+    // A computation the user cancelled may still run; it must not keep the
+    // program alive after its window is gone.
+    if (BackgroundWork() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

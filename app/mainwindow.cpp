@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +67,7 @@ TFMain::TFMain(std::string programFolder, QWidget *parent)
 
     // 1. The focused control and the active window refresh the commands.
     connect(qApp, &QApplication::focusChanged, this, [this] { UpdateTitleAndCommands(); });
+    qApp->installEventFilter(this);
     // 2. and 3. The recent list exists before the settings fill it.
     FSetup = std::make_unique<TSetup>(std::move(programFolder));
     FSetup->Load(FRecentProjects,
@@ -103,6 +105,7 @@ TFMain::TFMain(std::string programFolder, QWidget *parent)
 TFMain::~TFMain()
 {
     disconnect(qApp, nullptr, this, nullptr);
+    qApp->removeEventFilter(this);
     FSetup->Save(FRecentProjects);
     // The desktop's windows go before the model they show.
     delete FBox;
@@ -116,13 +119,19 @@ void TFMain::ApplySettings()
     CCalcMode->blockSignals(true);
     CCalcMode->setCurrentIndex(mode == 0 ? 0 : mode == 1 ? 1 : -1);
     CCalcMode->blockSignals(false);
-    DecimalNumberCount = FSetup->DecimalNumberCount();
+    // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
+    DecimalNumberCount = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
 }
 
 void TFMain::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FBox->setFocus();
+    // The desktop takes the focus when the window is first shown, not each
+    // time it comes back from being minimised.
+    if (!m_shown) {
+        m_shown = true;
+        FBox->setFocus();
+    }
 }
 
 TFrameModel *TFMain::ActiveFrame() const
@@ -163,14 +172,16 @@ void TFMain::ShowHint(const std::string &text)
     ShowHintText(QString::fromStdString(text));
 }
 
+// The stored sizes as a new frame uses them: within the grid's bounds, whatever
+// a hand-edited settings file holds.
 int TFMain::InitRowsCount() const
 {
-    return FSetup->InitRowsCount();
+    return std::clamp(FSetup->InitRowsCount(), 1, MaxGridRows);
 }
 
 int TFMain::InitColsCount() const
 {
-    return FSetup->InitColsCount();
+    return std::clamp(FSetup->InitColsCount(), 1, MaxGridColumns);
 }
 
 TTextAlignment TFMain::ColumnAlignment() const
@@ -337,6 +348,9 @@ void TFMain::ApplyCalcMode(int mode)
     const TCalcMode calcMode = mode == 1 ? cmFraction : cmReal;
     const bool notice = !m_boxModel.Relations().empty();
     for (const auto &frame : m_boxModel.Frames()) {
+        // What was typed into a frame's grid goes into its matrix first, so
+        // that the switch converts it instead of dropping it.
+        frame->CommitGrid();
         frame->Matrix().SetMode(calcMode);
         frame->FillGrid();
         if (notice)
@@ -373,6 +387,18 @@ void TFMain::CloseMatrixNow(TFrameModel *frame)
     }
     m_boxModel.DeleteFrame(frame);
     RefreshDesktop();
+}
+
+bool TFMain::TakesEditShortcut(QObject *watched, QEvent *event) const
+{
+    // On this platform an edit claims Ctrl+U (and Ctrl+L in some styles) for
+    // itself and would erase its line; the Edit menu's "Into upper" and
+    // "Into lower" act on the edit instead.
+    if (event->type() != QEvent::ShortcutOverride || !qobject_cast<QLineEdit *>(watched))
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    return key->modifiers() == Qt::ControlModifier &&
+           (key->key() == Qt::Key_U || key->key() == Qt::Key_L);
 }
 
 bool TFMain::event(QEvent *event)

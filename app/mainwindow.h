@@ -129,6 +129,7 @@ private:
     void CalcModeChosen(int index);
     void CloseMatrixNow(TFrameModel *frame);
     void ShowGridPopup(TFrame *frame, const QPoint &at);
+    bool TakesEditShortcut(QObject *watched, QEvent *event) const;
 
     // Program commands (commands_project.cpp).
     void MOpenProjectClick();
@@ -211,4 +212,5 @@ private:
     TFrame *m_popupSource = nullptr;
     QLabel *m_panels[5] = {};
     bool m_updating = false;
+    bool m_shown = false;
 };

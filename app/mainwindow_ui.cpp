@@ -425,6 +425,8 @@ QWidget *TFMain::CreateLogoStrip()
 
 bool TFMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (TakesEditShortcut(watched, event))
+        return true; // not accepted: the shortcut goes to the menu item
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName().startsWith("logo_strip")) {
         MAboutClick();
         return true;

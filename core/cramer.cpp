@@ -6,6 +6,8 @@
 
 #include <Eigen/Dense>
 
+#include <limits>
+
 using namespace flint_bridge;
 
 TCramersRule::TCramersRule(int n) : Coefficients(n, n), RightSide(n, 1)
@@ -61,7 +63,13 @@ bool TCramersRule::Solve()
             for (int c = 0; c < n; ++c)
                 a(r, c) = Coefficients.Cell(r + 1, c + 1).RealValue;
         const Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
-        if (lu.determinant() == 0.0)
+        // Rounding keeps D_0 of a singular system of this size from being
+        // exactly 0: a pivot that is negligible beside the largest one (the
+        // rank test's own threshold) means there is no unique solution.
+        const Eigen::VectorXd pivots = lu.matrixLU().diagonal().cwiseAbs();
+        const double largest = pivots.maxCoeff();
+        if (!(largest > 0.0) ||
+            pivots.minCoeff() <= largest * n * std::numeric_limits<double>::epsilon())
             return false;
         if (!fits)
             return refuseRightSide();

@@ -48,7 +48,7 @@ bool MagnitudeAboveOne(const std::string &clean)
 // optional exponent, blanks. No thousands separators, no INF or NAN.
 bool ConvertReal(std::string_view text, double &value)
 {
-    if (text.size() > MaxNumberTextLength)
+    if (text.size() > NumberTextLimit())
         return false;
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -159,6 +159,25 @@ constexpr FractionRow FractionTable[] = {
 
 } // namespace
 
+namespace {
+thread_local std::size_t numberTextLimit = MaxNumberTextLength;
+} // namespace
+
+std::size_t NumberTextLimit()
+{
+    return numberTextLimit;
+}
+
+TWrittenNumberTexts::TWrittenNumberTexts() : m_previous(numberTextLimit)
+{
+    numberTextLimit = MaxWrittenNumberTextLength;
+}
+
+TWrittenNumberTexts::~TWrittenNumberTexts()
+{
+    numberTextLimit = m_previous;
+}
+
 std::string Trim(std::string_view text)
 {
     std::size_t first = 0;
@@ -205,7 +224,7 @@ bool CheckFloatStr(std::string &text)
 
 bool TryStrToFloatEx(std::string_view text, double &value)
 {
-    if (text.size() > MaxNumberTextLength)
+    if (text.size() > NumberTextLimit())
         return false;
     return ConvertReal(text, value) || ConvertReal(OtherDecimalMark(text), value);
 }
@@ -222,7 +241,7 @@ double StrToFloatEx(std::string_view text)
 bool IsProperFractionStr(std::string_view text, TRealFractionItem &item)
 {
     item.IsNull = true;
-    if (text.size() > MaxNumberTextLength)
+    if (text.size() > NumberTextLimit())
         return false;
     const std::string t = Trim(text);
     if (t.empty())
@@ -770,7 +789,7 @@ bool TRealFraction::VariantToItem(const Variant &value, TRealFractionItem &item)
     }
     if (value.isText()) {
         const std::string &text = value.text();
-        if (text.size() > MaxNumberTextLength) {
+        if (text.size() > NumberTextLimit()) {
             item.IsNull = true;
             return false;
         }

@@ -21,6 +21,21 @@ inline const std::string NullText = "<null>";
 // Cell texts longer than this are refused as no number, so that a pasted
 // megabyte of digits cannot stall the program.
 inline constexpr std::size_t MaxNumberTextLength = 10000;
+// Exact results can be longer than that. Where the program reads back texts
+// it wrote itself (a project file) it raises the limit for the length of a
+// scope, on the current thread only.
+inline constexpr std::size_t MaxWrittenNumberTextLength = 16 * 1024 * 1024;
+std::size_t NumberTextLimit();
+class TWrittenNumberTexts {
+public:
+    TWrittenNumberTexts();
+    ~TWrittenNumberTexts();
+    TWrittenNumberTexts(const TWrittenNumberTexts &) = delete;
+    TWrittenNumberTexts &operator=(const TWrittenNumberTexts &) = delete;
+
+private:
+    std::size_t m_previous;
+};
 
 // One number: a real in cmReal mode, an exact mixed fraction in cmFraction
 // mode. Only the fields of the list's mode count; the others are left alone.

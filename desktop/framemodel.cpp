@@ -231,8 +231,11 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
 
 void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
 {
-    if (PasteText(m_cells, text, focusedRow, focusedCol))
+    if (PasteText(m_cells, text, focusedRow, focusedCol)) {
         emit structureChanged();
+        // The shape may have changed, and with it what the commands allow.
+        Host().UpdateTitleAndCommands();
+    }
 }
 
 bool TFrameModel::AcceptsEditText(const std::string &text) const

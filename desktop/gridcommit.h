@@ -27,9 +27,12 @@ bool IsValidCellText(const std::string &text, bool fractionMode);
 void TrimTrailingBlanks(TGridCells &grid);
 // Fills blank cells with the zero text and checks every other text in the
 // mode; stops at the first that fails (cells filled so far stay filled).
-// filled, when given, hears of every cell that got the zero text.
+// filled, when given, hears of every cell that got the zero text. A text
+// longer than a typed number may be passes when it is exactly what written
+// (the matrix the grid was filled from) shows for that cell: an exact result.
 bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem = nullptr,
-                  const std::function<void(int, int)> &filled = {});
+                  const std::function<void(int, int)> &filled = {},
+                  const TMatrix *written = nullptr);
 // ValidateGrid, then the matrix takes the grid's size and every cell parsed
 // in the matrix's own mode.
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode,

@@ -106,10 +106,18 @@ bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int fo
         return false;
     int rows = grid.RowCount();
     int cols = grid.ColCount();
-    WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &) {
+    std::size_t longest = 0;
+    WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &cell) {
         rows = std::max(rows, row + 1);
         cols = std::max(cols, col + 1);
+        longest = std::max(longest, cell.size());
     });
+    if (longest > MaxNumberTextLength) {
+        ShowMessage("A pasted cell holds " + std::to_string(longest) +
+                    " characters; a cell takes at most " + std::to_string(MaxNumberTextLength) +
+                    ". Nothing was pasted.");
+        return false;
+    }
     if (rows > MaxGridRows || cols > MaxGridColumns) {
         ShowMessage(std::string(GridLimitMessage) + " The pasted text would need " +
                     std::to_string(rows) + " rows and " + std::to_string(cols) +

@@ -1,5 +1,7 @@
 #include "desktop/projectfile.h"
 
+#include "core/messages.h"
+
 #include "core/constants.h"
 #include "desktop/boxmodel.h"
 #include "desktop/framemodel.h"
@@ -250,6 +252,32 @@ bool FindItems(TFramePlan &plan) {
     return found == count;
 }
 
+// Collects what the number model would show while items are read and shows
+// the first message once, with how many more there were.
+class TOneMessage {
+public:
+    TOneMessage()
+        : m_previous(SetMessageSink([this](const std::string &text) {
+              if (m_count++ == 0)
+                  m_first = text;
+          })) {}
+    ~TOneMessage() {
+        SetMessageSink(m_previous);
+        if (m_count == 1)
+            ShowMessage(m_first);
+        else if (m_count > 1)
+            ShowMessage(m_first + " (" + std::to_string(m_count - 1) +
+                        " more cells of the project were refused the same way.)");
+    }
+    TOneMessage(const TOneMessage &) = delete;
+    TOneMessage &operator=(const TOneMessage &) = delete;
+
+private:
+    MessageSink m_previous;
+    std::string m_first;
+    std::size_t m_count = 0;
+};
+
 void CreateFrame(TBoxModel &box, const TFramePlan &plan) {
     TMatrix matrix;
     matrix.SetMode(plan.mode);
@@ -432,9 +460,16 @@ bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data) {
                                     std::to_string(ProjectLimits::MaxRelations) + " relations");
     }
 
-    for (TFramePlan &plan : plans) {
-        CreateFrame(box, plan);
-        plan.items = {};
+    {
+        // The items are texts this program wrote: exact fractions may be
+        // longer than a typed cell may be. A file whose items are refused
+        // by the hundred tells the user once, not once per item.
+        TWrittenNumberTexts longTexts;
+        TOneMessage oneMessage;
+        for (TFramePlan &plan : plans) {
+            CreateFrame(box, plan);
+            plan.items = {};
+        }
     }
     if (!complete) return false;
     if (!relations) return true;

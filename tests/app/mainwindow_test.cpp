@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: its menus, the enabling of its
 // commands, the mode switch, deferred deletion, closing and the settings it
 // keeps. Questions are answered through a scripted dialog service.
+#include "app/longrun.h"
 #include "app/mainwindow.h"
 #include "app/matrixdialogs/realspinedit.h"
 #include "app/matrixdialogs/scalaroperation.h"
@@ -20,6 +21,10 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <thread>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -534,6 +539,31 @@ TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
     EXPECT_EQ(equations->Message(), "No unique solution for equations.");
     EXPECT_EQ(box.Relations().back()->Title, "Equations(right)");
     EXPECT_FALSE(window->Actions().matrixRank.menu->isEnabled());
+}
+
+TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
+{
+    Open();
+    bool sawModalGauge = false;
+    QTimer::singleShot(900, [&] {
+        auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
+        sawModalGauge = gauge != nullptr && gauge->isVisible();
+        if (gauge != nullptr)
+            emit gauge->cancelRequested();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<int> result = RunLong("Computing..", [] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        return 42;
+    });
+    EXPECT_TRUE(sawModalGauge) << "the rest of the program must be out of reach";
+    EXPECT_FALSE(result.has_value()) << "Cancel drops the result";
+    EXPECT_LT(clock.elapsed(), 2000) << "Cancel does not wait for the work";
+    EXPECT_EQ(CurrentProgress(), nullptr);
+
+    // A short computation returns its result without any window.
+    EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
 }
 
 } // namespace

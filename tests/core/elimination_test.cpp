@@ -386,6 +386,20 @@ TEST_F(Cramer, RefusesARightSideThatDoesNotFit) {
     ExpectMessage("It is not possible to change matrix column: 1");
 }
 
+TEST_F(Cramer, LargeSingularRealSystemsHaveNoUniqueSolution) {
+    // Beyond the exact expansion rounding keeps D_0 of a singular system from
+    // being exactly 0; the system must still count as singular.
+    const int n = 12;
+    auto a = Random(cmReal, n, n, 41);
+    for (int c = 1; c <= n; ++c)
+        a->SetReal(3, c, *a->GetValue(1, c).toReal() + *a->GetValue(2, c).toReal());
+    TCramersRule cramer(n);
+    a->CopyTo(cramer.Coefficients);
+    Random(cmReal, n, 1, 42)->CopyTo(cramer.RightSide);
+    EXPECT_FALSE(cramer.Solve());
+    EXPECT_EQ(cramer.Results.Count(), 0);
+}
+
 TEST_F(Cramer, LargeSystemsSatisfyTheirEquations) {
     for (TCalcMode mode : {cmFraction, cmReal}) {
         const int n = 40;

@@ -168,6 +168,26 @@ TEST_F(FrameTests, AddedColumnsFollowTheAlignmentSettingAndBecomeActive) {
     EXPECT_EQ(host.modifiedCalls, std::vector<bool>{true});
 }
 
+TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit) {
+    // 1/10^12000 shows as a text of over 12,000 characters: more than a cell
+    // may take when typed, but it is the program's own exact result.
+    host.fractionMode = true;
+    TMatrix matrix(1, 2);
+    matrix.SetMode(cmFraction);
+    TRealFractionItem tiny;
+    tiny.IsNull = false;
+    tiny.Numerator = BigInt(1);
+    tiny.Denominator = *BigInt::fromDecimal("1" + std::string(12000, '0'));
+    matrix.SetItem(1, 1, tiny);
+    TFrameModel *frame = NewFrame({}, &matrix);
+    ASSERT_GT(frame->Cells().Cell(0, 0).size(), MaxNumberTextLength);
+    EXPECT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(frame->Matrix().GetText(1, 1), frame->Cells().Cell(0, 0));
+    // Typed (changed) text of that length is still refused.
+    frame->SetCellText(0, 1, std::string(MaxNumberTextLength + 1, '7'));
+    EXPECT_FALSE(frame->CommitGrid());
+}
+
 TEST_F(FrameTests, GridStopsGrowingAtOneThousandRowsOrColumns) {
     // The Down and Right arrow keys at the grid's edge add a row or a column.
     const struct {

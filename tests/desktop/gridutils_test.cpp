@@ -162,6 +162,7 @@ TEST_F(GridTests, PasteStopsAtOneThousandRowsOrColumns) {
         {"1001 rows", repeated("1", '\r', 1001)},
         {"1001 columns", repeated("1", '\t', 1001)},
         {"a stray megabyte of lines", repeated("12345678", '\r', 100000)},
+        {"one cell of a megabyte", std::string(1 << 20, '7')},
     };
     for (const auto &c : refused) {
         TGridCells small = GridOf({{"9"}});
