@@ -626,6 +626,29 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName) {
     EXPECT_EQ(box->FrameCount(), 1);
 }
 
+TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems) {
+    // An exact result longer than a typed number may be reads back as it was
+    // written.
+    const std::string tiny = "1/1" + std::string(12000, '0');
+    const std::string path = PathOf("Long.xml");
+    WriteFile(path, Project(R"(<Frames Count="1">)" +
+                            Frame(1, "aaaaaaaaa", 1, 1, {tiny}, "<Mode>1</Mode>") + "</Frames>"));
+    ASSERT_TRUE(project.OpenProject(path));
+    ASSERT_EQ(box->FrameCount(), 1);
+    EXPECT_EQ(box->Frames()[0]->Cells().Cell(0, 0), tiny);
+    EXPECT_TRUE(box->Frames()[0]->CommitGrid());
+
+    // Fraction texts in a real-mode frame are refused cell by cell; the user
+    // hears of it once.
+    const std::string many = PathOf("Many.xml");
+    WriteFile(many, Project(R"(<Frames Count="1">)" +
+                            Frame(1, "bbbbbbbbb", 2, 2, {"1/2", "1/3", "1/4", "1/5"}) + "</Frames>"));
+    ASSERT_TRUE(project.OpenProject(many));
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{
+                                  "Value added as fraction string, but fraction mode isn`t active. "
+                                  "(3 more cells of the project were refused the same way.)"});
+}
+
 TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths) {
     fs::create_directories(PathOf("Sub Dir"));
     const std::string path = PathOf("Sub Dir/Proj.XML");
