@@ -261,7 +261,9 @@ void TFMain::RunSingleValue(bool determinant)
         });
         if (!value)
             return;
-        // The determinant's display text parsed again in the result's mode.
+        // The determinant's display text parsed again in the result's mode;
+        // an exact one may be longer than a typed number may be.
+        TWrittenNumberTexts longTexts;
         result.SetVariant(1, 1, *value);
     }
     TFrameModel *frame = PutResult(&result, TPlaceHint{});

@@ -15,10 +15,22 @@
 // Computations still running after the user cancelled them.
 std::atomic<int> &BackgroundWork();
 
+// While a computation runs, keys and clicks reach nothing but the progress
+// window: the command still holds the frames it works on.
+class TInputBlocker : public QObject {
+public:
+    TInputBlocker();
+    ~TInputBlocker() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
 // Runs a computation off the user-interface thread, so that a long one (an
 // exact inverse of a large pasted matrix, say) never freezes the window.
 // For its first half second the window only repaints; after that the
-// progress window shows, modal, with a Cancel button. Cancel gives up
+// progress window shows, modal, with a Cancel button. Input reaches nothing
+// else all the while. Cancel gives up
 // waiting: the computation finishes on its own thread and its result is
 // dropped, so the desktop stays as it was. The work must own what it reads
 // (copies of matrices, not references): it may outlive the command.
@@ -43,6 +55,7 @@ auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work(
         --BackgroundWork();
     }).detach();
 
+    TInputBlocker blocker;
     auto done = [&state] {
         std::lock_guard lock(state->mutex);
         return state->done;
@@ -56,7 +69,7 @@ auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work(
     poll.start(5);
     if (!done()) {
         QTimer::singleShot(500, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
     }
     if (!done()) {
         ShowProgress(text);

@@ -147,6 +147,8 @@ TGridView *TFMain::ActiveGrid() const
 
 bool TFMain::IsFractionMode() const
 {
+    if (m_commitMode)
+        return *m_commitMode;
     return CCalcMode != nullptr && CCalcMode->currentIndex() == 1;
 }
 
@@ -348,9 +350,12 @@ void TFMain::ApplyCalcMode(int mode)
     const TCalcMode calcMode = mode == 1 ? cmFraction : cmReal;
     const bool notice = !m_boxModel.Relations().empty();
     for (const auto &frame : m_boxModel.Frames()) {
-        // What was typed into a frame's grid goes into its matrix first, so
-        // that the switch converts it instead of dropping it.
+        // What was typed into a frame's grid goes into its matrix first, read
+        // in the mode the frame was in, so that the switch converts it
+        // instead of dropping it.
+        m_commitMode = frame->Matrix().Mode() == cmFraction;
         frame->CommitGrid();
+        m_commitMode.reset();
         frame->Matrix().SetMode(calcMode);
         frame->FillGrid();
         if (notice)

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -213,4 +214,6 @@ private:
     QLabel *m_panels[5] = {};
     bool m_updating = false;
     bool m_shown = false;
+    // During a mode switch the frames commit in the mode they were in.
+    std::optional<bool> m_commitMode;
 };

@@ -6,6 +6,7 @@
 
 #include <Eigen/Dense>
 
+#include <cmath>
 #include <limits>
 
 using namespace flint_bridge;
@@ -58,24 +59,36 @@ bool TCramersRule::Solve()
         rightEmpty = rightEmpty || RightSide.Cell(r, 1).IsNull;
 
     if (Coefficients.Mode() == cmReal) {
+        // Each equation is scaled by its largest coefficient first: that
+        // changes no solution, and makes the test below about the system,
+        // not about the units its rows happen to be written in.
         Eigen::MatrixXd a(n, n);
-        for (int r = 0; r < n; ++r)
-            for (int c = 0; c < n; ++c)
+        Eigen::VectorXd scale(n);
+        for (int r = 0; r < n; ++r) {
+            double largest = 0.0;
+            for (int c = 0; c < n; ++c) {
                 a(r, c) = Coefficients.Cell(r + 1, c + 1).RealValue;
+                largest = std::max(largest, std::fabs(a(r, c)));
+            }
+            if (!(largest > 0.0))
+                return false; // a row of zeros: D_0 is 0
+            scale(r) = largest;
+            a.row(r) /= largest;
+        }
         const Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
         // Rounding keeps D_0 of a singular system of this size from being
         // exactly 0: a pivot that is negligible beside the largest one (the
         // rank test's own threshold) means there is no unique solution.
         const Eigen::VectorXd pivots = lu.matrixLU().diagonal().cwiseAbs();
-        const double largest = pivots.maxCoeff();
-        if (!(largest > 0.0) ||
-            pivots.minCoeff() <= largest * n * std::numeric_limits<double>::epsilon())
+        const double largestPivot = pivots.maxCoeff();
+        if (!(largestPivot > 0.0) ||
+            pivots.minCoeff() <= largestPivot * n * std::numeric_limits<double>::epsilon())
             return false;
         if (!fits)
             return refuseRightSide();
         Eigen::VectorXd b(n);
         for (int r = 0; r < n; ++r)
-            b(r) = RightSide.Cell(r + 1, 1).RealValue;
+            b(r) = RightSide.Cell(r + 1, 1).RealValue / scale(r);
         const Eigen::VectorXd x = lu.solve(b);
         for (int c = 0; c < n; ++c) {
             TRealFractionItem item;

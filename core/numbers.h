@@ -24,7 +24,7 @@ inline constexpr std::size_t MaxNumberTextLength = 10000;
 // Exact results can be longer than that. Where the program reads back texts
 // it wrote itself (a project file) it raises the limit for the length of a
 // scope, on the current thread only.
-inline constexpr std::size_t MaxWrittenNumberTextLength = 16 * 1024 * 1024;
+inline constexpr std::size_t MaxWrittenNumberTextLength = 1000 * 1000;
 std::size_t NumberTextLimit();
 class TWrittenNumberTexts {
 public:

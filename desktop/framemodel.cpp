@@ -72,12 +72,17 @@ void TFrameModel::FillGrid()
     const std::string zero = DefaultCellValue();
 
     m_cells.Clear();
+    m_writtenTexts.clear();
     for (int c = 0; c < cols; ++c)
         m_cells.AddColumn(alignment);
     for (int r = 0; r < rows; ++r) {
         m_cells.AddRow();
-        for (int c = 0; c < cols; ++c)
-            m_cells.SetCell(r, c, empty ? zero : m_matrix.Items().GetText(r * cols + c));
+        for (int c = 0; c < cols; ++c) {
+            std::string text = empty ? zero : m_matrix.Items().GetText(r * cols + c);
+            if (text.size() > MaxNumberTextLength)
+                m_writtenTexts.emplace(text, m_matrix.Items().At(r * cols + c));
+            m_cells.SetCell(r, c, std::move(text));
+        }
     }
     // Adding rows marks the project modified.
     if (rows > 0)
@@ -89,14 +94,16 @@ void TFrameModel::FillGrid()
 
 bool TFrameModel::ValidateGrid()
 {
-    return ::ValidateGrid(m_cells, Host().IsFractionMode(), nullptr,
-                          [this](int r, int c) { emit cellChanged(r, c); });
+    return ::ValidateGrid(
+        m_cells, Host().IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
+        &m_writtenTexts);
 }
 
 bool TFrameModel::GridToMatrix()
 {
-    return ::GridToMatrix(m_cells, m_matrix, Host().IsFractionMode(), nullptr,
-                          [this](int r, int c) { emit cellChanged(r, c); });
+    return ::GridToMatrix(
+        m_cells, m_matrix, Host().IsFractionMode(), nullptr,
+        [this](int r, int c) { emit cellChanged(r, c); }, &m_writtenTexts);
 }
 
 bool TFrameModel::CommitGrid()

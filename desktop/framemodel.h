@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <functional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,9 @@ private:
     int m_height = 200;
     TMatrix m_matrix;
     TGridCells m_cells;
+    // Exact results longer than a typed number may be, as FillGrid wrote
+    // them: their cells commit with these items while their text is unchanged.
+    std::unordered_map<std::string, TRealFractionItem> m_writtenTexts;
     int m_activeColumn = -1;
     std::string m_editStartText;
     std::string m_status;

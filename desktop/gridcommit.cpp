@@ -2,7 +2,6 @@
 
 #include "core/helpers.h"
 
-#include <optional>
 
 std::string DefaultCellValue()
 {
@@ -29,18 +28,19 @@ void TrimTrailingBlanks(TGridCells &grid)
 
 namespace {
 
-// Whether a cell holds, unchanged, a text longer than a typed number may be
-// that the program wrote from the matrix itself.
-bool IsWrittenLongText(const TMatrix *written, int r, int c, const std::string &text)
+// The item of a long text the program wrote itself, or none.
+const TRealFractionItem *WrittenItem(const TWrittenTexts *written, const std::string &text)
 {
-    return written != nullptr && text.size() > NumberTextLimit() && r < written->RowCount() &&
-           c < written->ColCount() && written->Items().GetText(r * written->ColCount() + c) == text;
+    if (written == nullptr || text.size() <= NumberTextLimit())
+        return nullptr;
+    const auto it = written->find(text);
+    return it == written->end() ? nullptr : &it->second;
 }
 
 } // namespace
 
 bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
-                  const std::function<void(int, int)> &filled, const TMatrix *written)
+                  const std::function<void(int, int)> &filled, const TWrittenTexts *written)
 {
     if (grid.RowCount() == 0 || grid.ColCount() == 0) {
         if (problem)
@@ -56,7 +56,7 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
                 if (filled)
                     filled(r, c);
             } else if (!IsValidCellText(text, fractionMode) &&
-                       !IsWrittenLongText(written, r, c, text)) {
+                       WrittenItem(written, text) == nullptr) {
                 if (problem)
                     *problem = TGridProblem{r, c, text};
                 return false;
@@ -67,26 +67,17 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
 }
 
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem,
-                  const std::function<void(int, int)> &filled)
+                  const std::function<void(int, int)> &filled, const TWrittenTexts *written)
 {
-    // Exact results can be longer than a typed number may be; those cells
-    // keep their items instead of being read again.
-    bool longTexts = false;
-    for (int r = 0; r < grid.RowCount() && !longTexts; ++r)
-        for (int c = 0; c < grid.ColCount() && !longTexts; ++c)
-            longTexts = grid.Cell(r, c).size() > NumberTextLimit();
-    const std::optional<TMatrix> written =
-        longTexts ? std::optional<TMatrix>(matrix) : std::nullopt;
-    const TMatrix *previous = written ? &*written : nullptr;
-
-    if (!ValidateGrid(grid, fractionMode, problem, filled, previous))
+    if (!ValidateGrid(grid, fractionMode, problem, filled, written))
         return false;
     matrix.SetSize(grid.RowCount(), grid.ColCount());
     for (int r = 0; r < grid.RowCount(); ++r)
         for (int c = 0; c < grid.ColCount(); ++c) {
             const std::string &text = grid.Cell(r, c);
-            if (IsWrittenLongText(previous, r, c, text))
-                matrix.SetItem(r + 1, c + 1, previous->Items().At(r * previous->ColCount() + c));
+            // Exact results longer than a typed number keep their items.
+            if (const TRealFractionItem *item = WrittenItem(written, text))
+                matrix.SetItem(r + 1, c + 1, *item);
             else
                 matrix.SetVariant(r + 1, c + 1, Variant(text));
         }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 // Where a grid's commit stopped: the first cell whose text is no number in
 // the calculation mode (row and column from 0), or -1 when the grid has no
@@ -27,16 +28,21 @@ bool IsValidCellText(const std::string &text, bool fractionMode);
 void TrimTrailingBlanks(TGridCells &grid);
 // Fills blank cells with the zero text and checks every other text in the
 // mode; stops at the first that fails (cells filled so far stay filled).
+// Texts longer than a typed number may be that the program wrote into a grid
+// itself (exact results), with the items they show.
+using TWrittenTexts = std::unordered_map<std::string, TRealFractionItem>;
+
 // filled, when given, hears of every cell that got the zero text. A text
-// longer than a typed number may be passes when it is exactly what written
-// (the matrix the grid was filled from) shows for that cell: an exact result.
+// longer than a typed number may be passes when written holds it: it is an
+// exact result the program wrote, wherever the cell has moved since.
 bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem = nullptr,
                   const std::function<void(int, int)> &filled = {},
-                  const TMatrix *written = nullptr);
+                  const TWrittenTexts *written = nullptr);
 // ValidateGrid, then the matrix takes the grid's size and every cell parsed
 // in the matrix's own mode.
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode,
-                  TGridProblem *problem = nullptr, const std::function<void(int, int)> &filled = {});
+                  TGridProblem *problem = nullptr, const std::function<void(int, int)> &filled = {},
+                  const TWrittenTexts *written = nullptr);
 // What every command runs before it uses a frame's matrix.
 bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode,
                 TGridProblem *problem = nullptr);

@@ -218,10 +218,14 @@ TEST_F(MainWindow, ModeSwitchAsksAndMarksFramesWhenLinked)
     EXPECT_EQ(b->StatusText(), "Mode change (into \"Fractions\")");
     EXPECT_EQ(window->Setup().RealFractionMode(), 1);
 
-    // Back to reals: no question.
+    // Back to reals: no question. A value typed into a frame that is not
+    // active is read in the mode it was typed in, and converted.
+    window->BoxModel().SetActiveFrame(b);
+    a->SetCellText(1, 1, "3/4");
     mode->setCurrentIndex(0);
     emit mode->activated(0);
     EXPECT_EQ(a->Cells().Cell(0, 0), "0.5000");
+    EXPECT_EQ(a->Cells().Cell(1, 1), "0.7500");
     EXPECT_EQ(a->StatusText(), "Mode change (into \"Real numbers\")");
 }
 

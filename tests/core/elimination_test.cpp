@@ -400,6 +400,19 @@ TEST_F(Cramer, LargeSingularRealSystemsHaveNoUniqueSolution) {
     EXPECT_EQ(cramer.Results.Count(), 0);
 }
 
+TEST_F(Cramer, LargeSystemsWithRowsOfVeryDifferentScaleAreSolved) {
+    // Equations written in very different units are still one regular system.
+    const int n = 11;
+    TCramersRule cramer(n);
+    for (int i = 1; i <= n; ++i) {
+        cramer.Coefficients.SetReal(i, i, i == 1 ? 1e16 : 1.0);
+        cramer.RightSide.SetReal(i, 1, i == 1 ? 2e16 : 3.0);
+    }
+    ASSERT_TRUE(cramer.Solve());
+    EXPECT_DOUBLE_EQ(ItemToReal(cramer.Results.At(0), cramer.Results), 2.0);
+    EXPECT_DOUBLE_EQ(ItemToReal(cramer.Results.At(n - 1), cramer.Results), 3.0);
+}
+
 TEST_F(Cramer, LargeSystemsSatisfyTheirEquations) {
     for (TCalcMode mode : {cmFraction, cmReal}) {
         const int n = 40;

@@ -183,6 +183,11 @@ TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit) {
     ASSERT_GT(frame->Cells().Cell(0, 0).size(), MaxNumberTextLength);
     EXPECT_TRUE(frame->CommitGrid());
     EXPECT_EQ(frame->Matrix().GetText(1, 1), frame->Cells().Cell(0, 0));
+    // It keeps committing after the grid changed shape around it.
+    frame->InsertRow(0);
+    frame->SetCellText(0, 0, "5");
+    EXPECT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(frame->Matrix().GetText(2, 1), frame->Cells().Cell(1, 0));
     // Typed (changed) text of that length is still refused.
     frame->SetCellText(0, 1, std::string(MaxNumberTextLength + 1, '7'));
     EXPECT_FALSE(frame->CommitGrid());
