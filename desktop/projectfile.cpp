@@ -210,6 +210,16 @@ bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePla
     plan.top = IntegerValue(element, "top", 10);
     plan.width = IntegerValue(element, "width", 100);
     plan.height = IntegerValue(element, "height", 100);
+    // Positions and sizes far beyond any screen would overflow the sums the
+    // desktop forms with them (a frame's right edge).
+    constexpr int MaxCoordinate = 1000000;
+    for (const auto &[value, name] : {std::pair{plan.left, "Left"}, std::pair{plan.top, "Top"},
+                                      std::pair{plan.width, "Width"},
+                                      std::pair{plan.height, "Height"}})
+        if (value < -MaxCoordinate || value > MaxCoordinate)
+            throw TProjectFileError("Frame_" + std::to_string(number) + " has a " + name + " of " +
+                                    std::to_string(value) + "; positions and sizes lie within " +
+                                    std::to_string(MaxCoordinate) + " pixels");
     plan.key = TextValue(element, "key");
     plan.title = TextValue(element, "title");
     plan.message = TextValue(element, "message");

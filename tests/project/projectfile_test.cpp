@@ -585,6 +585,12 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName) {
          Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, -1, {}) +
                  "</Frames>"),
          "Load() - open error: Frame_2 has a ColCount of -1; a matrix holds 0 to 1000 columns"},
+        {"a position beyond any screen",
+         Project("<Frames Count=\"1\">" +
+                 Frame(1, "A", 1, 1, {"1"}, "<Left>2147483000</Left><Width>1000</Width>") +
+                 "</Frames>"),
+         "Load() - open error: Frame_1 has a Left of 2147483000; positions and sizes lie within "
+         "1000000 pixels"},
         {"deep nesting", Project("<Frames Count=\"1\">" + nested + "</Frames>"),
          "Load() - open error: the file is nested more than 32 levels deep"},
         {"too many frames", Project(manyFrames),
