@@ -134,54 +134,42 @@ void SetRealItem(TRealFractionItem &item, double value, bool empty)
 
 // The largest |row[k]| over the columns whose mask is all ones (empty cells
 // count as 0), ignoring NaN; -1 when there is none.
-double LargestUnusedMagnitude(const double *row, const double *mask, int n,
-                              const unsigned char *empty)
+// The scan one cell at a time, from column `from` on, continuing from best.
+double LargestFrom(const double *row, const double *mask, int from, int n,
+                   const unsigned char *empty, double best)
 {
-    if (empty != nullptr) {
-        double best = -1.0;
-        for (int k = 0; k < n; ++k) {
-            if (std::bit_cast<std::uint64_t>(mask[k]) == 0)
-                continue;
-            const double v = empty[k] ? 0.0 : std::fabs(row[k]);
-            if (v > best)
-                best = v;
-        }
-        return best;
-    }
-#if defined(__SSE2__)
-    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
-    const __m128d minusOne = _mm_set1_pd(-1.0);
-    __m128d best = minusOne;
-    int k = 0;
-    for (; k + 2 <= n; k += 2) {
-        const __m128d m = _mm_loadu_pd(mask + k);
-        const __m128d v = _mm_and_pd(_mm_loadu_pd(row + k), absMask);
-        // Used columns read as -1; max(v, best) keeps best when v is NaN.
-        const __m128d candidate = _mm_or_pd(_mm_and_pd(m, v), _mm_andnot_pd(m, minusOne));
-        best = _mm_max_pd(candidate, best);
-    }
-    double lanes[2];
-    _mm_storeu_pd(lanes, best);
-    double result = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
-    for (; k < n; ++k) {
+    for (int k = from; k < n; ++k) {
         if (std::bit_cast<std::uint64_t>(mask[k]) == 0)
             continue;
-        const double v = std::fabs(row[k]);
-        if (v > result)
-            result = v;
-    }
-    return result;
-#else
-    double best = -1.0;
-    for (int k = 0; k < n; ++k) {
-        if (std::bit_cast<std::uint64_t>(mask[k]) == 0)
-            continue;
-        const double v = std::fabs(row[k]);
+        const double v = (empty != nullptr && empty[k]) ? 0.0 : std::fabs(row[k]);
         if (v > best)
             best = v;
     }
     return best;
+}
+
+double LargestUnusedMagnitude(const double *row, const double *mask, int n,
+                              const unsigned char *empty)
+{
+#if defined(__SSE2__)
+    if (empty == nullptr) {
+        const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+        const __m128d minusOne = _mm_set1_pd(-1.0);
+        __m128d best = minusOne;
+        int k = 0;
+        for (; k + 2 <= n; k += 2) {
+            const __m128d m = _mm_loadu_pd(mask + k);
+            const __m128d v = _mm_and_pd(_mm_loadu_pd(row + k), absMask);
+            // Used columns read as -1; max(v, best) keeps best when v is NaN.
+            const __m128d candidate = _mm_or_pd(_mm_and_pd(m, v), _mm_andnot_pd(m, minusOne));
+            best = _mm_max_pd(candidate, best);
+        }
+        double lanes[2];
+        _mm_storeu_pd(lanes, best);
+        return LargestFrom(row, mask, k, n, nullptr, lanes[0] > lanes[1] ? lanes[0] : lanes[1]);
+    }
 #endif
+    return LargestFrom(row, mask, 0, n, empty, -1.0);
 }
 
 // Gauss-Jordan with full pivoting on doubles: the textbook method, exactly

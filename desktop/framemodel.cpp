@@ -48,11 +48,6 @@ void TFrameModel::SetActiveColumn(int column)
     emit activeColumnChanged();
 }
 
-TTextAlignment TFrameModel::NewColumnAlignment() const
-{
-    return Host().ColumnAlignment();
-}
-
 void TFrameModel::LoadMatrix(const TMatrix *matrix)
 {
     if (matrix != nullptr) {
@@ -68,7 +63,7 @@ void TFrameModel::FillGrid()
     const bool empty = m_matrix.RowCount() == 0 || m_matrix.ColCount() == 0;
     const int rows = empty ? Host().InitRowsCount() : m_matrix.RowCount();
     const int cols = empty ? Host().InitColsCount() : m_matrix.ColCount();
-    const TTextAlignment alignment = NewColumnAlignment();
+    const TTextAlignment alignment = Host().ColumnAlignment();
     const std::string zero = DefaultCellValue();
 
     m_cells.Clear();
@@ -139,7 +134,7 @@ int TFrameModel::AddColumn()
         Dialogs().Message(GridLimitMessage);
         return -1;
     }
-    m_cells.AddColumn(NewColumnAlignment());
+    m_cells.AddColumn(Host().ColumnAlignment());
     m_activeColumn = m_cells.ColCount() - 1;
     emit structureChanged();
     emit activeColumnChanged();

@@ -128,8 +128,6 @@ signals:
     void activeColumnChanged();
 
 private:
-    TTextAlignment NewColumnAlignment() const;
-
     TBoxModel &m_box;
     std::string m_title;
     std::string m_key;

@@ -89,11 +89,3 @@ bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProbl
     TrimTrailingBlanks(grid);
     return GridToMatrix(grid, matrix, fractionMode, problem);
 }
-
-void FillGrid(TGridCells &grid, const TMatrix &matrix)
-{
-    grid.SetSize(matrix.RowCount(), matrix.ColCount());
-    for (int r = 0; r < matrix.RowCount(); ++r)
-        for (int c = 0; c < matrix.ColCount(); ++c)
-            grid.SetCell(r, c, matrix.Items().GetText(r * matrix.ColCount() + c));
-}

@@ -46,5 +46,3 @@ bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode,
 // What every command runs before it uses a frame's matrix.
 bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode,
                 TGridProblem *problem = nullptr);
-// The grid shows the matrix: one text per cell as the matrix displays it.
-void FillGrid(TGridCells &grid, const TMatrix &matrix);
