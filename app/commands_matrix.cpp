@@ -73,8 +73,7 @@ TFrameModel *TFMain::PutResult(const TMatrix *result, const TPlaceHint &hint)
 void TFMain::LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label)
 {
     m_boxModel.AddRelation(source, result)->Title = label;
-    FBox->update();
-    UpdateTitleAndCommands();
+    RefreshDesktop();
 }
 
 void TFMain::MNewMatrixClick()
@@ -374,9 +373,8 @@ void TFMain::RunTwoMatrixOperation(int operation)
         right->Title = name + "(right)";
         right->Step = step;
         SetModified(true);
-        UpdateTitleAndCommands();
     }
-    FBox->update();
+    RefreshDesktop();
 }
 
 void TFMain::MMatrixPropertiesClick()
