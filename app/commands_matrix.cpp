@@ -321,34 +321,35 @@ void TFMain::RunTwoMatrixOperation(int operation)
         TFrameModel *first = dialog.FFirst();
         TFrameModel *second = dialog.FSecond();
         const int chosen = dialog.FOperation();
-        static const char *const Names[] = {"Addition", "Subtration", "Multiplication", "Equations"};
+        static const char *const Names[] = {"Addition", "Subtration", "Multiplication",
+                                            "Equations"};
         std::shared_ptr<TMatrix> result;
         std::string message;
         {
             TBusyCursor busy;
-            auto outcome = RunLong(
-                "Computing..", [chosen, a = TMatrix(first->Matrix()), b = TMatrix(second->Matrix())] {
-                    switch (chosen) {
-                    case 0:
-                        return std::shared_ptr<TMatrix>(a.Add(&b));
-                    case 1:
-                        return std::shared_ptr<TMatrix>(a.Subtract(&b));
-                    case 2:
-                        return std::shared_ptr<TMatrix>(a.Multiply(&b));
-                    default: {
-                        TCramersRule cramer(a.ColCount());
-                        a.CopyTo(cramer.Coefficients);
-                        b.CopyTo(cramer.RightSide);
-                        if (!cramer.Solve())
-                            return std::shared_ptr<TMatrix>();
-                        auto x = std::make_shared<TMatrix>(cramer.Results.Count(), 1);
-                        x->SetMode(cramer.Coefficients.Mode());
-                        for (int i = 0; i < cramer.Results.Count(); ++i)
-                            x->SetItem(i + 1, 1, cramer.Results.At(i));
-                        return x;
-                    }
-                    }
-                });
+            auto outcome = RunLong("Computing..", [chosen, a = TMatrix(first->Matrix()),
+                                                   b = TMatrix(second->Matrix())] {
+                switch (chosen) {
+                case 0:
+                    return std::shared_ptr<TMatrix>(a.Add(&b));
+                case 1:
+                    return std::shared_ptr<TMatrix>(a.Subtract(&b));
+                case 2:
+                    return std::shared_ptr<TMatrix>(a.Multiply(&b));
+                default: {
+                    TCramersRule cramer(a.ColCount());
+                    a.CopyTo(cramer.Coefficients);
+                    b.CopyTo(cramer.RightSide);
+                    if (!cramer.Solve())
+                        return std::shared_ptr<TMatrix>();
+                    auto x = std::make_shared<TMatrix>(cramer.Results.Count(), 1);
+                    x->SetMode(cramer.Coefficients.Mode());
+                    for (int i = 0; i < cramer.Results.Count(); ++i)
+                        x->SetItem(i + 1, 1, cramer.Results.At(i));
+                    return x;
+                }
+                }
+            });
             if (!outcome) {
                 FBox->update();
                 return; // cancelled: the desktop stays as it was

@@ -31,7 +31,8 @@ void TFMain::SaveModelPicture(bool vector)
     request.caption = vector ? "Save model as metadata.." : "Save model as bitmap..";
     const std::string &folder = FSetup->SavePathImage();
     std::error_code error;
-    request.folder = std::filesystem::is_directory(folder, error) ? folder : FSetup->ProgramFolder();
+    request.folder =
+        std::filesystem::is_directory(folder, error) ? folder : FSetup->ProgramFolder();
     // The vector picture is SVG on this platform: filter and extension say so.
     request.filter = vector ? "Scalable vector graphics *.svg (*.svg)" : "Pictures *.bmp (*.bmp)";
     request.defaultSuffix = vector ? "svg" : "bmp";
@@ -40,7 +41,8 @@ void TFMain::SaveModelPicture(bool vector)
         return;
     QString reason;
     const QString name = QString::fromStdString(*file);
-    const bool saved = vector ? FBox->SaveAsMetafile(name, &reason) : FBox->SaveAsBitmap(name, &reason);
+    const bool saved =
+        vector ? FBox->SaveAsMetafile(name, &reason) : FBox->SaveAsBitmap(name, &reason);
     if (!saved) {
         Dialogs().Error("The picture could not be saved to " + *file + ": " + reason.toStdString());
         return;

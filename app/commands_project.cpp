@@ -90,9 +90,7 @@ void TFMain::MExitClick()
 }
 
 void TFMain::MSettingsClick()
-{
-}
+{}
 
 void TFMain::MPrinterSetupClick()
-{
-}
+{}

@@ -34,7 +34,8 @@ bool TInputBlocker::eventFilter(QObject *watched, QEvent *event)
         // The progress window and its Cancel button stay usable.
         QWidget *gauge = CurrentProgress();
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (gauge != nullptr && widget != nullptr && (widget == gauge || gauge->isAncestorOf(widget)))
+        if (gauge != nullptr && widget != nullptr &&
+            (widget == gauge || gauge->isAncestorOf(widget)))
             return false;
         return true;
     }

@@ -1,10 +1,10 @@
+#include "app/dialogs/programdialogs.h"
 #include "app/longrun.h"
 #include "app/mainwindow.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/trace.h"
 #include "platform/dialogs.h"
-#include "app/dialogs/programdialogs.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
         SetTraceSink([](const std::string &text) { qCDebug(lcCore, "%s", text.c_str()); });
 
     // The program folder holds the settings file, the help and the updates.
-    auto window = std::make_unique<TFMain>(QCoreApplication::applicationDirPath().toStdString() + "/");
+    auto window =
+        std::make_unique<TFMain>(QCoreApplication::applicationDirPath().toStdString() + "/");
     window->showMaximized();
     const int status = app.exec();
     window.reset(); // saves the settings

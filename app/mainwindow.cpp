@@ -13,8 +13,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,8 +58,7 @@ std::vector<QAction *> TCommand::All() const
     return all;
 }
 
-TFMain::TFMain(std::string programFolder, QWidget *parent)
-    : QMainWindow(parent), m_boxModel(*this)
+TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent), m_boxModel(*this)
 {
     setWindowTitle("Quorvel Calculator");
     setWindowIcon(QIcon(":/logos/logo_app.svg"));
@@ -89,7 +88,8 @@ TFMain::TFMain(std::string programFolder, QWidget *parent)
     setCentralWidget(central);
     connect(FBox, &TBox::gridContextMenuWanted, this,
             [this](TFrame *frame, const QPoint &at) { ShowGridPopup(frame, at); });
-    connect(&m_boxModel, &TBoxModel::activeFrameChanged, this, [this] { UpdateTitleAndCommands(); });
+    connect(&m_boxModel, &TBoxModel::activeFrameChanged, this,
+            [this] { UpdateTitleAndCommands(); });
 
     // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
     // everywhere already (number texts never use the locale).
@@ -202,7 +202,8 @@ void TFMain::UpdateTitleAndCommands()
         return;
     m_updating = true;
     QWidget *focus = QApplication::focusWidget();
-    const bool multiLine = qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
+    const bool multiLine =
+        qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
     const bool edit = multiLine || qobject_cast<QLineEdit *>(focus);
 
     TFrameModel *active = ActiveFrame();
@@ -380,7 +381,8 @@ void TFMain::CloseMatrixNow(TFrameModel *frame)
 {
     // The frame may have gone since the request was posted.
     const auto &frames = m_boxModel.Frames();
-    if (std::none_of(frames.begin(), frames.end(), [frame](const auto &f) { return f.get() == frame; }))
+    if (std::none_of(frames.begin(), frames.end(),
+                     [frame](const auto &f) { return f.get() == frame; }))
         return;
     bool show = FSetup->DeleteFrameQuestion();
     const TAnswer answer = Dialogs().AskYesNo("Already delete matrix ?", show);

@@ -49,8 +49,7 @@ struct TActions {
     TCommand fillWith; // the submenu and its drop-down button
     TCommand cloneMatrix;
     // Math-operations
-    TCommand matrixTransposition, matrixInversion, matrixOpposition, matrixRank,
-        matrixDeterminant;
+    TCommand matrixTransposition, matrixInversion, matrixOpposition, matrixRank, matrixDeterminant;
     TCommand matrixScalarAddition, matrixScalarSubtraction, matrixScalarMultiplication;
     TCommand matrixAddition, matrixSubtraction, matrixMultiplication, matrixLinearEquations;
     // Desktop

@@ -11,9 +11,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QSvgRenderer>
-#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -66,12 +66,15 @@ void TFMain::CreateActions()
     TActions &c = m_actions;
     c.newMatrix.menu = item("New matrix..", "new_matrix", &TFMain::MNewMatrixClick);
     twin(c.newMatrix, "New matrix..");
-    c.newMatrixWithRandomInt.menu = item("New matrix with random data (integral)..",
-                                         "new_matrix_random_int", [this] { NewMatrixWithRandom(0); });
+    c.newMatrixWithRandomInt.menu =
+        item("New matrix with random data (integral)..", "new_matrix_random_int",
+             [this] { NewMatrixWithRandom(0); });
     c.newMatrixWithRandomReal.menu =
-        item("New matrix with random data (real)..", "new_matrix_random_real", [this] { NewMatrixWithRandom(1); });
+        item("New matrix with random data (real)..", "new_matrix_random_real",
+             [this] { NewMatrixWithRandom(1); });
     c.newMatrixWithRandomReal01.menu =
-        item("New matrix with random data (real 0-1)..", "new_matrix_random_real01", [this] { NewMatrixWithRandom(2); });
+        item("New matrix with random data (real 0-1)..", "new_matrix_random_real01",
+             [this] { NewMatrixWithRandom(2); });
     c.openProject.menu = item("Open..", "open_project", &TFMain::MOpenProjectClick);
     twin(c.openProject, "Load from file");
     c.saveProject.menu =
@@ -90,7 +93,8 @@ void TFMain::CreateActions()
 
     auto edit = [&](TCommand &command, const char *caption, const char *icon,
                     QKeySequence shortcut = {}) {
-        command.menu = item(caption, icon, [this, &command] { EditCommand(command); }, shortcut);
+        command.menu = item(
+            caption, icon, [this, &command] { EditCommand(command); }, shortcut);
     };
     edit(c.undo, "Undo", "undo", QKeySequence("Ctrl+Z"));
     edit(c.cut, "Cut", "cut", QKeySequence("Ctrl+X"));
@@ -105,7 +109,8 @@ void TFMain::CreateActions()
 
     c.matrixWizard.menu = item("Matrix wizard..", "matrix_wizard", &TFMain::MMatrixWizardClick);
     twin(c.matrixWizard, "Display \"Matrix wizard\" dialog for matrix creation/change");
-    c.matrixProperties.menu = item("Matrix properties..", "matrix_properties", &TFMain::MMatrixPropertiesClick);
+    c.matrixProperties.menu =
+        item("Matrix properties..", "matrix_properties", &TFMain::MMatrixPropertiesClick);
     twin(c.matrixProperties, "Matrix properties");
     c.addColumn.menu = item("Add column", "add_column", &TFMain::MAddColumnClick);
     twin(c.addColumn, "Add column into active matrix");
@@ -115,42 +120,55 @@ void TFMain::CreateActions()
     twin(c.deleteColumn, "Delete active column in matrix");
     c.deleteRow.menu = item("Delete row", "delete_row", &TFMain::MDeleteRowClick);
     twin(c.deleteRow, "Delete active row in matrix");
-    c.fillWithRandomInt.menu = item("..random integral..", "fill_random_int", [this] { FillWithRandom(0, false); });
+    c.fillWithRandomInt.menu =
+        item("..random integral..", "fill_random_int", [this] { FillWithRandom(0, false); });
     twin(c.fillWithRandomInt, "..random integral..");
-    c.fillWithRandomReal.menu = item("..random real..", "fill_random_real", [this] { FillWithRandom(1, false); });
+    c.fillWithRandomReal.menu =
+        item("..random real..", "fill_random_real", [this] { FillWithRandom(1, false); });
     twin(c.fillWithRandomReal, "..random real..");
-    c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01", [this] { FillWithRandom(2, false); });
+    c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01",
+                                       [this] { FillWithRandom(2, false); });
     twin(c.fillWithRandomReal01, "..random real (0-1)..");
-    c.fillWithIdentity.menu = item("..identity matrix (unit)", "fill_identity", &TFMain::MMatrixFillWithIdentityClick);
+    c.fillWithIdentity.menu =
+        item("..identity matrix (unit)", "fill_identity", &TFMain::MMatrixFillWithIdentityClick);
     twin(c.fillWithIdentity, "..identity matrix (unit)");
     c.cloneMatrix.menu = item("Clone matrix", "clone_matrix", &TFMain::MCloneMatrixClick);
     twin(c.cloneMatrix, "Clone (=copy) matrix");
 
-    c.matrixTransposition.menu = item("Matrix transposition", "matrix_transposition", &TFMain::MMatrixTranspositionClick);
+    c.matrixTransposition.menu =
+        item("Matrix transposition", "matrix_transposition", &TFMain::MMatrixTranspositionClick);
     twin(c.matrixTransposition, "Matrix transposition");
-    c.matrixInversion.menu = item("Matrix inversion", "matrix_inversion", &TFMain::MMatrixInversionClick);
+    c.matrixInversion.menu =
+        item("Matrix inversion", "matrix_inversion", &TFMain::MMatrixInversionClick);
     twin(c.matrixInversion, "Matrix inversion");
-    c.matrixOpposition.menu = item("Matrix opposition", "matrix_opposition", &TFMain::MMatrixOppositionClick);
+    c.matrixOpposition.menu =
+        item("Matrix opposition", "matrix_opposition", &TFMain::MMatrixOppositionClick);
     twin(c.matrixOpposition, "Matrix opposition");
     c.matrixRank.menu = item("Rank of matrix", "matrix_rank", &TFMain::MMatrixRankClick);
     twin(c.matrixRank, "Rank of matrix");
-    c.matrixDeterminant.menu = item("Determinant of matrix", "matrix_determinant", &TFMain::MMatrixDeterminantClick);
+    c.matrixDeterminant.menu =
+        item("Determinant of matrix", "matrix_determinant", &TFMain::MMatrixDeterminantClick);
     twin(c.matrixDeterminant, "Compute determinant of matrix");
-    c.matrixScalarAddition.menu = item("Scalar addition..", "scalar_addition", [this] { RunScalarOperation(0); });
+    c.matrixScalarAddition.menu =
+        item("Scalar addition..", "scalar_addition", [this] { RunScalarOperation(0); });
     twin(c.matrixScalarAddition, "Matrix plus constant");
-    c.matrixScalarSubtraction.menu = item("Scalar subtraction..", "scalar_subtraction", [this] { RunScalarOperation(1); });
+    c.matrixScalarSubtraction.menu =
+        item("Scalar subtraction..", "scalar_subtraction", [this] { RunScalarOperation(1); });
     twin(c.matrixScalarSubtraction, "Matrix minus constant");
     c.matrixScalarMultiplication.menu =
         item("Scalar multiplication..", "scalar_multiplication", [this] { RunScalarOperation(2); });
     twin(c.matrixScalarMultiplication, "Matrix multiply constant");
-    c.matrixAddition.menu = item("Matrix addition..", "matrix_addition", [this] { RunTwoMatrixOperation(0); });
+    c.matrixAddition.menu =
+        item("Matrix addition..", "matrix_addition", [this] { RunTwoMatrixOperation(0); });
     twin(c.matrixAddition, "Two matrix addition");
-    c.matrixSubtraction.menu = item("Matrix subtraction..", "matrix_subtraction", [this] { RunTwoMatrixOperation(1); });
+    c.matrixSubtraction.menu =
+        item("Matrix subtraction..", "matrix_subtraction", [this] { RunTwoMatrixOperation(1); });
     twin(c.matrixSubtraction, "Two matrix subtraction");
-    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication", [this] { RunTwoMatrixOperation(2); });
+    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication",
+                                       [this] { RunTwoMatrixOperation(2); });
     twin(c.matrixMultiplication, "Two matrix multiplication ");
-    c.matrixLinearEquations.menu =
-        item("Solving linear equations..", "linear_equations", [this] { RunTwoMatrixOperation(3); });
+    c.matrixLinearEquations.menu = item("Solving linear equations..", "linear_equations",
+                                        [this] { RunTwoMatrixOperation(3); });
     twin(c.matrixLinearEquations, "Solving of linear equations");
 
     c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);
@@ -158,8 +176,10 @@ void TFMain::CreateActions()
     c.closeAllMatrices.menu =
         item("Close all matrices", "close_all_matrices", &TFMain::MCloseAllMatricesClick);
     twin(c.closeAllMatrices, "Close all matrices");
-    c.saveModelAsBitmap.menu = item("Save model as bitmap..", "save_model_bitmap", &TFMain::MSaveModelAsBitmapClick);
-    c.saveModelAsMetadata.menu = item("Save model as metadata..", "save_model_svg", &TFMain::MSaveModelAsMetadataClick);
+    c.saveModelAsBitmap.menu =
+        item("Save model as bitmap..", "save_model_bitmap", &TFMain::MSaveModelAsBitmapClick);
+    c.saveModelAsMetadata.menu =
+        item("Save model as metadata..", "save_model_svg", &TFMain::MSaveModelAsMetadataClick);
     c.refresh.menu = item("Refresh", "refresh", &TFMain::MRefreshClick, QKeySequence("F5"));
     twin(c.refresh, "Desktop refreshing");
 
@@ -174,7 +194,8 @@ void TFMain::CreateActions()
     c.computeSum.menu = item("..sum", nullptr, [this] { ShowColumnStatistic(1); });
     c.computeAverage.menu = item("..average", nullptr, [this] { ShowColumnStatistic(2); });
     c.computeVariance.menu = item("..variance", nullptr, [this] { ShowColumnStatistic(3); });
-    c.computeStdDev.menu = item("..standard deviation", nullptr, [this] { ShowColumnStatistic(4); });
+    c.computeStdDev.menu =
+        item("..standard deviation", nullptr, [this] { ShowColumnStatistic(4); });
     c.popupTreePrint.menu = item("Print..", "print_grid", nothing);
     c.popupTreeSaveIntoAdvanced.menu = item("Advanced export..", "advanced_export", nothing);
 }
@@ -223,8 +244,8 @@ void TFMain::CreateMenus()
     data->addSeparator();
     QMenu *fillWith = data->addMenu(QIcon(":/icons/fill_with.svg"), "Fill with..");
     c.fillWith.menu = fillWith->menuAction();
-    fillWith->addActions({c.fillWithRandomInt.menu, c.fillWithRandomReal.menu,
-                          c.fillWithRandomReal01.menu});
+    fillWith->addActions(
+        {c.fillWithRandomInt.menu, c.fillWithRandomReal.menu, c.fillWithRandomReal01.menu});
     fillWith->addSeparator();
     fillWith->addAction(c.fillWithIdentity.menu);
     data->addSeparator();
@@ -242,7 +263,8 @@ void TFMain::CreateMenus()
     math->addActions({c.matrixScalarAddition.menu, c.matrixScalarSubtraction.menu,
                       c.matrixScalarMultiplication.menu});
     math->addSeparator();
-    math->addActions({c.matrixAddition.menu, c.matrixSubtraction.menu, c.matrixMultiplication.menu});
+    math->addActions(
+        {c.matrixAddition.menu, c.matrixSubtraction.menu, c.matrixMultiplication.menu});
     math->addSeparator();
     math->addAction(c.matrixLinearEquations.menu);
 
@@ -319,8 +341,8 @@ void TFMain::CreateToolBars()
     m_toolBar1->addSeparator();
     m_toolBar1->addAction(twinOf(c.refresh));
     m_toolBar1->addSeparator();
-    m_toolBar1->addActions({twinOf(c.addColumn), twinOf(c.addRow), twinOf(c.deleteColumn),
-                            twinOf(c.deleteRow)});
+    m_toolBar1->addActions(
+        {twinOf(c.addColumn), twinOf(c.addRow), twinOf(c.deleteColumn), twinOf(c.deleteRow)});
     m_toolBar1->addSeparator();
     m_toolBar1->addAction(twinOf(c.cloneMatrix));
     m_toolBar1->addSeparator();
@@ -364,8 +386,8 @@ void TFMain::CreateToolBars()
     m_toolBar2->addActions({twinOf(c.matrixScalarAddition), twinOf(c.matrixScalarSubtraction),
                             twinOf(c.matrixScalarMultiplication)});
     m_toolBar2->addSeparator();
-    m_toolBar2->addActions({twinOf(c.matrixAddition), twinOf(c.matrixSubtraction),
-                            twinOf(c.matrixMultiplication)});
+    m_toolBar2->addActions(
+        {twinOf(c.matrixAddition), twinOf(c.matrixSubtraction), twinOf(c.matrixMultiplication)});
     m_toolBar2->addSeparator();
     m_toolBar2->addAction(twinOf(c.matrixLinearEquations));
     m_toolBar2->addSeparator();
@@ -399,7 +421,8 @@ void TFMain::CreateStatusBar()
     }
     m_panels[0]->setText(QString::fromUtf8(NoticeText.data(), static_cast<int>(NoticeText.size())));
     m_panels[0]->setToolTip(m_panels[0]->text());
-    m_panels[1]->setText("v." + QString::fromUtf8(VersionText.data(), static_cast<int>(VersionText.size())));
+    m_panels[1]->setText(
+        "v." + QString::fromUtf8(VersionText.data(), static_cast<int>(VersionText.size())));
 }
 
 QWidget *TFMain::CreateLogoStrip()
@@ -427,7 +450,8 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (TakesEditShortcut(watched, event))
         return true; // not accepted: the shortcut goes to the menu item
-    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName().startsWith("logo_strip")) {
+    if (event->type() == QEvent::MouseButtonDblClick &&
+        watched->objectName().startsWith("logo_strip")) {
         MAboutClick();
         return true;
     }

@@ -63,8 +63,8 @@ bench::Body FillAndCommit(TCalcMode mode, bool withWidget)
 }
 
 const bool registered = [] {
-    bench::Compare("FillCommit99", 0, FillAndCommit(cmReal, false), FillAndCommit(cmFraction, false),
-                   {});
+    bench::Compare("FillCommit99", 0, FillAndCommit(cmReal, false),
+                   FillAndCommit(cmFraction, false), {});
     bench::Compare("FillCommit99Widget", 0, FillAndCommit(cmReal, true),
                    FillAndCommit(cmFraction, true), {});
     return true;

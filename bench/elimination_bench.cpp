@@ -10,8 +10,7 @@ namespace {
 
 const int Sizes[] = {3, 5, 8, 10, 12, 20, 50, 99};
 
-template <typename Op>
-bench::Body Ours(int n, TCalcMode mode, bench::Fill fill, Op op)
+template <typename Op> bench::Body Ours(int n, TCalcMode mode, bench::Fill fill, Op op)
 {
     return [=](benchmark::State &state) {
         const auto a = bench::MakeMatrix(n, n, mode, fill, 1);
@@ -21,8 +20,7 @@ bench::Body Ours(int n, TCalcMode mode, bench::Fill fill, Op op)
     };
 }
 
-template <typename Op>
-bench::Body Theirs(int n, bench::Fill fill, Op op)
+template <typename Op> bench::Body Theirs(int n, bench::Fill fill, Op op)
 {
     return [=](benchmark::State &state) {
         const Eigen::MatrixXd a = bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, fill, 1));

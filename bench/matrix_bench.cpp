@@ -23,8 +23,10 @@ bench::Body OurBody(Ours op, int n, TCalcMode mode)
 bench::Body EigenBody(Theirs op, int n)
 {
     return [=](benchmark::State &state) {
-        const Eigen::MatrixXd a = bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 1));
-        const Eigen::MatrixXd b = bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 2));
+        const Eigen::MatrixXd a =
+            bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 1));
+        const Eigen::MatrixXd b =
+            bench::ToEigen(*bench::MakeMatrix(n, n, cmReal, bench::Fill::Sevenths, 2));
         Eigen::MatrixXd c(n, n);
         for (auto _ : state) {
             op(a, b, c);

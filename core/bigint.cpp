@@ -8,8 +8,14 @@ static_assert(std::is_same_v<fmpz, long>, "BigInt stores an fmpz in a long");
 static_assert(SMALL_FMPZ_BITCOUNT_MAX == FLINT_BITS - 2, "BigInt's inline test of small values");
 
 namespace {
-inline fmpz *F(BigInt &b) { return reinterpret_cast<fmpz *>(b.raw()); }
-inline const fmpz *F(const BigInt &b) { return reinterpret_cast<const fmpz *>(b.raw()); }
+inline fmpz *F(BigInt &b)
+{
+    return reinterpret_cast<fmpz *>(b.raw());
+}
+inline const fmpz *F(const BigInt &b)
+{
+    return reinterpret_cast<const fmpz *>(b.raw());
+}
 } // namespace
 
 BigInt::BigInt(long long value)
@@ -193,7 +199,8 @@ double RationalToDouble(const BigInt &num, const BigInt &den)
     // Scale so that the integer quotient q = floor(n * 2^k / d) has at least
     // 66 bits; the 53 leading bits are the mantissa, the rest and the
     // remainder decide the rounding.
-    const slong k = 66 - (static_cast<slong>(fmpz_bits(F(n))) - static_cast<slong>(fmpz_bits(F(d))));
+    const slong k =
+        66 - (static_cast<slong>(fmpz_bits(F(n))) - static_cast<slong>(fmpz_bits(F(d))));
     BigInt q, r, t;
     if (k >= 0) {
         fmpz_mul_2exp(F(t), F(n), static_cast<ulong>(k));

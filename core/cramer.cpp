@@ -12,8 +12,7 @@
 using namespace flint_bridge;
 
 TCramersRule::TCramersRule(int n) : Coefficients(n, n), RightSide(n, 1)
-{
-}
+{}
 
 bool TCramersRule::Solve()
 {

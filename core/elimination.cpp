@@ -40,8 +40,8 @@ std::uint64_t ExpansionMinorCount(int n)
 // The real cells of a matrix, row-major, with their empty marks.
 struct RealCells {
     explicit RealCells(const TMatrix &m)
-        : rows(m.RowCount()), cols(m.ColCount()),
-          value(static_cast<std::size_t>(rows) * cols), empty(value.size())
+        : rows(m.RowCount()), cols(m.ColCount()), value(static_cast<std::size_t>(rows) * cols),
+          empty(value.size())
     {
         for (int i = 0; i < m.Items().Count(); ++i) {
             const TRealFractionItem &item = m.Items().At(i);
@@ -70,8 +70,7 @@ public:
     explicit RealExpansion(RealCells &cells)
         : m_cells(cells), m_n(cells.rows), m_value(std::size_t{1} << m_n),
           m_state(std::size_t{1} << m_n, Unknown)
-    {
-    }
+    {}
 
     // Value and empty mark of the whole determinant.
     std::pair<double, bool> Compute() { return Minor(0); }
@@ -200,7 +199,8 @@ bool RealGaussJordan(TMatrix &a, TMatrix &b)
             // the row's largest value is found first, two cells at a time.
             const double *row = &A.at(j, 0);
             const unsigned char *rowEmpty = &A.emptyAt(j, 0);
-            const double rowBig = LargestUnusedMagnitude(row, unusedMask.data(), n, trackEmpty ? rowEmpty : nullptr);
+            const double rowBig =
+                LargestUnusedMagnitude(row, unusedMask.data(), n, trackEmpty ? rowEmpty : nullptr);
             if (!(rowBig >= big))
                 continue;
             for (int k = n - 1; k >= 0; --k) {
@@ -514,7 +514,8 @@ void TMatrix::Rank(Variant &rank) const
         return;
     }
     if (Mode() == cmReal) {
-        rank = Variant(static_cast<long long>(Eigen::FullPivLU<Eigen::MatrixXd>(ToEigen(*this)).rank()));
+        rank = Variant(
+            static_cast<long long>(Eigen::FullPivLU<Eigen::MatrixXd>(ToEigen(*this)).rank()));
         return;
     }
     // Scaling each row by its common denominator keeps the rank and makes the

@@ -12,8 +12,14 @@
 
 namespace flint_bridge {
 
-inline fmpz *Raw(BigInt &b) { return reinterpret_cast<fmpz *>(b.raw()); }
-inline const fmpz *Raw(const BigInt &b) { return reinterpret_cast<const fmpz *>(b.raw()); }
+inline fmpz *Raw(BigInt &b)
+{
+    return reinterpret_cast<fmpz *>(b.raw());
+}
+inline const fmpz *Raw(const BigInt &b)
+{
+    return reinterpret_cast<const fmpz *>(b.raw());
+}
 
 // Owns an fmpq_mat for the length of a computation.
 class FmpqMatrix {

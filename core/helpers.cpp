@@ -23,7 +23,10 @@ std::u32string Decode(std::string_view text)
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        char32_t cp = extra == 3 ? (c & 0x07u) : extra == 2 ? (c & 0x0Fu) : extra == 1 ? (c & 0x1Fu) : c;
+        char32_t cp = extra == 3   ? (c & 0x07u)
+                      : extra == 2 ? (c & 0x0Fu)
+                      : extra == 1 ? (c & 0x1Fu)
+                                   : c;
         std::size_t j = i + 1;
         for (; extra > 0 && j < text.size(); --extra, ++j)
             cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3Fu);

@@ -283,7 +283,8 @@ std::unique_ptr<TMatrix> TMatrix::Multiply(const TMatrix *other) const
                 const double a = Cell(i, k + 1).RealValue;
                 const double *row = &b[static_cast<std::size_t>(k) * m];
                 for (int j = 0; j < m; ++j)
-                    acc[static_cast<std::size_t>(j)] = acc[static_cast<std::size_t>(j)] + a * row[j];
+                    acc[static_cast<std::size_t>(j)] =
+                        acc[static_cast<std::size_t>(j)] + a * row[j];
             }
             for (int j = 1; j <= m; ++j) {
                 TRealFractionItem &cell = result->Cell(i, j);

@@ -70,7 +70,10 @@ public:
     {
         return m_items.At((row - 1) * m_colCount + (col - 1));
     }
-    TRealFractionItem &Cell(int row, int col) { return m_items.At((row - 1) * m_colCount + (col - 1)); }
+    TRealFractionItem &Cell(int row, int col)
+    {
+        return m_items.At((row - 1) * m_colCount + (col - 1));
+    }
 
 private:
     std::unique_ptr<TMatrix> ScalarOperation(int operation, const TRealFractionItem &scalar) const;

@@ -152,9 +152,9 @@ struct FractionRow {
 };
 
 constexpr FractionRow FractionTable[] = {
-    {0.1L, 0, 0},    {0.145L, 1, 8}, {0.182L, 1, 6},  {0.225L, 1, 5},  {0.29L, 1, 4},
-    {0.35L, 1, 3},   {0.3875L, 3, 8}, {0.45L, 2, 5},  {0.55L, 1, 2},   {0.6175L, 3, 5},
-    {0.64L, 5, 8},   {0.7L, 2, 3},   {0.775L, 3, 4},  {0.8375L, 4, 5}, {0.91L, 7, 8},
+    {0.1L, 0, 0},  {0.145L, 1, 8},  {0.182L, 1, 6}, {0.225L, 1, 5},  {0.29L, 1, 4},
+    {0.35L, 1, 3}, {0.3875L, 3, 8}, {0.45L, 2, 5},  {0.55L, 1, 2},   {0.6175L, 3, 5},
+    {0.64L, 5, 8}, {0.7L, 2, 3},    {0.775L, 3, 4}, {0.8375L, 4, 5}, {0.91L, 7, 8},
 };
 
 } // namespace
@@ -444,11 +444,13 @@ std::string RealToStr(double value)
     std::string integerPart;
     std::string fractionPart;
     for (int pos = 0; pos < intDigits; ++pos)
-        integerPart += pos < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(pos)] : '0';
+        integerPart +=
+            pos < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(pos)] : '0';
     for (int k = 0; k < decimals; ++k) {
         const int pos = intDigits + k;
-        fractionPart +=
-            pos >= 0 && pos < static_cast<int>(digits.size()) ? digits[static_cast<std::size_t>(pos)] : '0';
+        fractionPart += pos >= 0 && pos < static_cast<int>(digits.size())
+                            ? digits[static_cast<std::size_t>(pos)]
+                            : '0';
     }
     if (integerPart.empty())
         integerPart.assign(1, '0');
@@ -702,8 +704,7 @@ void TRealFraction::ToProper(TRealFractionItem &item) const
 
 void TRealFraction::Reduce(TRealFractionItem &item) const
 {
-    if (m_mode != cmFraction || item.IsNull || item.Numerator.isZero() ||
-        item.Denominator.isZero())
+    if (m_mode != cmFraction || item.IsNull || item.Numerator.isZero() || item.Denominator.isZero())
         return;
     const BigInt g = BigInt::gcd(item.Numerator, item.Denominator);
     if (g.isOne())

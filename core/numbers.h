@@ -117,7 +117,8 @@ public:
 
     void Calculate(int operation, const TRealFractionItem &left, const TRealFractionItem &right,
                    TRealFractionItem &result) const;
-    void AddItems(const TRealFractionItem &l, const TRealFractionItem &r, TRealFractionItem &res) const
+    void AddItems(const TRealFractionItem &l, const TRealFractionItem &r,
+                  TRealFractionItem &res) const
     {
         Calculate(opAdd, l, r, res);
     }
@@ -142,7 +143,10 @@ public:
 
     // Direct access for the matrix algorithms, which check their indices once.
     TRealFractionItem &At(int index) { return m_items[static_cast<std::size_t>(index)]; }
-    const TRealFractionItem &At(int index) const { return m_items[static_cast<std::size_t>(index)]; }
+    const TRealFractionItem &At(int index) const
+    {
+        return m_items[static_cast<std::size_t>(index)];
+    }
 
 private:
     std::vector<TRealFractionItem> m_items;

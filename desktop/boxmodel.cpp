@@ -46,8 +46,7 @@ bool Contains(const TSpace &s, TIntPoint p)
 } // namespace
 
 TBoxModel::TBoxModel(TDesktopHost &host) : m_host(host)
-{
-}
+{}
 
 TBoxModel::~TBoxModel()
 {
@@ -220,7 +219,8 @@ TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceH
             for (const TSpace &space : spaces) {
                 if (space.Used)
                     continue;
-                if (horizontal ? space.Col == hint.First->SlotCol : space.Row == hint.First->SlotRow)
+                if (horizontal ? space.Col == hint.First->SlotCol
+                               : space.Row == hint.First->SlotRow)
                     return {space.Left, space.Top};
             }
         }
@@ -342,8 +342,7 @@ void TBoxModel::MarkDescendantsInconsistent(TFrameModel *frame)
     }
 }
 
-std::pair<TIntPoint, TIntPoint> TBoxModel::GetLinePoints(const TFrameModel &s,
-                                                         const TFrameModel &d)
+std::pair<TIntPoint, TIntPoint> TBoxModel::GetLinePoints(const TFrameModel &s, const TFrameModel &d)
 {
     const TIntPoint sc = FrameCentre(s);
     const TIntPoint dc = FrameCentre(d);

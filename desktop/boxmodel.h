@@ -105,7 +105,7 @@ public:
     void MarkDescendantsInconsistent(TFrameModel *frame);
     // Where a relation's line starts (on source) and ends (on dest).
     static std::pair<TIntPoint, TIntPoint> GetLinePoints(const TFrameModel &source,
-                                                          const TFrameModel &dest);
+                                                         const TFrameModel &dest);
 
 signals:
     void frameAdded(TFrameModel *frame);
@@ -115,7 +115,6 @@ signals:
     void relationsChanged();
 
 private:
-
     TDesktopHost &m_host;
     std::vector<std::unique_ptr<TFrameModel>> m_frames;
     std::vector<std::unique_ptr<TRelation>> m_relations;

@@ -9,8 +9,7 @@
 #include <algorithm>
 
 TFrameModel::TFrameModel(TBoxModel &box) : m_box(box)
-{
-}
+{}
 
 TDesktopHost &TFrameModel::Host() const
 {
@@ -251,8 +250,7 @@ std::string TFrameModel::EditRefusal(const std::string &text) const
 {
     std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
     return "\"" + shown + "\" is " +
-           (m_matrix.Mode() == cmFraction ? "neither a number nor a fraction"
-                                          : "not a number") +
+           (m_matrix.Mode() == cmFraction ? "neither a number nor a fraction" : "not a number") +
            "; the cell keeps its value.";
 }
 

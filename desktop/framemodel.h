@@ -7,8 +7,8 @@
 #include <QObject>
 
 #include <functional>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TBoxModel;

@@ -7,7 +7,8 @@ void TGridCells::SetSize(int rows, int cols)
     Clear();
     for (int c = 0; c < cols; ++c)
         AddColumn();
-    m_rows.assign(static_cast<std::size_t>(rows), std::vector<std::string>(static_cast<std::size_t>(cols)));
+    m_rows.assign(static_cast<std::size_t>(rows),
+                  std::vector<std::string>(static_cast<std::size_t>(cols)));
 }
 
 void TGridCells::Clear()

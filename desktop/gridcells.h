@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 struct TGridColumn {
     std::string Caption;
     TTextAlignment Alignment = TTextAlignment::Center;

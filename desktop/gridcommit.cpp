@@ -2,7 +2,6 @@
 
 #include "core/helpers.h"
 
-
 std::string DefaultCellValue()
 {
     return VariantToStr(Variant(0.0));

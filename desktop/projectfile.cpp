@@ -26,12 +26,14 @@ namespace {
 
 constexpr std::string_view IdentString = "This is Quorvel Project.";
 
-char LowerAscii(char c) {
+char LowerAscii(char c)
+{
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Element names are matched without regard to case. wanted is in lower case.
-bool SameName(std::string_view name, std::string_view wanted) {
+bool SameName(std::string_view name, std::string_view wanted)
+{
     return name.size() == wanted.size() &&
            std::equal(name.begin(), name.end(), wanted.begin(),
                       [](char a, char b) { return LowerAscii(a) == b; });
@@ -40,26 +42,31 @@ bool SameName(std::string_view name, std::string_view wanted) {
 // Calls visit for every element below top in document order (depth first)
 // until it answers false. Iterative: a deeply nested file cannot exhaust the
 // stack.
-template <class Visit> void ForEachElementBelow(const pugi::xml_node &top, Visit visit) {
+template <class Visit> void ForEachElementBelow(const pugi::xml_node &top, Visit visit)
+{
     pugi::xml_node node = top.first_child();
     while (node) {
-        if (node.type() == pugi::node_element && !visit(node)) return;
+        if (node.type() == pugi::node_element && !visit(node))
+            return;
         if (node.first_child()) {
             node = node.first_child();
             continue;
         }
         while (node != top && !node.next_sibling())
             node = node.parent();
-        if (node == top) return;
+        if (node == top)
+            return;
         node = node.next_sibling();
     }
 }
 
 // The first element of that name below from, in document order.
-pugi::xml_node FindElement(const pugi::xml_node &from, std::string_view lowerName) {
+pugi::xml_node FindElement(const pugi::xml_node &from, std::string_view lowerName)
+{
     pugi::xml_node found;
     ForEachElementBelow(from, [&](const pugi::xml_node &node) {
-        if (!SameName(node.name(), lowerName)) return true;
+        if (!SameName(node.name(), lowerName))
+            return true;
         found = node;
         return false;
     });
@@ -67,24 +74,29 @@ pugi::xml_node FindElement(const pugi::xml_node &from, std::string_view lowerNam
 }
 
 // The first direct child element of that name.
-pugi::xml_node FindChild(const pugi::xml_node &parent, std::string_view lowerName) {
+pugi::xml_node FindChild(const pugi::xml_node &parent, std::string_view lowerName)
+{
     for (const pugi::xml_node &child : parent.children())
-        if (child.type() == pugi::node_element && SameName(child.name(), lowerName)) return child;
+        if (child.type() == pugi::node_element && SameName(child.name(), lowerName))
+            return child;
     return {};
 }
 
-std::string TextValue(const pugi::xml_node &parent, std::string_view lowerName) {
+std::string TextValue(const pugi::xml_node &parent, std::string_view lowerName)
+{
     return FindChild(parent, lowerName).text().get();
 }
 
 // A text that is not an integer reads as the default.
-std::int32_t IntegerText(const char *text, std::int32_t fallback) {
+std::int32_t IntegerText(const char *text, std::int32_t fallback)
+{
     std::int32_t value = fallback;
     return XmlKeys::ParseInteger(text, value) ? value : fallback;
 }
 
 std::int32_t IntegerValue(const pugi::xml_node &parent, std::string_view lowerName,
-                          std::int32_t fallback) {
+                          std::int32_t fallback)
+{
     const pugi::xml_node element = FindChild(parent, lowerName);
     return element ? IntegerText(element.text().get(), fallback) : fallback;
 }
@@ -92,18 +104,22 @@ std::int32_t IntegerValue(const pugi::xml_node &parent, std::string_view lowerNa
 // Whether name is prefix followed by a number n from 1 to last, written as the
 // program writes it (plain decimal, no leading zero); gives n.
 bool NumberedName(std::string_view name, std::string_view lowerPrefix, std::int64_t last,
-                  std::int64_t &n) {
+                  std::int64_t &n)
+{
     if (name.size() <= lowerPrefix.size() ||
         !SameName(name.substr(0, lowerPrefix.size()), lowerPrefix))
         return false;
     const std::string_view digits = name.substr(lowerPrefix.size());
-    if (digits.front() == '0' || digits.size() > 10) return false;
+    if (digits.front() == '0' || digits.size() > 10)
+        return false;
     std::int64_t value = 0;
     for (char c : digits) {
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9')
+            return false;
         value = value * 10 + (c - '0');
     }
-    if (value > last) return false;
+    if (value > last)
+        return false;
     n = value;
     return true;
 }
@@ -113,40 +129,48 @@ bool NumberedName(std::string_view name, std::string_view lowerPrefix, std::int6
 // in turn would search the subtree once per number, and a count read from the
 // file could ask for two billion of them; the index holds only what is there.
 std::map<std::int64_t, pugi::xml_node>
-NumberedElements(const pugi::xml_node &from, std::string_view lowerPrefix, std::int64_t last) {
+NumberedElements(const pugi::xml_node &from, std::string_view lowerPrefix, std::int64_t last)
+{
     std::map<std::int64_t, pugi::xml_node> elements;
     ForEachElementBelow(from, [&](const pugi::xml_node &node) {
         std::int64_t n = 0;
-        if (NumberedName(node.name(), lowerPrefix, last, n)) elements.try_emplace(n, node);
+        if (NumberedName(node.name(), lowerPrefix, last, n))
+            elements.try_emplace(n, node);
         return true;
     });
     return elements;
 }
 
-std::int32_t CountAttribute(const pugi::xml_attribute &attribute) {
+std::int32_t CountAttribute(const pugi::xml_attribute &attribute)
+{
     return IntegerText(attribute.value(), 0);
 }
 
-std::string LowerCase(const std::string &text) {
+std::string LowerCase(const std::string &text)
+{
     return QString::fromStdString(text).toLower().toStdString();
 }
 
-bool DirectoryExists(const std::string &folder) {
+bool DirectoryExists(const std::string &folder)
+{
     std::error_code error;
     return !folder.empty() && fs::is_directory(fs::path(folder), error);
 }
 
 // The folder of a file with its separator, or empty for a bare name.
-std::string FolderOf(const std::string &fileName) {
+std::string FolderOf(const std::string &fileName)
+{
     std::string folder = fs::path(fileName).parent_path().string();
     const char separator = static_cast<char>(fs::path::preferred_separator);
-    if (!folder.empty() && folder.back() != separator) folder += separator;
+    if (!folder.empty() && folder.back() != separator)
+        folder += separator;
     return folder;
 }
 
 class StringWriter : public pugi::xml_writer {
 public:
-    void write(const void *data, size_t size) override {
+    void write(const void *data, size_t size) override
+    {
         text.append(static_cast<const char *>(data), size);
     }
     std::string text;
@@ -172,7 +196,8 @@ struct TFramePlan {
 // Refuses a Data element nested deeper than any project file, and counts its
 // elements: the cells of all matrices can never be more, unless frames share
 // items through nesting, which would multiply the memory a file can claim.
-std::int64_t CheckedElementCount(const pugi::xml_node &data) {
+std::int64_t CheckedElementCount(const pugi::xml_node &data)
+{
     int base = 0;
     for (pugi::xml_node node = data; node && node.type() == pugi::node_element;
          node = node.parent())
@@ -180,7 +205,8 @@ std::int64_t CheckedElementCount(const pugi::xml_node &data) {
     std::int64_t elements = 0;
     int depth = base;
     pugi::xml_node node = data.first_child();
-    if (node) ++depth;
+    if (node)
+        ++depth;
     while (node) {
         if (node.type() == pugi::node_element) {
             ++elements;
@@ -197,7 +223,8 @@ std::int64_t CheckedElementCount(const pugi::xml_node &data) {
             node = node.parent();
             --depth;
         }
-        if (node == data) break;
+        if (node == data)
+            break;
         node = node.next_sibling();
     }
     return elements;
@@ -205,7 +232,8 @@ std::int64_t CheckedElementCount(const pugi::xml_node &data) {
 
 // Reads Frame_i as far as its matrix; false when it is skipped (no Matrix, or
 // one without both counts). Throws for counts no grid can hold.
-bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePlan &plan) {
+bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePlan &plan)
+{
     plan.left = IntegerValue(element, "left", 10);
     plan.top = IntegerValue(element, "top", 10);
     plan.width = IntegerValue(element, "width", 100);
@@ -213,9 +241,9 @@ bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePla
     // Positions and sizes far beyond any screen would overflow the sums the
     // desktop forms with them (a frame's right edge).
     constexpr int MaxCoordinate = 1000000;
-    for (const auto &[value, name] : {std::pair{plan.left, "Left"}, std::pair{plan.top, "Top"},
-                                      std::pair{plan.width, "Width"},
-                                      std::pair{plan.height, "Height"}})
+    for (const auto &[value, name] :
+         {std::pair{plan.left, "Left"}, std::pair{plan.top, "Top"}, std::pair{plan.width, "Width"},
+          std::pair{plan.height, "Height"}})
         if (value < -MaxCoordinate || value > MaxCoordinate)
             throw TProjectFileError("Frame_" + std::to_string(number) + " has a " + name + " of " +
                                     std::to_string(value) + "; positions and sizes lie within " +
@@ -228,7 +256,8 @@ bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePla
     plan.matrix = FindElement(element, "matrix");
     const pugi::xml_attribute rowCount = plan.matrix.attribute("RowCount");
     const pugi::xml_attribute colCount = plan.matrix.attribute("ColCount");
-    if (!plan.matrix || !rowCount || !colCount) return false;
+    if (!plan.matrix || !rowCount || !colCount)
+        return false;
     plan.rows = IntegerText(rowCount.value(), 0);
     plan.cols = IntegerText(colCount.value(), 0);
     const auto check = [&](int count, const char *name, int bound, const char *what) {
@@ -244,11 +273,13 @@ bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePla
 
 // Finds Item_1 ... Item_RC below the frame's matrix, each the first of its
 // name, with one walk through the matrix. False when one is missing.
-bool FindItems(TFramePlan &plan) {
+bool FindItems(TFramePlan &plan)
+{
     const std::size_t count =
         static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(plan.cols);
     plan.items.assign(count, pugi::xml_node());
-    if (count == 0) return true;
+    if (count == 0)
+        return true;
     std::size_t found = 0;
     ForEachElementBelow(plan.matrix, [&](const pugi::xml_node &node) {
         std::int64_t n = 0;
@@ -270,8 +301,10 @@ public:
         : m_previous(SetMessageSink([this](const std::string &text) {
               if (m_count++ == 0)
                   m_first = text;
-          })) {}
-    ~TOneMessage() {
+          }))
+    {}
+    ~TOneMessage()
+    {
         SetMessageSink(m_previous);
         if (m_count == 1)
             ShowMessage(m_first);
@@ -288,7 +321,8 @@ private:
     std::size_t m_count = 0;
 };
 
-void CreateFrame(TBoxModel &box, const TFramePlan &plan) {
+void CreateFrame(TBoxModel &box, const TFramePlan &plan)
+{
     TMatrix matrix;
     matrix.SetMode(plan.mode);
     matrix.SetSize(plan.rows, plan.cols);
@@ -303,7 +337,8 @@ void CreateFrame(TBoxModel &box, const TFramePlan &plan) {
     frame->SetMessage(plan.message);
 }
 
-void ReadRelations(TBoxModel &box, const std::map<std::int64_t, pugi::xml_node> &relations) {
+void ReadRelations(TBoxModel &box, const std::map<std::int64_t, pugi::xml_node> &relations)
+{
     // The first frame with each key, as a search through the frames in order
     // would find it.
     std::unordered_map<std::string, TFrameModel *> byKey;
@@ -316,7 +351,8 @@ void ReadRelations(TBoxModel &box, const std::map<std::int64_t, pugi::xml_node> 
     for (const auto &[number, element] : relations) {
         TFrameModel *source = find(TextValue(element, "source"));
         TFrameModel *dest = find(TextValue(element, "dest"));
-        if (source == nullptr || dest == nullptr) continue;
+        if (source == nullptr || dest == nullptr)
+            continue;
         TRelation *relation = box.AddRelation(source, dest);
         relation->Title = TextValue(element, "title");
         relation->Step = IntegerValue(element, "step", 0);
@@ -325,7 +361,8 @@ void ReadRelations(TBoxModel &box, const std::map<std::int64_t, pugi::xml_node> 
 
 // Reads the project file into the desktop (already cleared); throws
 // TProjectFileError for a file that cannot be read or is refused.
-bool ReadProjectFile(const std::string &fileName, TBoxModel &box) {
+bool ReadProjectFile(const std::string &fileName, TBoxModel &box)
+{
     pugi::xml_document document;
     std::string reason;
     if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, reason))
@@ -343,7 +380,8 @@ bool ReadProjectFile(const std::string &fileName, TBoxModel &box) {
 
 } // namespace
 
-void WriteIdentification(pugi::xml_document &document) {
+void WriteIdentification(pugi::xml_document &document)
+{
     pugi::xml_node identification = document.document_element().append_child("Identification");
     identification.append_attribute("Version").set_value(std::string(VersionText).c_str());
     identification.append_attribute("Version_Int").set_value(std::to_string(VersionNumber).c_str());
@@ -352,7 +390,8 @@ void WriteIdentification(pugi::xml_document &document) {
     identification.append_child("Created").text().set(XmlFile::CreatedText().c_str());
 }
 
-bool CheckIdentification(const pugi::xml_document &document) {
+bool CheckIdentification(const pugi::xml_document &document)
+{
     const pugi::xml_node identification =
         FindElement(document.document_element(), "identification");
     if (!identification) {
@@ -360,7 +399,8 @@ bool CheckIdentification(const pugi::xml_document &document) {
         return false;
     }
     const pugi::xml_attribute ident = identification.attribute("Ident_String");
-    if (!ident) return false;
+    if (!ident)
+        return false;
     if (ident.value() != IdentString) {
         Dialogs().Message("File identification is not verified.");
         return false;
@@ -368,11 +408,13 @@ bool CheckIdentification(const pugi::xml_document &document) {
     return true;
 }
 
-void WriteProjectData(pugi::xml_document &document, TBoxModel &box) {
+void WriteProjectData(pugi::xml_document &document, TBoxModel &box)
+{
     SaveToXml(box, document.document_element().append_child("Data"));
 }
 
-bool ReadProjectData(const pugi::xml_document &document, TBoxModel &box) {
+bool ReadProjectData(const pugi::xml_document &document, TBoxModel &box)
+{
     const pugi::xml_node data = FindElement(document.document_element(), "data");
     if (!data) {
         Dialogs().Message("Data node not exist.");
@@ -381,14 +423,16 @@ bool ReadProjectData(const pugi::xml_document &document, TBoxModel &box) {
     return LoadFromXml(box, data);
 }
 
-bool SaveToXml(TBoxModel &box, pugi::xml_node data) {
+bool SaveToXml(TBoxModel &box, pugi::xml_node data)
+{
     bool warning = false;
     pugi::xml_node frames = data.append_child("Frames");
     frames.append_attribute("Count").set_value(std::to_string(box.FrameCount()).c_str());
     int i = 0;
     for (const auto &frame : box.Frames()) {
         // A grid that does not commit leaves the matrix of its last commit.
-        if (!frame->CommitGrid()) warning = true;
+        if (!frame->CommitGrid())
+            warning = true;
         pugi::xml_node element = frames.append_child(("Frame_" + std::to_string(++i)).c_str());
         const auto value = [&](const char *name, const std::string &text) {
             element.append_child(name).text().set(text.c_str());
@@ -425,11 +469,13 @@ bool SaveToXml(TBoxModel &box, pugi::xml_node data) {
         element.append_child("Title").text().set(relation->Title.c_str());
         element.append_child("Step").text().set(std::to_string(relation->Step).c_str());
     }
-    if (warning) Dialogs().Message("Saved with warning.");
+    if (warning)
+        Dialogs().Message("Saved with warning.");
     return true;
 }
 
-bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data) {
+bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
+{
     // Everything the file asks for is checked before the first frame is
     // created, so a refused file leaves nothing of itself on the desktop.
     const std::int64_t elements = CheckedElementCount(data);
@@ -442,7 +488,8 @@ bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data) {
         for (const auto &[number, element] :
              NumberedElements(frames, "frame_", CountAttribute(frameCount))) {
             TFramePlan plan;
-            if (!ReadFramePlan(element, number, plan)) continue;
+            if (!ReadFramePlan(element, number, plan))
+                continue;
             // A missing item ends the reading: the frames before it are created,
             // no relation is read.
             if (!FindItems(plan)) {
@@ -481,16 +528,21 @@ bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data) {
             plan.items = {};
         }
     }
-    if (!complete) return false;
-    if (!relations) return true;
-    if (!relationCount) return false;
+    if (!complete)
+        return false;
+    if (!relations)
+        return true;
+    if (!relationCount)
+        return false;
     ReadRelations(box, relationElements);
     return true;
 }
 
-TProjectFile::TProjectFile(TProjectHost &host, TBoxModel &box) : m_host(host), m_box(box) {}
+TProjectFile::TProjectFile(TProjectHost &host, TBoxModel &box) : m_host(host), m_box(box)
+{}
 
-std::string TProjectFile::AskSaveProjectFile() {
+std::string TProjectFile::AskSaveProjectFile()
+{
     std::string result = m_host.ProjectFileName();
     TFileDialogRequest request;
     request.caption = "Save project as..";
@@ -507,11 +559,14 @@ std::string TProjectFile::AskSaveProjectFile() {
     return result;
 }
 
-bool TProjectFile::ConfirmSaveTarget() {
-    if (!m_host.ProjectFileName().empty()) return true;
+bool TProjectFile::ConfirmSaveTarget()
+{
+    if (!m_host.ProjectFileName().empty())
+        return true;
     m_host.SetProjectFileName(AskSaveProjectFile());
     const std::string name = m_host.ProjectFileName();
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     std::error_code error;
     if (fs::exists(fs::path(name), error) &&
         Dialogs().Ask("File \"" + LowerCase(name) + "\" exists on the disk. Override it ?") !=
@@ -522,8 +577,10 @@ bool TProjectFile::ConfirmSaveTarget() {
     return true;
 }
 
-bool TProjectFile::SaveProject() {
-    if (!ConfirmSaveTarget()) return false;
+bool TProjectFile::SaveProject()
+{
+    if (!ConfirmSaveTarget())
+        return false;
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version").set_value("1.0");
@@ -547,28 +604,33 @@ bool TProjectFile::SaveProject() {
     return true;
 }
 
-std::string TProjectFile::AskOpenProjectFile() {
+std::string TProjectFile::AskOpenProjectFile()
+{
     TFileDialogRequest request;
     request.caption = "Open project";
     request.folder =
         DirectoryExists(m_host.OpenPath()) ? m_host.OpenPath() : m_host.ProgramFolder();
     request.filter = "DATA project files (*.xml);;All files (*)";
     const std::optional<std::string> chosen = Dialogs().OpenFileName(request);
-    if (!chosen) return std::string();
+    if (!chosen)
+        return std::string();
     const std::string name = Trim(*chosen);
     m_host.SetOpenPath(FolderOf(name));
     return name;
 }
 
-bool TProjectFile::OpenProject(const std::string &fileName) {
+bool TProjectFile::OpenProject(const std::string &fileName)
+{
     const std::string name = fileName.empty() ? AskOpenProjectFile() : fileName;
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     std::error_code error;
     if (!fs::exists(fs::path(name), error)) {
         Dialogs().Message("File \"" + name + "\" not found.");
         return false;
     }
-    if (m_host.QuerySaveProject()) return false;
+    if (m_host.QuerySaveProject())
+        return false;
     m_host.SetProjectFileName(name);
     m_box.Clear();
     bool opened = false;
@@ -582,7 +644,8 @@ bool TProjectFile::OpenProject(const std::string &fileName) {
         m_host.SetProjectFileName(std::string());
         return false;
     }
-    if (m_box.FrameCount() > 0) m_host.ShowCalcMode(m_box.Frames().front()->Matrix().Mode());
+    if (m_box.FrameCount() > 0)
+        m_host.ShowCalcMode(m_box.Frames().front()->Matrix().Mode());
     m_box.SetActiveFrame(nullptr);
     m_host.SetModified(false);
     m_host.AddRecentProject(name);

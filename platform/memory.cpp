@@ -12,11 +12,13 @@
 namespace {
 
 // The value of "Name:   1234 kB" in bytes, or nothing when the line is absent.
-std::optional<std::uint64_t> Field(std::string_view text, std::string_view name) {
+std::optional<std::uint64_t> Field(std::string_view text, std::string_view name)
+{
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         std::string_view line = text.substr(at, end - at);
         at = end + 1;
         if (line.size() <= name.size() || line.substr(0, name.size()) != name ||
@@ -27,7 +29,8 @@ std::optional<std::uint64_t> Field(std::string_view text, std::string_view name)
             line.remove_prefix(1);
         std::uint64_t value = 0;
         const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-        if (error != std::errc() || rest == line.data()) return std::nullopt;
+        if (error != std::errc() || rest == line.data())
+            return std::nullopt;
         // The kernel writes every size in kB (1024 bytes).
         const std::string_view unit(rest, line.data() + line.size() - rest);
         return unit.find("kB") != std::string_view::npos ? value * 1024 : value;
@@ -37,8 +40,10 @@ std::optional<std::uint64_t> Field(std::string_view text, std::string_view name)
 
 } // namespace
 
-int TMemoryStatus::MemoryLoad() const {
-    if (totalPhysical == 0) return 0;
+int TMemoryStatus::MemoryLoad() const
+{
+    if (totalPhysical == 0)
+        return 0;
     const std::uint64_t available =
         availablePhysical < totalPhysical ? availablePhysical : totalPhysical;
     const std::uint64_t used = totalPhysical - available;
@@ -47,9 +52,11 @@ int TMemoryStatus::MemoryLoad() const {
     return static_cast<int>(share * 100.0 + 0.5);
 }
 
-std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
+std::optional<TMemoryStatus> ParseMemInfo(std::string_view text)
+{
     const auto total = Field(text, "MemTotal");
-    if (!total || *total == 0) return std::nullopt;
+    if (!total || *total == 0)
+        return std::nullopt;
     TMemoryStatus status;
     status.totalPhysical = *total;
     if (const auto available = Field(text, "MemAvailable"))
@@ -61,12 +68,14 @@ std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
     return status;
 }
 
-std::optional<TMemoryStatus> QueryMemoryStatus() {
+std::optional<TMemoryStatus> QueryMemoryStatus()
+{
     std::ifstream file("/proc/meminfo");
     if (file) {
         const std::string text{std::istreambuf_iterator<char>(file),
                                std::istreambuf_iterator<char>()};
-        if (const auto status = ParseMemInfo(text)) return status;
+        if (const auto status = ParseMemInfo(text))
+            return status;
     }
 #if defined(__linux__)
     struct sysinfo info {};

@@ -16,8 +16,8 @@ bool ShellOpen(const std::string &file, const std::string &parameters)
     if (info.isFile() && info.isExecutable())
         return QProcess::startDetached(info.absoluteFilePath(),
                                        QProcess::splitCommand(QString::fromStdString(parameters)));
-    const QUrl url = info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath())
-                                   : QUrl::fromUserInput(target);
+    const QUrl url =
+        info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(target);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 

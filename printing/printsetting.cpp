@@ -2,7 +2,8 @@
 
 using XmlKeys::TKey;
 
-std::span<const TKey<TPrintSetting::Fields>> TPrintSetting::Keys() {
+std::span<const TKey<TPrintSetting::Fields>> TPrintSetting::Keys()
+{
     static const TKey<Fields> keys[] = {
         {"HeaderType", &Fields::HeaderType},
         {"FooterType", &Fields::FooterType},
@@ -34,12 +35,15 @@ std::span<const TKey<TPrintSetting::Fields>> TPrintSetting::Keys() {
     return keys;
 }
 
-void TPrintSetting::ReadFromXml(const pugi::xml_node &from, std::string_view section) {
+void TPrintSetting::ReadFromXml(const pugi::xml_node &from, std::string_view section)
+{
     const pugi::xml_node element = XmlKeys::FindElement(from, section);
-    if (element) XmlKeys::ReadKeys(element, Keys(), m_fields);
+    if (element)
+        XmlKeys::ReadKeys(element, Keys(), m_fields);
 }
 
-pugi::xml_node TPrintSetting::WriteToXml(pugi::xml_node parent, std::string_view section) const {
+pugi::xml_node TPrintSetting::WriteToXml(pugi::xml_node parent, std::string_view section) const
+{
     pugi::xml_node element = parent.append_child(std::string(section).c_str());
     XmlKeys::WriteKeys(element, Keys(), m_fields);
     return element;

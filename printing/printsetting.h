@@ -86,11 +86,13 @@ public:
     void SetGraphHowManyRow(std::int32_t value) { m_fields.GraphHowManyRow = value; }
     // Kept and edited; no print object reads it.
     std::int32_t TreeLevelIndentSpaceCount() const { return m_fields.TreeLevelIndentSpaceCount; }
-    void SetTreeLevelIndentSpaceCount(std::int32_t value) {
+    void SetTreeLevelIndentSpaceCount(std::int32_t value)
+    {
         m_fields.TreeLevelIndentSpaceCount = value;
     }
     bool ShowPrinterDialogBeforePrint() const { return m_fields.ShowPrinterDialogBeforePrint; }
-    void SetShowPrinterDialogBeforePrint(bool value) {
+    void SetShowPrinterDialogBeforePrint(bool value)
+    {
         m_fields.ShowPrinterDialogBeforePrint = value;
     }
     // 0 print without preview; else the preview's zoom: 1 100 %, 2 page width, 3 whole page.

@@ -16,20 +16,24 @@ namespace XmlFile {
 
 namespace {
 
-std::string ErrorText(int error) {
+std::string ErrorText(int error)
+{
     return std::generic_category().message(error);
 }
 
-std::string SizeText(std::uintmax_t bytes) {
+std::string SizeText(std::uintmax_t bytes)
+{
     constexpr std::uintmax_t MiB = 1024 * 1024;
-    if (bytes % MiB == 0) return std::to_string(bytes / MiB) + " MiB";
+    if (bytes % MiB == 0)
+        return std::to_string(bytes / MiB) + " MiB";
     return std::to_string(bytes) + " bytes";
 }
 
 } // namespace
 
 bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
-                  std::string &reason) {
+                  std::string &reason)
+{
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) {
@@ -70,7 +74,8 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
             reason = "the file has a document type declaration";
             return false;
         }
-        if (node.type() == pugi::node_element) ++roots;
+        if (node.type() == pugi::node_element)
+            ++roots;
     }
     // pugixml takes more than one root element; a well-formed document has one.
     if (roots > 1) {
@@ -81,7 +86,8 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
 }
 
 bool WriteFileSafely(const fs::path &path, const std::string &data, std::string &error,
-                     bool keepBackup) {
+                     bool keepBackup)
+{
     fs::path temporary = path;
     temporary += ".tmp";
     std::FILE *file = std::fopen(temporary.c_str(), "wb");
@@ -94,7 +100,8 @@ bool WriteFileSafely(const fs::path &path, const std::string &data, std::string 
     if (std::fwrite(data.data(), 1, data.size(), file) != data.size() || std::fflush(file) != 0 ||
         fsync(fileno(file)) != 0)
         failure = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && failure == 0) failure = errno != 0 ? errno : EIO;
+    if (std::fclose(file) != 0 && failure == 0)
+        failure = errno != 0 ? errno : EIO;
     std::error_code ignored;
     if (failure != 0) {
         fs::remove(temporary, ignored);
@@ -123,7 +130,8 @@ bool WriteFileSafely(const fs::path &path, const std::string &data, std::string 
     return true;
 }
 
-std::string CreatedText() {
+std::string CreatedText()
+{
     using namespace std::chrono;
     const system_clock::time_point now = system_clock::now();
     const auto seconds = floor<std::chrono::seconds>(now);

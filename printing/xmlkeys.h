@@ -46,7 +46,8 @@ std::string ValueText(std::int32_t value);
 std::string ValueText(std::uint8_t value);
 std::string ValueText(TColor value);
 std::string ValueText(double value);
-inline const std::string &ValueText(const std::string &value) {
+inline const std::string &ValueText(const std::string &value)
+{
     return value;
 }
 
@@ -69,10 +70,12 @@ pugi::xml_node FindElement(const pugi::xml_node &from, std::string_view name);
 // Reads each key from the section's child element of its name; keys without
 // their element keep their values.
 template <class Fields>
-void ReadKeys(const pugi::xml_node &section, std::span<const TKey<Fields>> keys, Fields &fields) {
+void ReadKeys(const pugi::xml_node &section, std::span<const TKey<Fields>> keys, Fields &fields)
+{
     for (const TKey<Fields> &key : keys) {
         const pugi::xml_node element = section.child(key.name);
-        if (!element) continue;
+        if (!element)
+            continue;
         std::visit([&](auto member) { ReadValue(element.text().get(), fields.*member); },
                    key.field);
     }
@@ -80,7 +83,8 @@ void ReadKeys(const pugi::xml_node &section, std::span<const TKey<Fields>> keys,
 
 // Writes every key, whatever its value, in the order of the table.
 template <class Fields>
-void WriteKeys(pugi::xml_node section, std::span<const TKey<Fields>> keys, const Fields &fields) {
+void WriteKeys(pugi::xml_node section, std::span<const TKey<Fields>> keys, const Fields &fields)
+{
     for (const TKey<Fields> &key : keys) {
         const std::string text = std::visit(
             [&](auto member) { return std::string(ValueText(fields.*member)); }, key.field);

@@ -27,10 +27,12 @@ constexpr int MaxStoredRecentProjects = 9;
 // value becomes CR LF as well, which reading turns back into the LF.
 class CrLfWriter : public pugi::xml_writer {
 public:
-    void write(const void *data, size_t size) override {
+    void write(const void *data, size_t size) override
+    {
         const char *bytes = static_cast<const char *>(data);
         for (size_t i = 0; i < size; ++i) {
-            if (bytes[i] == '\n') text.push_back('\r');
+            if (bytes[i] == '\n')
+                text.push_back('\r');
             text.push_back(bytes[i]);
         }
     }
@@ -39,8 +41,10 @@ public:
 
 // Reads and parses the settings file. On failure the answer is false and
 // reason says why, for the user.
-bool ParseSetupFile(const fs::path &path, pugi::xml_document &document, std::string &reason) {
-    if (!XmlFile::ReadDocument(path, MaxSetupFileSize, document, reason)) return false;
+bool ParseSetupFile(const fs::path &path, pugi::xml_document &document, std::string &reason)
+{
+    if (!XmlFile::ReadDocument(path, MaxSetupFileSize, document, reason))
+        return false;
     if (!document.document_element()) {
         reason = "the file has no root element";
         return false;
@@ -50,7 +54,8 @@ bool ParseSetupFile(const fs::path &path, pugi::xml_document &document, std::str
 
 // Keeps an unreadable settings file beside it, so that the save at the end of
 // this run cannot destroy what the user had, and tells the user.
-void KeepUnreadableFile(const fs::path &path, const std::string &reason) {
+void KeepUnreadableFile(const fs::path &path, const std::string &reason)
+{
     fs::path copy = path;
     copy += ".bad";
     std::error_code error;
@@ -64,40 +69,48 @@ void KeepUnreadableFile(const fs::path &path, const std::string &reason) {
 }
 
 // Whether name is "Recent_<i>" with i in plain decimal; gives i.
-bool RecentIndex(std::string_view name, int &index) {
+bool RecentIndex(std::string_view name, int &index)
+{
     constexpr std::string_view prefix = "Recent_";
-    if (!name.starts_with(prefix)) return false;
+    if (!name.starts_with(prefix))
+        return false;
     const std::string_view digits = name.substr(prefix.size());
     if (digits.empty() || (digits.size() > 1 && digits.front() == '0') ||
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     std::int32_t value = 0;
-    if (!XmlKeys::ParseInteger(digits, value)) return false;
+    if (!XmlKeys::ParseInteger(digits, value))
+        return false;
     index = value;
     return true;
 }
 
 } // namespace
 
-bool AddRecentProject(TVariable &list, const std::string &path) {
+bool AddRecentProject(TVariable &list, const std::string &path)
+{
     const std::string trimmed = Trim(path);
     std::error_code error;
     const fs::file_status status = fs::status(fs::path(trimmed), error);
-    if (trimmed.empty() || !fs::exists(status) || fs::is_directory(status)) return false;
+    if (trimmed.empty() || !fs::exists(status) || fs::is_directory(status))
+        return false;
     const int index = list.IndexOf(Variant(trimmed));
-    if (index >= 0) list.Delete(index);
+    if (index >= 0)
+        list.Delete(index);
     list.Insert(0, Variant(trimmed));
     return true;
 }
 
-TSetup::TSetup(std::string programFolder) : m_programFolder(std::move(programFolder)) {
+TSetup::TSetup(std::string programFolder) : m_programFolder(std::move(programFolder))
+{
     const char separator = static_cast<char>(fs::path::preferred_separator);
     if (!m_programFolder.empty() && m_programFolder.back() != separator)
         m_programFolder += separator;
     SetDefaults();
 }
 
-std::span<const TSetup::TSection> TSetup::Sections() {
+std::span<const TSetup::TSection> TSetup::Sections()
+{
     static const TKey<Fields> app[] = {
         {"OpenPath", &Fields::OpenPath},
         {"SavePath", &Fields::SavePath},
@@ -147,7 +160,8 @@ std::span<const TSetup::TSection> TSetup::Sections() {
     return sections;
 }
 
-void TSetup::SetDefaults() {
+void TSetup::SetDefaults()
+{
     m_fields = Fields{};
     m_fields.OpenPath = m_programFolder;
     m_fields.SavePath = m_programFolder;
@@ -156,12 +170,14 @@ void TSetup::SetDefaults() {
     m_printSetting.SetDefaults();
 }
 
-void TSetup::CopyTo(TSetup &target) const {
+void TSetup::CopyTo(TSetup &target) const
+{
     target.m_fields = m_fields;
     m_printSetting.CopyTo(target.m_printSetting);
 }
 
-TTextAlignment TSetup::GetColumnAlignment() const {
+TTextAlignment TSetup::GetColumnAlignment() const
+{
     switch (m_fields.ColumnAlignment) {
     case 0:
         return TTextAlignment::Left;
@@ -172,16 +188,19 @@ TTextAlignment TSetup::GetColumnAlignment() const {
     }
 }
 
-void TSetup::FillPrintCommon(TRecCommonPrintObject &record) const {
+void TSetup::FillPrintCommon(TRecCommonPrintObject &record) const
+{
     record.SaveFolder = m_fields.SavePathImage;
     record.FooterText =
         std::string(SupportEmailAddress) + " (Quorvel v. " + std::string(VersionText) + ")";
 }
 
-bool TSetup::Load(TVariable &recentProjects, const TAddRecentProject &addRecentProject) {
+bool TSetup::Load(TVariable &recentProjects, const TAddRecentProject &addRecentProject)
+{
     const fs::path path = fs::path(SetupFilePath());
     std::error_code error;
-    if (!fs::exists(path, error)) return false;
+    if (!fs::exists(path, error))
+        return false;
     pugi::xml_document document;
     std::string reason;
     if (!ParseSetupFile(path, document, reason)) {
@@ -192,18 +211,22 @@ bool TSetup::Load(TVariable &recentProjects, const TAddRecentProject &addRecentP
 }
 
 bool TSetup::ReadFromXml(const pugi::xml_node &root, TVariable &recentProjects,
-                         const TAddRecentProject &addRecentProject) {
+                         const TAddRecentProject &addRecentProject)
+{
     for (const TSection &section : Sections()) {
         const pugi::xml_node element = XmlKeys::FindElement(root, section.name);
-        if (element) XmlKeys::ReadKeys(element, section.keys, m_fields);
+        if (element)
+            XmlKeys::ReadKeys(element, section.keys, m_fields);
     }
     m_printSetting.ReadFromXml(root, "Print");
 
     const pugi::xml_node recent = XmlKeys::FindElement(root, "RecentProjects");
     const pugi::xml_attribute countAttribute = recent.attribute("Count");
-    if (!recent || !countAttribute) return true;
+    if (!recent || !countAttribute)
+        return true;
     std::int32_t count = 0;
-    if (!XmlKeys::ParseInteger(countAttribute.value(), count)) count = 0;
+    if (!XmlKeys::ParseInteger(countAttribute.value(), count))
+        count = 0;
     recentProjects.Clear();
     // The entries below Count, highest index first. An index without its
     // element stands for an empty path, which names no file and is never taken,
@@ -222,12 +245,14 @@ bool TSetup::ReadFromXml(const pugi::xml_node &root, TVariable &recentProjects,
     // Inserting at the top while counting down restores the stored order.
     int taken = 0;
     for (const auto &[index, path] : entries) {
-        if (add(path) && ++taken == MaxStoredRecentProjects) break;
+        if (add(path) && ++taken == MaxStoredRecentProjects)
+            break;
     }
     return true;
 }
 
-bool TSetup::Save(const TVariable &recentProjects) const {
+bool TSetup::Save(const TVariable &recentProjects) const
+{
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version").set_value("1.0");
@@ -247,7 +272,8 @@ bool TSetup::Save(const TVariable &recentProjects) const {
     return true;
 }
 
-bool TSetup::WriteHeader(pugi::xml_node root) const {
+bool TSetup::WriteHeader(pugi::xml_node root) const
+{
     pugi::xml_node header = root.append_child("Header");
     header.append_attribute("Setup_type").set_value("Global");
     header.append_attribute("Version").set_value(std::string(VersionText).c_str());
@@ -257,7 +283,8 @@ bool TSetup::WriteHeader(pugi::xml_node root) const {
     return true;
 }
 
-bool TSetup::WriteToXml(pugi::xml_node root, const TVariable &recentProjects) const {
+bool TSetup::WriteToXml(pugi::xml_node root, const TVariable &recentProjects) const
+{
     for (const TSection &section : Sections())
         XmlKeys::WriteKeys(root.append_child(section.name), section.keys, m_fields);
     m_printSetting.WriteToXml(root, "Print");

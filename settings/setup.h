@@ -65,7 +65,8 @@ public:
     std::string SetupFilePath() const { return m_programFolder + m_setupFileName; }
 
     // The settings compare equal when every setting does (not file name nor folder).
-    bool operator==(const TSetup &other) const {
+    bool operator==(const TSetup &other) const
+    {
         return m_fields == other.m_fields && m_printSetting == other.m_printSetting;
     }
 

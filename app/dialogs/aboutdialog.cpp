@@ -16,12 +16,14 @@
 
 namespace {
 
-QString Q(std::string_view text) {
+QString Q(std::string_view text)
+{
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 QLabel *NewLabel(QWidget *parent, const QString &text, QRect geometry,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(geometry);
@@ -31,15 +33,19 @@ QLabel *NewLabel(QWidget *parent, const QString &text, QRect geometry,
 
 // One of the program's logos, fitted into its box with its proportions kept;
 // an empty picture when the program was built without it.
-QLabel *NewPicture(QWidget *parent, const QString &resource, QRect geometry) {
+QLabel *NewPicture(QWidget *parent, const QString &resource, QRect geometry)
+{
     auto *label = new QLabel(parent);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignCenter);
-    if (!QFile::exists(resource)) return label;
+    if (!QFile::exists(resource))
+        return label;
     QSvgRenderer renderer(resource);
-    if (!renderer.isValid()) return label;
+    if (!renderer.isValid())
+        return label;
     const QSize size = renderer.defaultSize().scaled(geometry.size(), Qt::KeepAspectRatio);
-    if (size.isEmpty()) return label;
+    if (size.isEmpty())
+        return label;
     const qreal ratio = parent->devicePixelRatioF();
     QPixmap pixmap(size * ratio);
     pixmap.fill(Qt::transparent);
@@ -53,28 +59,33 @@ QLabel *NewPicture(QWidget *parent, const QString &resource, QRect geometry) {
 
 } // namespace
 
-QString FormatPhysicalMemory(std::uint64_t bytes) {
+QString FormatPhysicalMemory(std::uint64_t bytes)
+{
     const QString digits = QString::number(bytes / 1024);
     QString grouped;
     for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
         grouped += digits[i];
     }
     return grouped + " KB";
 }
 
-QString FormatMemoryLoad(int percent) {
+QString FormatMemoryLoad(int percent)
+{
     return QString::number(percent) + " %";
 }
 
-void SendSupportEmail() {
+void SendSupportEmail()
+{
     // The subject is encoded here: the shell would trim its trailing blank.
     const QByteArray subject = QUrl::toPercentEncoding("Quorvel Calculator: Application message: ");
     ShellOpen("mailto:" + std::string(SupportEmailAddress) + "?subject=" + subject.toStdString());
 }
 
 TFAbout::TFAbout(QWidget *owner)
-    : QDialog(owner, Qt::Tool), m_pages(new QTabWidget(this)), m_ok(new QPushButton("OK", this)) {
+    : QDialog(owner, Qt::Tool), m_pages(new QTabWidget(this)), m_ok(new QPushButton("OK", this))
+{
     setWindowTitle("About program");
     setFixedSize(425, 255);
 
@@ -134,7 +145,8 @@ TFAbout::TFAbout(QWidget *owner)
     CenterOnScreen(*this);
 }
 
-bool TFAbout::eventFilter(QObject *watched, QEvent *event) {
+bool TFAbout::eventFilter(QObject *watched, QEvent *event)
+{
     if (watched == m_email->parent() && event->type() == QEvent::Resize)
         m_email->move((m_email->parentWidget()->width() - m_email->width()) / 2, m_email->y());
     if (watched == m_email && event->type() == QEvent::MouseButtonRelease) {

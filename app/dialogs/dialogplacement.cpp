@@ -4,10 +4,13 @@
 #include <QScreen>
 #include <QWidget>
 
-void CenterOnScreen(QWidget &window) {
+void CenterOnScreen(QWidget &window)
+{
     QScreen *screen = window.screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
     const QRect area = screen->availableGeometry();
     window.move(area.center() - QPoint(window.width() / 2, window.height() / 2));
 }

@@ -19,7 +19,8 @@ constexpr QSize GaugeSizeWithCancel(298, 138);
 
 // The one progress window; cleared by HideProgress (a QPointer as well, so
 // that nothing dangles should the window be destroyed some other way).
-QPointer<TFGauge> &OpenGauge() {
+QPointer<TFGauge> &OpenGauge()
+{
     static QPointer<TFGauge> gauge;
     return gauge;
 }
@@ -31,7 +32,8 @@ bool busyCursorShown = false;
 
 } // namespace
 
-TBusyAnimation::TBusyAnimation(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this)) {
+TBusyAnimation::TBusyAnimation(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+{
     setFixedSize(80, 50);
     // Its own timing: the animation moves whenever the program processes events.
     m_timer->setInterval(80);
@@ -41,17 +43,20 @@ TBusyAnimation::TBusyAnimation(QWidget *parent) : QWidget(parent), m_timer(new Q
     });
 }
 
-void TBusyAnimation::showEvent(QShowEvent *event) {
+void TBusyAnimation::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     m_timer->start();
 }
 
-void TBusyAnimation::hideEvent(QHideEvent *event) {
+void TBusyAnimation::hideEvent(QHideEvent *event)
+{
     m_timer->stop();
     QWidget::hideEvent(event);
 }
 
-void TBusyAnimation::paintEvent(QPaintEvent *) {
+void TBusyAnimation::paintEvent(QPaintEvent *)
+{
     constexpr int cell = 10;
     constexpr int gap = 4;
     constexpr int span = 3 * cell + 2 * gap;
@@ -96,7 +101,8 @@ void TBusyAnimation::paintEvent(QPaintEvent *) {
 TFGauge::TFGauge(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_animation(new TBusyAnimation(this)), m_progressBar(new QProgressBar(this)),
-      m_caption(new QLabel(this)), m_cancelButton(new QPushButton("Cancel", this)) {
+      m_caption(new QLabel(this)), m_cancelButton(new QPushButton("Cancel", this))
+{
     setWindowTitle("One moment, please..");
     // An open progress window never keeps the program running once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -125,26 +131,31 @@ TFGauge::TFGauge(QWidget *parent)
     CenterOnScreen(*this);
 }
 
-void TFGauge::SetCancelVisible(bool visible) {
+void TFGauge::SetCancelVisible(bool visible)
+{
     m_cancelRequested = false;
     m_cancelButton->setEnabled(true);
     m_cancelButton->setVisible(visible);
     setFixedSize(visible ? GaugeSizeWithCancel : GaugeSize);
 }
 
-void TFGauge::RequestCancel() {
-    if (m_cancelButton->isHidden() || m_cancelRequested) return;
+void TFGauge::RequestCancel()
+{
+    if (m_cancelButton->isHidden() || m_cancelRequested)
+        return;
     m_cancelRequested = true;
     // The run stops at its next step; the button shows that the request was taken.
     m_cancelButton->setEnabled(false);
     emit cancelRequested();
 }
 
-void TFGauge::reject() {
+void TFGauge::reject()
+{
     RequestCancel();
 }
 
-void TFGauge::closeEvent(QCloseEvent *event) {
+void TFGauge::closeEvent(QCloseEvent *event)
+{
     if (event->spontaneous()) {
         // The user cannot close the window under a running operation; with
         // Cancel offered, trying to is a request to cancel it.
@@ -155,7 +166,8 @@ void TFGauge::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-void ShowProgress(const std::string &text) {
+void ShowProgress(const std::string &text)
+{
     if (!busyCursorShown) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         busyCursorShown = true;
@@ -173,20 +185,25 @@ void ShowProgress(const std::string &text) {
     QApplication::processEvents();
 }
 
-void SetProgressText(const std::string &text) {
+void SetProgressText(const std::string &text)
+{
     TFGauge *gauge = OpenGauge();
-    if (!gauge) return;
+    if (!gauge)
+        return;
     gauge->LCaption().setText(QString::fromStdString(text));
-    if (gauge->isVisible()) gauge->repaint();
+    if (gauge->isVisible())
+        gauge->repaint();
 }
 
-void HideProgress() {
+void HideProgress()
+{
     if (busyCursorShown) {
         QApplication::restoreOverrideCursor();
         busyCursorShown = false;
     }
     TFGauge *gauge = OpenGauge();
-    if (!gauge) return;
+    if (!gauge)
+        return;
     OpenGauge() = nullptr;
     gauge->hide();
     // Later, not now: HideProgress may be called from a handler of the
@@ -194,6 +211,7 @@ void HideProgress() {
     gauge->deleteLater();
 }
 
-TFGauge *CurrentProgress() {
+TFGauge *CurrentProgress()
+{
     return OpenGauge();
 }

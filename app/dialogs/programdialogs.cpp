@@ -2,6 +2,7 @@
 
 #include "app/dialogs/yesnodialog.h"
 
-TAnswer TProgramDialogService::AskYesNo(const std::string &text, bool &showFlag) {
+TAnswer TProgramDialogService::AskYesNo(const std::string &text, bool &showFlag)
+{
     return ::AskYesNo(text, showFlag);
 }

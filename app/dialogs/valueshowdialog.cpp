@@ -19,7 +19,8 @@ constexpr QRect ValueRect(8, 56, 248, 25);
 constexpr QRect CopyRect(95, 100, 75, 25);
 constexpr QRect OKRect(178, 100, 75, 25);
 
-QLabel *NewLabel(QWidget *parent, const char *name, int pointSize, bool bold) {
+QLabel *NewLabel(QWidget *parent, const char *name, int pointSize, bool bold)
+{
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -38,7 +39,8 @@ TFValueShowDialog::TFValueShowDialog(QWidget *parent)
     : QDialog(parent, Qt::Tool), m_message(NewLabel(this, "LMessage", 8, true)),
       m_message1(NewLabel(this, "LMessage1", 8, false)),
       m_value(NewLabel(this, "LValue", 12, true)), m_copy(new QPushButton("Copy", this)),
-      m_ok(new QPushButton("Close", this)) {
+      m_ok(new QPushButton("Close", this))
+{
     setWindowTitle("Information");
     setMinimumSize(DesignSize);
     resize(DesignSize);
@@ -60,26 +62,31 @@ TFValueShowDialog::TFValueShowDialog(QWidget *parent)
 }
 
 void TFValueShowDialog::SetTexts(const QString &message, const QString &message1,
-                                 const QString &value) {
+                                 const QString &value)
+{
     m_message->setText(message);
     m_message1->setText(message1);
     m_value->setText(value);
 }
 
-void TFValueShowDialog::BCopyClick() {
+void TFValueShowDialog::BCopyClick()
+{
     QGuiApplication::clipboard()->setText(m_value->text());
 }
 
-void TFValueShowDialog::BOKClick() {
+void TFValueShowDialog::BOKClick()
+{
     accept();
 }
 
-void TFValueShowDialog::resizeEvent(QResizeEvent *event) {
+void TFValueShowDialog::resizeEvent(QResizeEvent *event)
+{
     QDialog::resizeEvent(event);
     PlaceControls();
 }
 
-void TFValueShowDialog::PlaceControls() {
+void TFValueShowDialog::PlaceControls()
+{
     const int dx = width() - DesignSize.width();
     const int dy = height() - DesignSize.height();
     m_message->setGeometry(MessageRect.adjusted(0, 0, dx, dy));

@@ -13,7 +13,8 @@ TFYesNo::TFYesNo(QWidget *parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       m_picture(new QLabel(this)), m_text(new QLabel(this)),
       m_yesButton(new QPushButton("Yes", this)), m_noButton(new QPushButton("No", this)),
-      m_doNotShow(new QCheckBox("Do not show it again", this)) {
+      m_doNotShow(new QCheckBox("Do not show it again", this))
+{
     setWindowTitle("Confirmation");
     setFixedSize(263, 161);
 
@@ -50,16 +51,20 @@ TFYesNo::TFYesNo(QWidget *parent)
     CenterOnScreen(*this);
 }
 
-void TFYesNo::SetMessage(const QString &text) {
+void TFYesNo::SetMessage(const QString &text)
+{
     m_text->setText(text);
 }
 
-bool TFYesNo::DoNotShowAgain() const {
+bool TFYesNo::DoNotShowAgain() const
+{
     return m_doNotShow->isChecked();
 }
 
-TAnswer AskYesNo(const std::string &message, bool &showFlag) {
-    if (!showFlag) return TAnswer::NotAsked;
+TAnswer AskYesNo(const std::string &message, bool &showFlag)
+{
+    if (!showFlag)
+        return TAnswer::NotAsked;
     // A child of the window the user works in, so that it stays above it.
     TFYesNo dialog(QApplication::activeWindow());
     dialog.SetMessage(QString::fromStdString(message));

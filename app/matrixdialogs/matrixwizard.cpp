@@ -35,7 +35,6 @@ QSpinBox *NewCountEdit(QWidget *parent, const char *name)
     return edit;
 }
 
-
 } // namespace
 
 TFMatrixWizard::TFMatrixWizard(TFMain &main)

@@ -144,7 +144,8 @@ void TBox::PaintRelations(QPainter &painter) const
         }
 
         // The label: white on an opaque black box, centred between the frames.
-        const QRect united = Q(relation->Source->BoundsRect()).united(Q(relation->Dest->BoundsRect()));
+        const QRect united =
+            Q(relation->Source->BoundsRect()).united(Q(relation->Dest->BoundsRect()));
         const QString label = " " + QString::fromStdString(relation->DisplayLabel()) + " ";
         const QRect textRect = painter.fontMetrics().boundingRect(label);
         QRect box(QPoint(0, 0), textRect.size());

@@ -124,7 +124,8 @@ void TGridHeader::paintSection(QPainter *painter, const QRect &rect, int logical
     bold.setBold(true);
     painter->setFont(bold);
     painter->setPen(Qt::black);
-    const QVariant alignment = model()->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole);
+    const QVariant alignment =
+        model()->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole);
     const QString text = model()->headerData(logicalIndex, Qt::Horizontal).toString();
     painter->drawText(rect.adjusted(4, 0, -4, 0), alignment.toInt(),
                       painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width() - 8));
@@ -133,8 +134,7 @@ void TGridHeader::paintSection(QPainter *painter, const QRect &rect, int logical
 
 TGridDelegate::TGridDelegate(TFrameModel &frame, QObject *parent)
     : QStyledItemDelegate(parent), m_frame(frame)
-{
-}
+{}
 
 void TGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const
@@ -289,8 +289,7 @@ void TGridView::CopyAllToClipboard()
         if (!isColumnHidden(logical))
             order.push_back(logical);
     }
-    QApplication::clipboard()->setText(
-        QString::fromStdString(CopyAllText(m_frame.Cells(), order)));
+    QApplication::clipboard()->setText(QString::fromStdString(CopyAllText(m_frame.Cells(), order)));
 }
 
 void TGridView::PasteFromClipboard()
@@ -349,7 +348,8 @@ void TGridView::keyPressEvent(QKeyEvent *event)
             setCurrentIndex(m_model->index(current.row(), current.column()));
             return;
         }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            event->modifiers() == Qt::NoModifier) {
             edit(current);
             return;
         }

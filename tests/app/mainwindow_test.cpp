@@ -15,18 +15,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QElapsedTimer>
 
-#include <chrono>
-#include <thread>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <deque>
 
@@ -51,8 +51,14 @@ public:
             showFlag = false;
         return reply.answer;
     }
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override { return NextFile(); }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override { return NextFile(); }
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override
+    {
+        return NextFile();
+    }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override
+    {
+        return NextFile();
+    }
 
     std::optional<std::string> NextFile()
     {
@@ -341,15 +347,33 @@ TEST_F(MainWindow, OneMatrixOperationsPutLinkedResults)
         Rows result;
         const char *message;
     } cases[] = {
-        {{{"1", "2", "3"}, {"4", "5", "6"}, {"", "", ""}}, &c.matrixTransposition, "Transposion",
-         {{"1.0000", "4.0000"}, {"2.0000", "5.0000"}, {"3.0000", "6.0000"}}, ""},
-        {{{"1", "2", "0"}, {"3", "4", "0"}, {"0", "0", "1"}}, &c.matrixDeterminant, "Determinant",
-         {{"-2.0000"}}, ""},
-        {{{"0", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}}, &c.matrixRank, "Rank", {{"0.0000"}}, ""},
-        {{{"2", "-1", "0"}, {"0", "0", "0"}, {"0", "0", "0"}}, &c.matrixOpposition, "Opposition",
-         {{"-2.0000", "1.0000", "0.0000"}, {"0.0000", "0.0000", "0.0000"}, {"0.0000", "0.0000", "0.0000"}}, ""},
-        {{{"1", "2", "0"}, {"2", "4", "0"}, {"0", "0", "1"}}, &c.matrixInversion, "Inversion",
-         {}, "Matrix is singular - the inverse does not exist."},
+        {{{"1", "2", "3"}, {"4", "5", "6"}, {"", "", ""}},
+         &c.matrixTransposition,
+         "Transposion",
+         {{"1.0000", "4.0000"}, {"2.0000", "5.0000"}, {"3.0000", "6.0000"}},
+         ""},
+        {{{"1", "2", "0"}, {"3", "4", "0"}, {"0", "0", "1"}},
+         &c.matrixDeterminant,
+         "Determinant",
+         {{"-2.0000"}},
+         ""},
+        {{{"0", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}},
+         &c.matrixRank,
+         "Rank",
+         {{"0.0000"}},
+         ""},
+        {{{"2", "-1", "0"}, {"0", "0", "0"}, {"0", "0", "0"}},
+         &c.matrixOpposition,
+         "Opposition",
+         {{"-2.0000", "1.0000", "0.0000"},
+          {"0.0000", "0.0000", "0.0000"},
+          {"0.0000", "0.0000", "0.0000"}},
+         ""},
+        {{{"1", "2", "0"}, {"2", "4", "0"}, {"0", "0", "1"}},
+         &c.matrixInversion,
+         "Inversion",
+         {},
+         "Matrix is singular - the inverse does not exist."},
     };
     for (const auto &k : cases) {
         TFrameModel *source = newFrame(k.source);

@@ -25,7 +25,8 @@ public slots:
     void Open(const QUrl &url) { urls.append(url); }
 };
 
-TEST(About, ShowsTheMachineAndTheProgram) {
+TEST(About, ShowsTheMachineAndTheProgram)
+{
     TFAbout about;
     EXPECT_EQ(about.windowTitle(), "About program");
     EXPECT_EQ(about.size(), QSize(425, 255));
@@ -59,14 +60,16 @@ TEST(About, ShowsTheMachineAndTheProgram) {
     // Every text fits the page it stands on.
     const QWidget *page = about.PageControl().widget(0);
     for (const QLabel *label : page->findChildren<QLabel *>()) {
-        if (label->text().isEmpty()) continue;
+        if (label->text().isEmpty())
+            continue;
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_TRUE(page->rect().contains(label->geometry()));
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     }
 }
 
-TEST(About, ClickingTheAddressStartsAMailToSupport) {
+TEST(About, ClickingTheAddressStartsAMailToSupport)
+{
     MailCatcher catcher;
     QDesktopServices::setUrlHandler("mailto", &catcher, "Open");
     TFAbout about;
@@ -84,7 +87,8 @@ TEST(About, ClickingTheAddressStartsAMailToSupport) {
     EXPECT_TRUE(about.isVisible());
 }
 
-TEST(About, EnterAndEscapeClose) {
+TEST(About, EnterAndEscapeClose)
+{
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
         TFAbout about;

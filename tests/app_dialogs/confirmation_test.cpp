@@ -21,7 +21,8 @@ struct AnswerCase {
     bool showFlagAfter;
 };
 
-void Perform(QDialog &dialog, Act act) {
+void Perform(QDialog &dialog, Act act)
+{
     switch (act) {
     case Act::ClickYes:
         dialog.findChild<QPushButton *>("BYes")->click();
@@ -43,7 +44,8 @@ void Perform(QDialog &dialog, Act act) {
     }
 }
 
-TEST(Confirmation, AnswersAndShowFlag) {
+TEST(Confirmation, AnswersAndShowFlag)
+{
     const AnswerCase cases[] = {
         {"Yes", Act::ClickYes, false, TAnswer::Yes, true},
         {"Yes with the box ticked", Act::ClickYes, true, TAnswer::Yes, false},
@@ -69,7 +71,8 @@ TEST(Confirmation, AnswersAndShowFlag) {
     }
 }
 
-TEST(Confirmation, SwitchedOffQuestionShowsNothing) {
+TEST(Confirmation, SwitchedOffQuestionShowsNothing)
+{
     ModalDriver guard([](QDialog &dialog) { dialog.reject(); });
     bool showFlag = false;
     EXPECT_EQ(AskYesNo("Already delete matrix ?", showFlag), TAnswer::NotAsked);
@@ -78,7 +81,8 @@ TEST(Confirmation, SwitchedOffQuestionShowsNothing) {
     EXPECT_FALSE(showFlag);
 }
 
-TEST(Confirmation, WindowAsItOpens) {
+TEST(Confirmation, WindowAsItOpens)
+{
     const std::string question = "Already set mode to FRACTION numbers ? Continue ?";
     ModalDriver driver([&](QDialog &dialog) {
         auto &yesNo = static_cast<TFYesNo &>(dialog);
@@ -104,7 +108,8 @@ TEST(Confirmation, WindowAsItOpens) {
 }
 
 // The program's dialog service asks through the same window.
-TEST(Confirmation, ProgramDialogServiceUsesTheWindow) {
+TEST(Confirmation, ProgramDialogServiceUsesTheWindow)
+{
     SetDialogService(std::make_unique<TProgramDialogService>());
     ModalDriver driver([](QDialog &dialog) {
         ASSERT_NE(qobject_cast<TFYesNo *>(&dialog), nullptr);

@@ -13,11 +13,13 @@
 // so the test fails instead of blocking.
 class ModalDriver {
 public:
-    explicit ModalDriver(std::function<void(QDialog &)> act) : m_act(std::move(act)) {
+    explicit ModalDriver(std::function<void(QDialog &)> act) : m_act(std::move(act))
+    {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
+            if (!dialog || !dialog->isVisible())
+                return;
             m_timer.stop();
             seen = true;
             m_act(*dialog);
@@ -38,7 +40,9 @@ private:
 };
 
 // Saves what the user would see when QUORVEL_SHOT_DIR names a folder.
-inline void Shot(QWidget &widget, const QString &name) {
+inline void Shot(QWidget &widget, const QString &name)
+{
     const QByteArray dir = qgetenv("QUORVEL_SHOT_DIR");
-    if (!dir.isEmpty()) widget.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
+    if (!dir.isEmpty())
+        widget.grab().save(QString::fromUtf8(dir) + "/" + name + ".png");
 }

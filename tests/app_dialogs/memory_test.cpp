@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(MemoryStatus, ReadFromMeminfo) {
+TEST(MemoryStatus, ReadFromMeminfo)
+{
     struct Case {
         const char *name;
         const char *text;
@@ -36,14 +37,16 @@ TEST(MemoryStatus, ReadFromMeminfo) {
         SCOPED_TRACE(c.name);
         const auto status = ParseMemInfo(c.text);
         ASSERT_EQ(status.has_value(), c.totalKb.has_value());
-        if (!status) continue;
+        if (!status)
+            continue;
         EXPECT_EQ(status->totalPhysical, *c.totalKb * 1024);
         EXPECT_EQ(status->availablePhysical, c.availableKb * 1024);
         EXPECT_EQ(status->MemoryLoad(), c.load);
     }
 }
 
-TEST(MemoryStatus, TheMachineTellsPlausibleFigures) {
+TEST(MemoryStatus, TheMachineTellsPlausibleFigures)
+{
     const auto status = QueryMemoryStatus();
     ASSERT_TRUE(status.has_value());
     EXPECT_GE(status->totalPhysical, std::uint64_t(64) << 20);
@@ -52,7 +55,8 @@ TEST(MemoryStatus, TheMachineTellsPlausibleFigures) {
     EXPECT_LE(status->MemoryLoad(), 100);
 }
 
-TEST(MemoryStatus, Texts) {
+TEST(MemoryStatus, Texts)
+{
     const std::pair<std::uint64_t, const char *> memory[] = {
         {std::uint64_t(1) << 30, "1,048,576 KB"},
         {std::uint64_t(2) << 30, "2,097,152 KB"},

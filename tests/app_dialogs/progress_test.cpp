@@ -12,21 +12,24 @@
 
 namespace {
 
-int VisibleGauges() {
+int VisibleGauges()
+{
     int count = 0;
     for (QWidget *widget : QApplication::topLevelWidgets())
         count += qobject_cast<TFGauge *>(widget) && widget->isVisible();
     return count;
 }
 
-Qt::CursorShape OverrideShape() {
+Qt::CursorShape OverrideShape()
+{
     const QCursor *cursor = QApplication::overrideCursor();
     return cursor ? cursor->shape() : Qt::ArrowCursor;
 }
 
 class Progress : public ::testing::Test {
 protected:
-    void TearDown() override {
+    void TearDown() override
+    {
         HideProgress();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
@@ -34,7 +37,8 @@ protected:
     }
 };
 
-TEST_F(Progress, OneWindowReusedUntilHidden) {
+TEST_F(Progress, OneWindowReusedUntilHidden)
+{
     ShowProgress("Connecting..");
     QPointer<TFGauge> gauge = CurrentProgress();
     ASSERT_TRUE(gauge);
@@ -72,7 +76,8 @@ TEST_F(Progress, OneWindowReusedUntilHidden) {
     EXPECT_EQ(CurrentProgress()->windowTitle(), "One moment, please..");
 }
 
-TEST_F(Progress, HideProgressTakesOffOnlyItsOwnCursor) {
+TEST_F(Progress, HideProgressTakesOffOnlyItsOwnCursor)
+{
     QApplication::setOverrideCursor(Qt::CrossCursor);
     HideProgress();
     EXPECT_EQ(OverrideShape(), Qt::CrossCursor);
@@ -82,7 +87,8 @@ TEST_F(Progress, HideProgressTakesOffOnlyItsOwnCursor) {
     EXPECT_EQ(OverrideShape(), Qt::CrossCursor);
 }
 
-TEST_F(Progress, AnimationRunsWhileShown) {
+TEST_F(Progress, AnimationRunsWhileShown)
+{
     ShowProgress("Working");
     TBusyAnimation &animation = CurrentProgress()->Animation();
     const QImage before = animation.grab().toImage();
@@ -92,7 +98,8 @@ TEST_F(Progress, AnimationRunsWhileShown) {
     EXPECT_NE(animation.grab().toImage(), before);
 }
 
-TEST_F(Progress, CancelOnlyWhenOffered) {
+TEST_F(Progress, CancelOnlyWhenOffered)
+{
     ShowProgress("Downloading quorvel_calculator");
     TFGauge *gauge = CurrentProgress();
     QSignalSpy requests(gauge, &TFGauge::cancelRequested);

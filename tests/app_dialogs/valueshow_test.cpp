@@ -11,7 +11,8 @@
 
 namespace {
 
-TEST(ValueShowDialog, LooksAsDesigned) {
+TEST(ValueShowDialog, LooksAsDesigned)
+{
     TFValueShowDialog dialog;
     dialog.SetTexts("Average", "[A]", "5.0000");
     EXPECT_EQ(dialog.windowTitle(), "Information");
@@ -57,7 +58,8 @@ TEST(ValueShowDialog, LooksAsDesigned) {
     EXPECT_EQ(dialog.BCopy().geometry(), QRect(195, 150, 75, 25));
 }
 
-TEST(ValueShowDialog, CopyPutsTheValueOnTheClipboardThenEnterCloses) {
+TEST(ValueShowDialog, CopyPutsTheValueOnTheClipboardThenEnterCloses)
+{
     QGuiApplication::clipboard()->setText("something else");
     TFValueShowDialog dialog;
     dialog.SetTexts("Average", "[A]", "5.0000");

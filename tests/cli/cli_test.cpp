@@ -59,12 +59,13 @@ TEST_F(CliTest, ShowCommitsTheGridAsAFrameDoes)
         {{}, "2,5\t-0\r\n1e3\t.5\r\n", "2.5000\t0.0000\n1000.0000\t0.5000\n"},
         {{"--decimals", "2"}, "1.005\t-0.001\n", "1.01\t0.00\n"},
         {{"--decimals=9"}, "0.1\n", "0.100000000\n"},
-        {{"--mode", "fraction"}, "6/4\t-6/4\t1/0\n0.3\t2.5\t0.97\n",
+        {{"--mode", "fraction"},
+         "6/4\t-6/4\t1/0\n0.3\t2.5\t0.97\n",
          "1 1/2\t-3/2\t1/0\n1/3\t2 1/2\t1\n"},
-        {{"--mode", "fraction"}, " 1  1/2 \t+1 1/2\t- 1/2\t1/+2\n",
-         "1 1/2\t1 1/2\t-1/2\t1/2\n"},
+        {{"--mode", "fraction"}, " 1  1/2 \t+1 1/2\t- 1/2\t1/+2\n", "1 1/2\t1 1/2\t-1/2\t1/2\n"},
         // Exact whole numbers of any length, and the sign of a mixed number.
-        {{"--mode", "fraction"}, "99999999999999999999\t-1 1/2\t-0 1/2\n",
+        {{"--mode", "fraction"},
+         "99999999999999999999\t-1 1/2\t-0 1/2\n",
          "99999999999999999999\t-1 1/2\t-1/2\n"},
     };
     for (const Case &c : cases) {
@@ -139,7 +140,8 @@ TEST_F(CliTest, DeterminantRankInverseAndSystems)
         std::string message;
     } refusals[] = {
         {{"inv", singular}, "Matrix is singular - the inverse does not exist."},
-        {{"--mode", "fraction", "inv", singular}, "Matrix is singular - the inverse does not exist."},
+        {{"--mode", "fraction", "inv", singular},
+         "Matrix is singular - the inverse does not exist."},
         {{"solve", singular, File("1\n2\n")}, "No unique solution for equations."},
         {{"solve", a, File("1\n2\n3\n")}, "Both matrix rows count must be equal."},
         {{"solve", File("1\t2\t3\n4\t5\t6\n"), File("1\n2\n")},
@@ -172,13 +174,15 @@ TEST_F(CliTest, RefusalsNameTheProblemAndExitOne)
         std::string message;
     } cases[] = {
         {{"show", "-"}, "1\t1/2\n", "Row 1, column 2: '1/2' is not a real number."},
-        {{"--mode", "fraction", "show", "-"}, "1\n2\tabc\n",
+        {{"--mode", "fraction", "show", "-"},
+         "1\n2\tabc\n",
          "Row 2, column 2: 'abc' is neither a number nor a fraction."},
         {{"--mode", "fraction", "show", "-"}, "-\n", "IsProperFractionStr() - unexpected error."},
         {{"show", "-"}, " \t\n\n", "The matrix has no cells."},
         {{"add", File("1\t2\n"), File("1\n2\n")}, "", "Matrices haven`t equal rows count."},
         {{"sub", File("1\t2\n"), File("1\t2\t3\n")}, "", "Matrices haven`t equal columns count."},
-        {{"mul", File("1\t2\n"), File("1\t2\n")}, "",
+        {{"mul", File("1\t2\n"), File("1\t2\n")},
+         "",
          "Condition for multiplication: first matrix columns count must be equal to second "
          "matrix rows count."},
         {{"add", File("x\n"), File("1\n")}, "", "First matrix data problem."},

@@ -17,14 +17,16 @@
 
 class CoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_savedDecimals = DecimalNumberCount.load();
         DecimalNumberCount = 4;
         m_previousSink =
             SetMessageSink([this](const std::string &text) { m_messages.push_back(text); });
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const std::string &text : m_messages)
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
         SetMessageSink(std::move(m_previousSink));
@@ -34,13 +36,15 @@ protected:
     // The messages shown since the last call; they count as expected.
     std::vector<std::string> TakeMessages() { return std::exchange(m_messages, {}); }
 
-    void ExpectNoMessage() {
+    void ExpectNoMessage()
+    {
         const std::vector<std::string> shown = TakeMessages();
         EXPECT_TRUE(shown.empty())
             << "first message: \"" << (shown.empty() ? "" : shown.front()) << "\"";
     }
 
-    void ExpectMessage(const std::string &text) {
+    void ExpectMessage(const std::string &text)
+    {
         EXPECT_EQ(TakeMessages(), std::vector<std::string>{text});
     }
 
@@ -53,7 +57,8 @@ private:
 // A fraction-mode item from its three fields, written as decimal texts so that
 // values beyond 64 bits read as easily as small ones.
 inline TRealFractionItem Fraction(const std::string &whole, const std::string &numerator = "0",
-                                  const std::string &denominator = "0") {
+                                  const std::string &denominator = "0")
+{
     TRealFractionItem item;
     item.IsNull = false;
     item.Whole = *BigInt::fromDecimal(whole);
@@ -62,7 +67,8 @@ inline TRealFractionItem Fraction(const std::string &whole, const std::string &n
     return item;
 }
 
-inline TRealFractionItem Real(double value) {
+inline TRealFractionItem Real(double value)
+{
     TRealFractionItem item;
     item.IsNull = false;
     item.RealValue = value;
@@ -71,8 +77,10 @@ inline TRealFractionItem Real(double value) {
 
 // The three fields of a fraction item as "whole, numerator, denominator", or
 // "empty"; a failed comparison then shows all of them at once.
-inline std::string Fields(const TRealFractionItem &item) {
-    if (item.IsNull) return "empty";
+inline std::string Fields(const TRealFractionItem &item)
+{
+    if (item.IsNull)
+        return "empty";
     return item.Whole.toString() + ", " + item.Numerator.toString() + ", " +
            item.Denominator.toString();
 }
@@ -80,7 +88,8 @@ inline std::string Fields(const TRealFractionItem &item) {
 // A whole number beyond 64 bits.
 inline const std::string Big20 = "99999999999999999999";
 
-inline TRealFraction FractionList() {
+inline TRealFraction FractionList()
+{
     TRealFraction list;
     list.SetMode(cmFraction);
     return list;

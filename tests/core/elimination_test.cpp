@@ -17,7 +17,8 @@ using Rank = CoreTest;
 using Inverse = CoreTest;
 using Cramer = CoreTest;
 
-std::unique_ptr<TMatrix> Make(TCalcMode mode, const std::vector<std::vector<std::string>> &rows) {
+std::unique_ptr<TMatrix> Make(TCalcMode mode, const std::vector<std::vector<std::string>> &rows)
+{
     auto m = TMatrix::Create(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
     m->SetMode(mode);
     for (std::size_t r = 0; r < rows.size(); ++r)
@@ -28,7 +29,8 @@ std::unique_ptr<TMatrix> Make(TCalcMode mode, const std::vector<std::vector<std:
 
 // Reproducible random entries: integers from -9 to 9, or reals with many digits.
 std::unique_ptr<TMatrix> Random(TCalcMode mode, int rows, int cols, unsigned seed,
-                                bool reals = false) {
+                                bool reals = false)
+{
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> small(-9, 9);
     std::uniform_real_distribution<double> real(-10.0, 10.0);
@@ -44,7 +46,8 @@ std::unique_ptr<TMatrix> Random(TCalcMode mode, int rows, int cols, unsigned see
     return m;
 }
 
-std::string Texts(const TMatrix &m) {
+std::string Texts(const TMatrix &m)
+{
     std::string s;
     for (int r = 1; r <= m.RowCount(); ++r)
         for (int c = 1; c <= m.ColCount(); ++c)
@@ -54,7 +57,8 @@ std::string Texts(const TMatrix &m) {
 
 // The cofactor expansion along the first row, written out on items the
 // plain recursive way; the program must give the same item to the last bit.
-void ReferenceExpansion(const TMatrix &m, const TRealFraction &calc, TRealFractionItem &acc) {
+void ReferenceExpansion(const TMatrix &m, const TRealFraction &calc, TRealFractionItem &acc)
+{
     NumberToItem(Variant(0), calc, acc);
     if (m.RowCount() == 1) {
         acc = *m.GetItem(1, 1);
@@ -73,7 +77,8 @@ void ReferenceExpansion(const TMatrix &m, const TRealFraction &calc, TRealFracti
     }
 }
 
-TEST_F(Determinant, RealEqualsTheCofactorExpansionToTheLastBit) {
+TEST_F(Determinant, RealEqualsTheCofactorExpansionToTheLastBit)
+{
     for (int n = 1; n <= 8; ++n) {
         const auto m = Random(cmReal, n, n, 100 + n, true);
         TRealFractionItem expected, actual;
@@ -87,11 +92,13 @@ TEST_F(Determinant, RealEqualsTheCofactorExpansionToTheLastBit) {
     }
 }
 
-TEST_F(Determinant, FractionEqualsTheExpansionAndShowsItsForm) {
+TEST_F(Determinant, FractionEqualsTheExpansionAndShowsItsForm)
+{
     for (int n = 1; n <= 6; ++n) {
         auto m = Random(cmFraction, n, n, 200 + n);
         m->SetVariant(1, 1, Variant("1/2"));
-        if (n > 1) m->SetVariant(2, 1, Variant("-2 1/3"));
+        if (n > 1)
+            m->SetVariant(2, 1, Variant("-2 1/3"));
         TRealFractionItem expected, actual;
         ReferenceExpansion(*m, m->Items(), expected);
         Variant text;
@@ -100,7 +107,8 @@ TEST_F(Determinant, FractionEqualsTheExpansionAndShowsItsForm) {
     }
 }
 
-TEST_F(Determinant, SmallCases) {
+TEST_F(Determinant, SmallCases)
+{
     struct Case {
         TCalcMode mode;
         std::vector<std::vector<std::string>> rows;
@@ -131,7 +139,8 @@ TEST_F(Determinant, SmallCases) {
     EXPECT_EQ(item.RealValue, 42);
 }
 
-TEST_F(Determinant, ExactBeyondTheExpansion) {
+TEST_F(Determinant, ExactBeyondTheExpansion)
+{
     // det of the n x n Hilbert matrix = (1! 2! ... (n-1)!)^4 / (1! 2! ... (2n-1)!)
     const int n = 12;
     auto m = TMatrix::Create(n, n);
@@ -142,7 +151,8 @@ TEST_F(Determinant, ExactBeyondTheExpansion) {
     BigInt numerator(1), denominator(1), factorial(1);
     for (int k = 1; k <= 2 * n - 1; ++k) {
         factorial *= BigInt(k);
-        if (k <= n - 1) numerator *= factorial * factorial * factorial * factorial;
+        if (k <= n - 1)
+            numerator *= factorial * factorial * factorial * factorial;
         denominator *= factorial;
     }
     const BigInt g = BigInt::gcd(numerator, denominator);
@@ -166,7 +176,8 @@ TEST_F(Determinant, ExactBeyondTheExpansion) {
     EXPECT_NEAR(item.RealValue / product, 1.0, 1e-12);
 }
 
-TEST_F(Determinant, AnEmptyCellMakesItEmpty) {
+TEST_F(Determinant, AnEmptyCellMakesItEmpty)
+{
     for (TCalcMode mode : {cmReal, cmFraction})
         for (int n : {3, 12}) {
             auto m = Random(mode, n, n, 300 + n);
@@ -179,7 +190,8 @@ TEST_F(Determinant, AnEmptyCellMakesItEmpty) {
         }
 }
 
-TEST_F(Determinant, CountsTheMinorsOfTheExpansion) {
+TEST_F(Determinant, CountsTheMinorsOfTheExpansion)
+{
     const std::pair<int, std::uint64_t> cases[] = {{1, 0}, {3, 9}, {4, 40}, {10, 6235300}};
     for (const auto &[n, minors] : cases) {
         TRealFractionItem item;
@@ -189,7 +201,8 @@ TEST_F(Determinant, CountsTheMinorsOfTheExpansion) {
     }
 }
 
-TEST_F(Rank, IsTheMathematicalRankInBothModes) {
+TEST_F(Rank, IsTheMathematicalRankInBothModes)
+{
     struct Case {
         std::vector<std::vector<std::string>> rows;
         long long rank;
@@ -203,7 +216,8 @@ TEST_F(Rank, IsTheMathematicalRankInBothModes) {
     };
     for (TCalcMode mode : {cmReal, cmFraction})
         for (const Case &c : cases) {
-            if (mode == cmReal && c.rows[0][0] == "1/2") continue;
+            if (mode == cmReal && c.rows[0][0] == "1/2")
+                continue;
             Variant rank;
             Make(mode, c.rows)->Rank(rank);
             ASSERT_TRUE(rank.isInteger());
@@ -220,7 +234,8 @@ TEST_F(Rank, IsTheMathematicalRankInBothModes) {
 
 // Gauss-Jordan with full pivoting written out on items, for the bit-exact
 // comparison with the program's real-mode elimination.
-bool ReferenceGaussJordan(TMatrix &a, TMatrix &b) {
+bool ReferenceGaussJordan(TMatrix &a, TMatrix &b)
+{
     const int n = a.RowCount();
     const TRealFraction &calc = a.Items();
     std::vector<int> ipiv(n + 1, 0), indxr(n + 1), indxc(n + 1);
@@ -243,7 +258,8 @@ bool ReferenceGaussJordan(TMatrix &a, TMatrix &b) {
         }
         indxr[i] = irow;
         indxc[i] = icol;
-        if (std::fabs(static_cast<float>(*a.GetValue(icol, icol).toReal())) < 1.0E-8f) return false;
+        if (std::fabs(static_cast<float>(*a.GetValue(icol, icol).toReal())) < 1.0E-8f)
+            return false;
         const double pinv = 1.0 / *a.GetValue(icol, icol).toReal();
         a.SetVariant(icol, icol, Variant(1));
         TRealFractionItem f, t;
@@ -255,7 +271,8 @@ bool ReferenceGaussJordan(TMatrix &a, TMatrix &b) {
         calc.MultiplyItems(*b.GetItem(icol, 1), f, t);
         b.SetItem(icol, 1, t);
         for (int ll = 1; ll <= n; ++ll) {
-            if (ll == icol) continue;
+            if (ll == icol)
+                continue;
             const TRealFractionItem d = *a.GetItem(ll, icol);
             a.SetVariant(ll, icol, Variant(0));
             for (int l = 1; l <= n; ++l) {
@@ -275,7 +292,8 @@ bool ReferenceGaussJordan(TMatrix &a, TMatrix &b) {
     return true;
 }
 
-TEST_F(Inverse, RealIsTheGaussJordanEliminationToTheLastBit) {
+TEST_F(Inverse, RealIsTheGaussJordanEliminationToTheLastBit)
+{
     for (int n : {1, 2, 5, 9, 16}) {
         const auto m = Random(cmReal, n, n, 400 + n, true);
         auto expected = TMatrix::CreateCopy(*m);
@@ -294,7 +312,8 @@ TEST_F(Inverse, RealIsTheGaussJordanEliminationToTheLastBit) {
     }
 }
 
-TEST_F(Inverse, SmallCases) {
+TEST_F(Inverse, SmallCases)
+{
     struct Case {
         TCalcMode mode;
         std::vector<std::vector<std::string>> rows;
@@ -325,7 +344,8 @@ TEST_F(Inverse, SmallCases) {
     }
 }
 
-TEST_F(Inverse, LargeMatricesTimesTheirInverseGiveTheIdentity) {
+TEST_F(Inverse, LargeMatricesTimesTheirInverseGiveTheIdentity)
+{
     const auto exact = Random(cmFraction, 30, 30, 21);
     const auto exactInverse = exact->Inverse();
     ASSERT_NE(exactInverse, nullptr);
@@ -344,7 +364,8 @@ TEST_F(Inverse, LargeMatricesTimesTheirInverseGiveTheIdentity) {
 }
 
 std::vector<std::string> Solve(TCalcMode mode, const std::vector<std::vector<std::string>> &a,
-                               const std::vector<std::vector<std::string>> &b, bool &solved) {
+                               const std::vector<std::vector<std::string>> &b, bool &solved)
+{
     const auto coefficients = Make(mode, a);
     TCramersRule cramer(coefficients->ColCount());
     coefficients->CopyTo(cramer.Coefficients);
@@ -356,7 +377,8 @@ std::vector<std::string> Solve(TCalcMode mode, const std::vector<std::vector<std
     return texts;
 }
 
-TEST_F(Cramer, SolvesSmallSystems) {
+TEST_F(Cramer, SolvesSmallSystems)
+{
     using Texts = std::vector<std::string>;
     struct Case {
         TCalcMode mode;
@@ -379,14 +401,16 @@ TEST_F(Cramer, SolvesSmallSystems) {
     }
 }
 
-TEST_F(Cramer, RefusesARightSideThatDoesNotFit) {
+TEST_F(Cramer, RefusesARightSideThatDoesNotFit)
+{
     bool solved = true;
     EXPECT_TRUE(Solve(cmReal, {{"2", "1"}, {"1", "3"}}, {{"1"}, {"2"}, {"3"}}, solved).empty());
     EXPECT_FALSE(solved);
     ExpectMessage("It is not possible to change matrix column: 1");
 }
 
-TEST_F(Cramer, LargeSingularRealSystemsHaveNoUniqueSolution) {
+TEST_F(Cramer, LargeSingularRealSystemsHaveNoUniqueSolution)
+{
     // Beyond the exact expansion rounding keeps D_0 of a singular system from
     // being exactly 0; the system must still count as singular.
     const int n = 12;
@@ -400,7 +424,8 @@ TEST_F(Cramer, LargeSingularRealSystemsHaveNoUniqueSolution) {
     EXPECT_EQ(cramer.Results.Count(), 0);
 }
 
-TEST_F(Cramer, LargeSystemsWithRowsOfVeryDifferentScaleAreSolved) {
+TEST_F(Cramer, LargeSystemsWithRowsOfVeryDifferentScaleAreSolved)
+{
     // Equations written in very different units are still one regular system.
     const int n = 11;
     TCramersRule cramer(n);
@@ -413,7 +438,8 @@ TEST_F(Cramer, LargeSystemsWithRowsOfVeryDifferentScaleAreSolved) {
     EXPECT_DOUBLE_EQ(ItemToReal(cramer.Results.At(n - 1), cramer.Results), 3.0);
 }
 
-TEST_F(Cramer, LargeSystemsSatisfyTheirEquations) {
+TEST_F(Cramer, LargeSystemsSatisfyTheirEquations)
+{
     for (TCalcMode mode : {cmFraction, cmReal}) {
         const int n = 40;
         const auto a = Random(mode, n, n, 31);

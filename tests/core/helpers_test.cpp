@@ -11,7 +11,8 @@
 
 using TextHelpers = CoreTest;
 
-TEST_F(TextHelpers, FitTextGivesExactlyTheLength) {
+TEST_F(TextHelpers, FitTextGivesExactlyTheLength)
+{
     const struct {
         const char *text;
         int length;
@@ -31,7 +32,8 @@ TEST_F(TextHelpers, FitTextGivesExactlyTheLength) {
     EXPECT_EQ(FitTextDefault("abc", 5, 2), "abc  ");
 }
 
-TEST_F(TextHelpers, ShortenTextKeepsTheStartOrTheEnd) {
+TEST_F(TextHelpers, ShortenTextKeepsTheStartOrTheEnd)
+{
     const struct {
         const char *text;
         int maxLength;
@@ -51,7 +53,8 @@ TEST_F(TextHelpers, ShortenTextKeepsTheStartOrTheEnd) {
             << "'" << c.text << "' " << c.maxLength << " " << c.keepStart;
 }
 
-TEST_F(TextHelpers, RemoveSuffixTrimsFirst) {
+TEST_F(TextHelpers, RemoveSuffixTrimsFirst)
+{
     const struct {
         const char *text;
         const char *suffix;
@@ -75,7 +78,8 @@ TEST_F(TextHelpers, RemoveSuffixTrimsFirst) {
     EXPECT_FALSE(IsBlank(" a "));
 }
 
-TEST_F(TextHelpers, ReplaceAllNeverRescansWhatItInserted) {
+TEST_F(TextHelpers, ReplaceAllNeverRescansWhatItInserted)
+{
     const struct {
         const char *text;
         const char *oldPart;
@@ -92,7 +96,8 @@ TEST_F(TextHelpers, ReplaceAllNeverRescansWhatItInserted) {
 
 using RandomHelpers = CoreTest;
 
-TEST_F(RandomHelpers, RandomTextUsesTheWholeAlphabetAndNothingElse) {
+TEST_F(RandomHelpers, RandomTextUsesTheWholeAlphabetAndNothingElse)
+{
     EXPECT_EQ(RandomText(0), "");
     const std::string text = RandomText(2000);
     ASSERT_EQ(text.size(), 2000u);
@@ -101,7 +106,8 @@ TEST_F(RandomHelpers, RandomTextUsesTheWholeAlphabetAndNothingElse) {
     EXPECT_EQ(letters.size(), 20u);
 }
 
-TEST_F(RandomHelpers, RandomIntIncludesBothEnds) {
+TEST_F(RandomHelpers, RandomIntIncludesBothEnds)
+{
     std::set<int> seen;
     for (int i = 0; i < 20000; ++i) {
         const int value = RandomInt(0, 100);
@@ -113,7 +119,8 @@ TEST_F(RandomHelpers, RandomIntIncludesBothEnds) {
     EXPECT_EQ(RandomInt(5, 5), 5);
 }
 
-TEST_F(RandomHelpers, RandomRealHasFourDecimalsAndExcludesTheUpperBound) {
+TEST_F(RandomHelpers, RandomRealHasFourDecimalsAndExcludesTheUpperBound)
+{
     const struct {
         double a, b, low, high;
     } cases[] = {{1, 0, 0, 0.9999}, {100, 0, 0, 99.9999}, {-1, 1, -1, 0.9999}};
@@ -139,7 +146,8 @@ TEST_F(RandomHelpers, RandomRealHasFourDecimalsAndExcludesTheUpperBound) {
 
 using GeometryHelpers = CoreTest;
 
-TEST_F(GeometryHelpers, DirectionAngleTurnsClockwiseOnTheScreen) {
+TEST_F(GeometryHelpers, DirectionAngleTurnsClockwiseOnTheScreen)
+{
     const struct {
         TIntPoint p1, p2;
         double degrees;
@@ -160,7 +168,8 @@ TEST_F(GeometryHelpers, DirectionAngleTurnsClockwiseOnTheScreen) {
 
 using ColourHelpers = CoreTest;
 
-TEST_F(ColourHelpers, ColoursAreStoredRedInTheLowByte) {
+TEST_F(ColourHelpers, ColoursAreStoredRedInTheLowByte)
+{
     EXPECT_EQ(ColorSelectedGray, 15132390u);
     EXPECT_EQ(ColorLightRed, 245u + 71u * 256u + 106u * 65536u);
 

@@ -17,7 +17,8 @@ using Rows = std::vector<std::vector<std::string>>;
 const std::string RangeMessage = "Matrix desired index is out of range: ";
 
 // A matrix in the given mode whose cells are the given texts; "" is an empty cell.
-std::unique_ptr<TMatrix> MakeMatrix(TCalcMode mode, const Rows &rows) {
+std::unique_ptr<TMatrix> MakeMatrix(TCalcMode mode, const Rows &rows)
+{
     const int rowCount = static_cast<int>(rows.size());
     const int colCount = rowCount == 0 ? 0 : static_cast<int>(rows.front().size());
     auto matrix = TMatrix::Create(rowCount, colCount);
@@ -32,7 +33,8 @@ std::unique_ptr<TMatrix> MakeMatrix(TCalcMode mode, const Rows &rows) {
 }
 
 // The cell texts as the matrix's frame would show them.
-Rows Texts(const TMatrix &matrix) {
+Rows Texts(const TMatrix &matrix)
+{
     Rows rows;
     for (int r = 1; r <= matrix.RowCount(); ++r) {
         rows.emplace_back();
@@ -46,7 +48,8 @@ Rows Texts(const TMatrix &matrix) {
 
 using MatrixAccess = CoreTest;
 
-TEST_F(MatrixAccess, NewMatrixIsRealZeros) {
+TEST_F(MatrixAccess, NewMatrixIsRealZeros)
+{
     const auto matrix = TMatrix::Create(2, 3);
     EXPECT_EQ(matrix->Mode(), cmReal);
     EXPECT_EQ(matrix->RowCount(), 2);
@@ -58,7 +61,8 @@ TEST_F(MatrixAccess, NewMatrixIsRealZeros) {
     EXPECT_EQ(matrix->GetText(1, 1), "0");
 }
 
-TEST_F(MatrixAccess, BadPositionsShowTheRangeMessageAndFail) {
+TEST_F(MatrixAccess, BadPositionsShowTheRangeMessageAndFail)
+{
     const auto matrix = TMatrix::Create(2, 3);
 
     EXPECT_EQ(matrix->GetText(3, 1), "");
@@ -81,7 +85,8 @@ TEST_F(MatrixAccess, BadPositionsShowTheRangeMessageAndFail) {
     ExpectMessage(RangeMessage + "0/0");
 }
 
-TEST_F(MatrixAccess, OnlyTheIndexIsChecked) {
+TEST_F(MatrixAccess, OnlyTheIndexIsChecked)
+{
     // A column beyond the last reaches into the next row.
     const auto matrix = MakeMatrix(cmReal, {{"1", "2", "3"}, {"4", "5", "6"}});
     EXPECT_EQ(matrix->GetItem(1, 4), matrix->GetItem(2, 1));
@@ -91,7 +96,8 @@ TEST_F(MatrixAccess, OnlyTheIndexIsChecked) {
     ExpectNoMessage();
 }
 
-TEST_F(MatrixAccess, CellsReadAndWriteInTheMatrixMode) {
+TEST_F(MatrixAccess, CellsReadAndWriteInTheMatrixMode)
+{
     const auto matrix = MakeMatrix(cmFraction, {{"1 1/2", ""}});
     EXPECT_EQ(matrix->GetValue(1, 1).real(), 1.5);
     EXPECT_EQ(matrix->GetValue(1, 2).real(), 0.0); // an empty cell reads as 0.0
@@ -114,14 +120,16 @@ TEST_F(MatrixAccess, CellsReadAndWriteInTheMatrixMode) {
 
 using MatrixShape = CoreTest;
 
-TEST_F(MatrixShape, SetSizeThrowsTheCellsAway) {
+TEST_F(MatrixShape, SetSizeThrowsTheCellsAway)
+{
     const auto matrix = MakeMatrix(cmFraction, {{"1", "2"}, {"3", "4"}});
     matrix->SetSize(1, 3);
     EXPECT_EQ(matrix->Mode(), cmFraction);
     EXPECT_EQ(Texts(*matrix), (Rows{{"0", "0", "0"}}));
 }
 
-TEST_F(MatrixShape, DeleteRow) {
+TEST_F(MatrixShape, DeleteRow)
+{
     const auto matrix = MakeMatrix(cmReal, {{"1", "2"}, {"3", "4"}, {"5", "6"}});
     EXPECT_TRUE(matrix->DeleteRow(2));
     EXPECT_EQ(Texts(*matrix), (Rows{{"1.0000", "2.0000"}, {"5.0000", "6.0000"}}));
@@ -140,7 +148,8 @@ TEST_F(MatrixShape, DeleteRow) {
     ExpectNoMessage();
 }
 
-TEST_F(MatrixShape, DeleteColumn) {
+TEST_F(MatrixShape, DeleteColumn)
+{
     const auto matrix = MakeMatrix(cmFraction, {{"1", "2", "3"}, {"4", "", "6"}});
     EXPECT_TRUE(matrix->DeleteColumn(2));
     EXPECT_EQ(Texts(*matrix), (Rows{{"1", "3"}, {"4", "6"}}));
@@ -160,7 +169,8 @@ TEST_F(MatrixShape, DeleteColumn) {
     ExpectNoMessage();
 }
 
-TEST_F(MatrixShape, SetColumnAndSwapItems) {
+TEST_F(MatrixShape, SetColumnAndSwapItems)
+{
     const auto target = MakeMatrix(cmFraction, {{"1", "2"}, {"3", "4"}});
     const auto source = MakeMatrix(cmFraction, {{"1/2", "", "5"}, {"-1 1/2", "7", "8"}});
     EXPECT_TRUE(target->SetColumn(2, *source, 1));
@@ -176,7 +186,8 @@ TEST_F(MatrixShape, SetColumnAndSwapItems) {
     ExpectNoMessage();
 }
 
-TEST_F(MatrixShape, CopiesAreWholeAndIndependent) {
+TEST_F(MatrixShape, CopiesAreWholeAndIndependent)
+{
     const auto source = MakeMatrix(cmFraction, {{"1/3", ""}, {"-1 1/2", Big20}});
     const Rows texts = Texts(*source);
 
@@ -194,7 +205,8 @@ TEST_F(MatrixShape, CopiesAreWholeAndIndependent) {
     EXPECT_EQ(Texts(*source), texts);
 }
 
-TEST_F(MatrixShape, FillAndIdentity) {
+TEST_F(MatrixShape, FillAndIdentity)
+{
     const auto fractions = TMatrix::Create(2, 2);
     fractions->SetMode(cmFraction);
     fractions->Fill(2.5);
@@ -218,7 +230,8 @@ TEST_F(MatrixShape, FillAndIdentity) {
     EXPECT_FALSE(wide->IsSquare());
 }
 
-TEST_F(MatrixShape, ModeSwitchConvertsEveryCell) {
+TEST_F(MatrixShape, ModeSwitchConvertsEveryCell)
+{
     const auto matrix = MakeMatrix(cmReal, {{"0.3", "-2.7", ""}});
     matrix->SetMode(cmFraction);
     EXPECT_EQ(Texts(*matrix), (Rows{{"1/3", "-2 3/4", ""}}));
@@ -230,14 +243,16 @@ TEST_F(MatrixShape, ModeSwitchConvertsEveryCell) {
 
 using MatrixOperations = CoreTest;
 
-TEST_F(MatrixOperations, Transpose) {
+TEST_F(MatrixOperations, Transpose)
+{
     const auto matrix = MakeMatrix(cmFraction, {{"1", "2", ""}, {"4", "5/3", "6"}});
     const auto result = matrix->Transpose();
     EXPECT_EQ(result->Mode(), cmFraction);
     EXPECT_EQ(Texts(*result), (Rows{{"1", "4"}, {"2", "1 2/3"}, {"", "6"}}));
 }
 
-TEST_F(MatrixOperations, OppositeAndScalarsInFractionMode) {
+TEST_F(MatrixOperations, OppositeAndScalarsInFractionMode)
+{
     const auto matrix = MakeMatrix(cmFraction, {{"1", "1/2"}, {"", "-1 1/2"}, {"2 1/2", "0"}});
     const Rows source = Texts(*matrix);
 
@@ -259,7 +274,8 @@ TEST_F(MatrixOperations, OppositeAndScalarsInFractionMode) {
     EXPECT_EQ(Texts(*matrix), source);
 }
 
-TEST_F(MatrixOperations, OppositeAndScalarsInRealMode) {
+TEST_F(MatrixOperations, OppositeAndScalarsInRealMode)
+{
     const auto matrix = MakeMatrix(cmReal, {{"1.5", ""}, {"-2", "0"}});
     EXPECT_EQ(Texts(*matrix->Opposite()), (Rows{{"-1.5000", ""}, {"2.0000", "0.0000"}}));
     EXPECT_EQ(Texts(*matrix->AddScalar(1.0)), (Rows{{"2.5000", ""}, {"-1.0000", "1.0000"}}));
@@ -268,7 +284,8 @@ TEST_F(MatrixOperations, OppositeAndScalarsInRealMode) {
     EXPECT_EQ(matrix->GetValue(1, 1).real(), 1.5);
 }
 
-TEST_F(MatrixOperations, SizesThatDoNotFitGiveNoMatrix) {
+TEST_F(MatrixOperations, SizesThatDoNotFitGiveNoMatrix)
+{
     const auto m23 = TMatrix::Create(2, 3);
     const auto m32 = TMatrix::Create(3, 2);
     const auto m00 = TMatrix::Create(0, 0);
@@ -291,7 +308,8 @@ TEST_F(MatrixOperations, SizesThatDoNotFitGiveNoMatrix) {
     ExpectNoMessage();
 }
 
-TEST_F(MatrixOperations, AddAndSubtract) {
+TEST_F(MatrixOperations, AddAndSubtract)
+{
     const auto a = MakeMatrix(cmReal, {{"1", "2"}, {"3", "4"}});
     const auto b = MakeMatrix(cmReal, {{"0.5", ""}, {"-3", "1"}});
     EXPECT_EQ(Texts(*a->Add(b.get())), (Rows{{"1.5000", ""}, {"0.0000", "5.0000"}}));
@@ -304,7 +322,8 @@ TEST_F(MatrixOperations, AddAndSubtract) {
     EXPECT_EQ(p->Add(q.get())->Mode(), cmFraction);
 }
 
-TEST_F(MatrixOperations, MultiplyInRealMode) {
+TEST_F(MatrixOperations, MultiplyInRealMode)
+{
     const auto a = MakeMatrix(cmReal, {{"1", "2", "3"}, {"4", "5", "6"}});
     const auto b = MakeMatrix(cmReal, {{"7", "8"}, {"9", "10"}, {"11", "12"}});
     EXPECT_EQ(Texts(*a->Multiply(b.get())),
@@ -317,7 +336,8 @@ TEST_F(MatrixOperations, MultiplyInRealMode) {
     EXPECT_EQ(row->Multiply(ones.get())->GetValue(1, 1).real(), 0.0);
 }
 
-TEST_F(MatrixOperations, MultiplyInFractionModeIsExact) {
+TEST_F(MatrixOperations, MultiplyInFractionModeIsExact)
+{
     const auto a = MakeMatrix(cmFraction, {{"1/2", "1/3"}, {"1/2", "-1 1/2"}, {"1", "-1"}});
     const auto b = MakeMatrix(cmFraction, {{"2/3"}, {"3/4"}});
     EXPECT_EQ(Texts(*a->Multiply(b.get())), (Rows{{"7/12"}, {"-19/24"}, {"-1/12"}}));
@@ -328,7 +348,8 @@ TEST_F(MatrixOperations, MultiplyInFractionModeIsExact) {
               "9999999999999999999800000000000000000002");
 }
 
-TEST_F(MatrixOperations, EmptyCellsEmptyExactlyTheirRowOrColumnOfTheProduct) {
+TEST_F(MatrixOperations, EmptyCellsEmptyExactlyTheirRowOrColumnOfTheProduct)
+{
     for (TCalcMode mode : {cmReal, cmFraction}) {
         SCOPED_TRACE(mode);
         const auto full = MakeMatrix(mode, {{"1", "2"}, {"3", "4"}});

@@ -13,7 +13,8 @@
 namespace {
 
 // Exact equality of the values of two fraction-mode items.
-bool SameValue(const TRealFractionItem &a, const TRealFractionItem &b) {
+bool SameValue(const TRealFractionItem &a, const TRealFractionItem &b)
+{
     BigInt an, ad, bn, bd;
     ItemToRational(a, an, ad);
     ItemToRational(b, bn, bd);
@@ -24,7 +25,8 @@ bool SameValue(const TRealFractionItem &a, const TRealFractionItem &b) {
 
 using NumberTexts = CoreTest;
 
-TEST_F(NumberTexts, IntegerTextsAreSignAndDigitsWithTheSignOnlyInFront) {
+TEST_F(NumberTexts, IntegerTextsAreSignAndDigitsWithTheSignOnlyInFront)
+{
     // '-', '+' and '--5' pass on purpose: the callers convert and report.
     const struct {
         const char *text;
@@ -38,7 +40,8 @@ TEST_F(NumberTexts, IntegerTextsAreSignAndDigitsWithTheSignOnlyInFront) {
         EXPECT_EQ(IsIntegerStr(c.text), c.integer) << "'" << c.text << "'";
 }
 
-TEST_F(NumberTexts, RealTextsAcceptEitherDecimalMark) {
+TEST_F(NumberTexts, RealTextsAcceptEitherDecimalMark)
+{
     const struct {
         const char *text;
         bool number;
@@ -79,7 +82,8 @@ TEST_F(NumberTexts, RealTextsAcceptEitherDecimalMark) {
     }
 }
 
-TEST_F(NumberTexts, CheckFloatStrHandsBackTheRewrittenText) {
+TEST_F(NumberTexts, CheckFloatStrHandsBackTheRewrittenText)
+{
     std::string comma = "2,5";
     EXPECT_TRUE(CheckFloatStr(comma));
     EXPECT_EQ(comma, "2.5");
@@ -93,7 +97,8 @@ TEST_F(NumberTexts, CheckFloatStrHandsBackTheRewrittenText) {
     EXPECT_EQ(bad, "1,000.5");
 }
 
-TEST_F(NumberTexts, OverlongTextsAreNoNumber) {
+TEST_F(NumberTexts, OverlongTextsAreNoNumber)
+{
     const std::string atLimit = "1" + std::string(MaxNumberTextLength - 1, '0');
     const std::string overLimit = atLimit + "0";
 
@@ -114,7 +119,8 @@ TEST_F(NumberTexts, OverlongTextsAreNoNumber) {
 
 using FractionParser = CoreTest;
 
-TEST_F(FractionParser, AcceptedTextsAndTheirFields) {
+TEST_F(FractionParser, AcceptedTextsAndTheirFields)
+{
     const struct {
         const char *text;
         const char *fields;
@@ -145,7 +151,8 @@ TEST_F(FractionParser, AcceptedTextsAndTheirFields) {
     ExpectNoMessage();
 }
 
-TEST_F(FractionParser, RejectedTextsLeaveTheItemEmpty) {
+TEST_F(FractionParser, RejectedTextsLeaveTheItemEmpty)
+{
     const char *cases[] = {"1/-2",    "+-1/2", "-+1/2", "--1/2", "1 +1/2", "1/2/3",
                            "1 2 3/4", "a/b",   "1/",    "/2",    "-/2",    "1.5",
                            "1.5/2",   "",      "   ",   "5-",    "1/2 3"};
@@ -157,7 +164,8 @@ TEST_F(FractionParser, RejectedTextsLeaveTheItemEmpty) {
     ExpectNoMessage();
 }
 
-TEST_F(FractionParser, SignsWithoutDigitsShowTheUnexpectedError) {
+TEST_F(FractionParser, SignsWithoutDigitsShowTheUnexpectedError)
+{
     for (const char *text : {"-", "+", "--5"}) {
         TRealFractionItem item;
         EXPECT_FALSE(IsProperFractionStr(text, item)) << "'" << text << "'";
@@ -168,7 +176,8 @@ TEST_F(FractionParser, SignsWithoutDigitsShowTheUnexpectedError) {
 
 using FractionTable = CoreTest;
 
-TEST_F(FractionTable, RealsMapOntoSimpleFractions) {
+TEST_F(FractionTable, RealsMapOntoSimpleFractions)
+{
     const struct {
         double value;
         const char *fields;
@@ -208,7 +217,8 @@ TEST_F(FractionTable, RealsMapOntoSimpleFractions) {
     }
 }
 
-TEST_F(FractionTable, NegativeRealsKeepTheirSignAndRoughlyTheirValue) {
+TEST_F(FractionTable, NegativeRealsKeepTheirSignAndRoughlyTheirValue)
+{
     const TRealFraction list = FractionList();
     for (int hundredths = -1000; hundredths <= 1000; ++hundredths) {
         const double x = hundredths / 100.0;
@@ -230,7 +240,8 @@ TEST_F(FractionTable, NegativeRealsKeepTheirSignAndRoughlyTheirValue) {
 
 using FractionDisplay = CoreTest;
 
-TEST_F(FractionDisplay, TextAndRealValueOfAnItem) {
+TEST_F(FractionDisplay, TextAndRealValueOfAnItem)
+{
     const TRealFraction list = FractionList();
     const struct {
         TRealFractionItem item;
@@ -260,7 +271,8 @@ TEST_F(FractionDisplay, TextAndRealValueOfAnItem) {
     }
 }
 
-TEST_F(FractionDisplay, RealValueIsTheNearestDouble) {
+TEST_F(FractionDisplay, RealValueIsTheNearestDouble)
+{
     const TRealFraction list = FractionList();
     // Exact quotients of integers below 2^53: IEEE division is the reference.
     const long long pairs[][2] = {{1, 3}, {2, 3}, {-1, 7}, {1, 10}, {22, 7}, {-123456789, 1000}};
@@ -275,7 +287,8 @@ TEST_F(FractionDisplay, RealValueIsTheNearestDouble) {
     EXPECT_EQ(ItemToReal(Fraction("-9007199254740995"), list), -9007199254740996.0);
 }
 
-TEST_F(FractionDisplay, RealValueIsTheNearestDoubleAlsoBelowTheNormalRange) {
+TEST_F(FractionDisplay, RealValueIsTheNearestDoubleAlsoBelowTheNormalRange)
+{
     // (5.5 - 2^-60) times the smallest subnormal: the nearest double is 5
     // times it. Rounding first to 53 bits (to 5.5) and then to the subnormal
     // grid would give 6.
@@ -291,7 +304,8 @@ TEST_F(FractionDisplay, RealValueIsTheNearestDoubleAlsoBelowTheNormalRange) {
     EXPECT_EQ(ItemToReal(item, FractionList()), 5 * std::ldexp(1.0, -1074));
 }
 
-TEST_F(FractionDisplay, EveryShownTextReadsBackToTheSameValue) {
+TEST_F(FractionDisplay, EveryShownTextReadsBackToTheSameValue)
+{
     // A cell is committed again from its shown text; a text the parser refuses
     // or reads differently would lose the cell.
     const TRealFraction list = FractionList();
@@ -309,7 +323,8 @@ TEST_F(FractionDisplay, EveryShownTextReadsBackToTheSameValue) {
     }
 }
 
-TEST_F(FractionDisplay, ImproperAndProperForms) {
+TEST_F(FractionDisplay, ImproperAndProperForms)
+{
     const TRealFraction list = FractionList();
     const struct {
         const char *form;
@@ -349,7 +364,8 @@ TEST_F(FractionDisplay, ImproperAndProperForms) {
 
 using RealDisplay = CoreTest;
 
-TEST_F(RealDisplay, VariantTexts) {
+TEST_F(RealDisplay, VariantTexts)
+{
     const struct {
         int decimals;
         Variant value;
@@ -382,7 +398,8 @@ TEST_F(RealDisplay, VariantTexts) {
     }
 }
 
-TEST_F(RealDisplay, HugeRealsReadBackFromTheirText) {
+TEST_F(RealDisplay, HugeRealsReadBackFromTheirText)
+{
     for (double value : {1e20, -1.5e20, 1.23456789e200}) {
         const std::string text = VariantToStr(value);
         ASSERT_TRUE(IsFloatStr(text)) << text;
@@ -392,7 +409,8 @@ TEST_F(RealDisplay, HugeRealsReadBackFromTheirText) {
 
 using Arithmetic = CoreTest;
 
-TEST_F(Arithmetic, FractionModeIsExactAndLeavesTheArithmeticShapes) {
+TEST_F(Arithmetic, FractionModeIsExactAndLeavesTheArithmeticShapes)
+{
     const TRealFraction list = FractionList();
     const struct {
         const char *left;
@@ -444,7 +462,8 @@ TEST_F(Arithmetic, FractionModeIsExactAndLeavesTheArithmeticShapes) {
     }
 }
 
-TEST_F(Arithmetic, RealModeAndEmptyOperands) {
+TEST_F(Arithmetic, RealModeAndEmptyOperands)
+{
     const TRealFraction reals;
     const struct {
         double left;
@@ -490,7 +509,8 @@ TEST_F(Arithmetic, RealModeAndEmptyOperands) {
 
 using NumberList = CoreTest;
 
-TEST_F(NumberList, CellTextsInFractionMode) {
+TEST_F(NumberList, CellTextsInFractionMode)
+{
     const struct {
         Variant value;
         bool accepted;
@@ -524,7 +544,8 @@ TEST_F(NumberList, CellTextsInFractionMode) {
     ExpectNoMessage();
 }
 
-TEST_F(NumberList, CellTextsInRealMode) {
+TEST_F(NumberList, CellTextsInRealMode)
+{
     const struct {
         Variant value;
         bool accepted;
@@ -543,7 +564,8 @@ TEST_F(NumberList, CellTextsInRealMode) {
     ExpectNoMessage();
 }
 
-TEST_F(NumberList, FractionTextInRealModeIsRefusedAndReadsAsZero) {
+TEST_F(NumberList, FractionTextInRealModeIsRefusedAndReadsAsZero)
+{
     TRealFraction list;
     list.AddItem(Real(9.0));
     EXPECT_FALSE(list.SetVariant(0, "1 1/2"));
@@ -555,7 +577,8 @@ TEST_F(NumberList, FractionTextInRealModeIsRefusedAndReadsAsZero) {
     EXPECT_EQ(list.Count(), 1);
 }
 
-TEST_F(NumberList, SignWithoutDigitsInACellShowsTheUnexpectedError) {
+TEST_F(NumberList, SignWithoutDigitsInACellShowsTheUnexpectedError)
+{
     for (TCalcMode mode : {cmFraction, cmReal}) {
         TRealFraction list;
         list.SetMode(mode);
@@ -565,7 +588,8 @@ TEST_F(NumberList, SignWithoutDigitsInACellShowsTheUnexpectedError) {
     }
 }
 
-TEST_F(NumberList, ModeSwitchConvertsEveryItem) {
+TEST_F(NumberList, ModeSwitchConvertsEveryItem)
+{
     TRealFraction list;
     for (double value : {0.3, 0.05, 2.5, -1.5, -0.5, 1e20})
         list.AddVariant(value);
@@ -589,7 +613,8 @@ TEST_F(NumberList, ModeSwitchConvertsEveryItem) {
     EXPECT_EQ(list.GetValue(0).real(), 1.0 / 3.0);
 }
 
-TEST_F(NumberList, PositionsAndInvalidIndices) {
+TEST_F(NumberList, PositionsAndInvalidIndices)
+{
     TRealFraction list = FractionList();
     EXPECT_EQ(list.AddVariant("1 1/2"), 0);
     EXPECT_EQ(list.AddItem(TRealFractionItem{}), 1);
@@ -624,7 +649,8 @@ TEST_F(NumberList, PositionsAndInvalidIndices) {
     ExpectNoMessage();
 }
 
-TEST_F(NumberList, NumberToItemTakesNoTextParsing) {
+TEST_F(NumberList, NumberToItemTakesNoTextParsing)
+{
     const TRealFraction fractions = FractionList();
     const TRealFraction reals;
     TRealFractionItem item;

@@ -10,14 +10,16 @@
 
 namespace {
 
-TVariable ListOf(const std::vector<Variant> &values) {
+TVariable ListOf(const std::vector<Variant> &values)
+{
     TVariable list;
     for (const Variant &v : values)
         list.Add(v);
     return list;
 }
 
-double Number(const Variant &value) {
+double Number(const Variant &value)
+{
     EXPECT_TRUE(value.isNumber());
     return value.toReal().value_or(NAN);
 }
@@ -26,7 +28,8 @@ double Number(const Variant &value) {
 
 using ValueStatistics = CoreTest;
 
-TEST_F(ValueStatistics, CountSumMeanVarianceAndDeviation) {
+TEST_F(ValueStatistics, CountSumMeanVarianceAndDeviation)
+{
     const struct {
         const char *name;
         std::vector<Variant> values;
@@ -60,7 +63,8 @@ TEST_F(ValueStatistics, CountSumMeanVarianceAndDeviation) {
     }
 }
 
-TEST_F(ValueStatistics, NothingToAverageGivesTheIntegerZero) {
+TEST_F(ValueStatistics, NothingToAverageGivesTheIntegerZero)
+{
     TVariable empty;
     Variant mean, variance;
     empty.Mean(mean);
@@ -73,14 +77,16 @@ TEST_F(ValueStatistics, NothingToAverageGivesTheIntegerZero) {
     EXPECT_TRUE(mean.isInteger());
 }
 
-TEST_F(ValueStatistics, SumRange) {
+TEST_F(ValueStatistics, SumRange)
+{
     const TVariable list = ListOf({1, Variant(), 3, 4.5});
     EXPECT_DOUBLE_EQ(list.SumRange(1, 3), 7.5);
     EXPECT_DOUBLE_EQ(list.SumRange(0, 0), 1.0);
     EXPECT_DOUBLE_EQ(list.SumRange(2, 1), 0.0);
 }
 
-TEST_F(ValueStatistics, StatisticsFollowEveryChange) {
+TEST_F(ValueStatistics, StatisticsFollowEveryChange)
+{
     TVariable list = ListOf({1, 2, 3});
     Variant mean, variance;
     auto expectStatistics = [&](int notNull, double sum, double expectedMean) {
@@ -107,7 +113,8 @@ TEST_F(ValueStatistics, StatisticsFollowEveryChange) {
 
 using ValueList = CoreTest;
 
-TEST_F(ValueList, PositionsInsertDeleteAndReplace) {
+TEST_F(ValueList, PositionsInsertDeleteAndReplace)
+{
     TVariable list = ListOf({"a", "b", "c"});
 
     list.Insert(5, "d"); // beyond the end: appended
@@ -135,7 +142,8 @@ TEST_F(ValueList, PositionsInsertDeleteAndReplace) {
     EXPECT_THROW(list.GetValue(-1, value), std::out_of_range);
 }
 
-TEST_F(ValueList, IndexOf) {
+TEST_F(ValueList, IndexOf)
+{
     // The recent-projects list looks paths up exactly, letter case included.
     const TVariable list =
         ListOf({"/home/ann/Model.qvp", 2, Variant(), 2.5, "/home/ann/Model.qvp"});

@@ -16,16 +16,19 @@ using Points = std::vector<std::pair<int, int>>;
 
 namespace {
 
-std::pair<int, int> Pair(TIntPoint p) {
+std::pair<int, int> Pair(TIntPoint p)
+{
     return {p.x, p.y};
 }
 
-std::pair<int, int> TopLeft(const TFrameModel *frame) {
+std::pair<int, int> TopLeft(const TFrameModel *frame)
+{
     return {frame->Left(), frame->Top()};
 }
 
 // "A>B" for a relation from the frame titled A to the frame titled B.
-std::vector<std::string> RelationNames(const TBoxModel &box) {
+std::vector<std::string> RelationNames(const TBoxModel &box)
+{
     std::vector<std::string> names;
     for (const auto &relation : box.Relations())
         names.push_back(relation->Source->Title() + ">" + relation->Dest->Title());
@@ -36,7 +39,8 @@ std::vector<std::string> RelationNames(const TBoxModel &box) {
 
 using Placement = DesktopTest;
 
-TEST_F(Placement, NewFramesFillTheDesktopRowByRow) {
+TEST_F(Placement, NewFramesFillTheDesktopRowByRow)
+{
     box->SetClientSize(1000, 700);
     Points places;
     for (int i = 0; i < 8; ++i)
@@ -56,7 +60,8 @@ TEST_F(Placement, NewFramesFillTheDesktopRowByRow) {
     EXPECT_EQ(frame->Height(), 200);
 }
 
-TEST_F(Placement, TooSmallADesktopHasNoCell) {
+TEST_F(Placement, TooSmallADesktopHasNoCell)
+{
     const struct {
         int width, height;
         Points places;
@@ -76,7 +81,8 @@ TEST_F(Placement, TooSmallADesktopHasNoCell) {
     }
 }
 
-TEST_F(Placement, ResultOfTwoOperandsGoesBesideOrBelowTheLeftOperand) {
+TEST_F(Placement, ResultOfTwoOperandsGoesBesideOrBelowTheLeftOperand)
+{
     const struct {
         const char *what;
         Points frames;
@@ -121,7 +127,8 @@ TEST_F(Placement, ResultOfTwoOperandsGoesBesideOrBelowTheLeftOperand) {
     }
 }
 
-TEST_F(Placement, DraggedFrameClaimsEveryCellItTouches) {
+TEST_F(Placement, DraggedFrameClaimsEveryCellItTouches)
+{
     box->SetClientSize(1000, 700);
     TFrameModel *dragged = NewFrame();
     // Its corners lie in the cells of rows 1 and 2, columns 1 and 2.
@@ -132,7 +139,8 @@ TEST_F(Placement, DraggedFrameClaimsEveryCellItTouches) {
     EXPECT_EQ(TopLeft(NewFrame()), std::make_pair(210, 210));
 }
 
-TEST_F(Placement, HorizontalPairDependsOnTheAngleBetweenCentres) {
+TEST_F(Placement, HorizontalPairDependsOnTheAngleBetweenCentres)
+{
     const struct {
         int dx, dy; // of the first frame from the second
         bool horizontal;
@@ -149,7 +157,8 @@ TEST_F(Placement, HorizontalPairDependsOnTheAngleBetweenCentres) {
     }
 }
 
-TEST_F(Placement, BoundsAndExtentCoverEveryFrame) {
+TEST_F(Placement, BoundsAndExtentCoverEveryFrame)
+{
     box->SetClientSize(1000, 700);
     EXPECT_EQ(box->FramesBounds().Left, -1);
     EXPECT_EQ(box->FramesBounds().Top, -1);
@@ -167,7 +176,8 @@ TEST_F(Placement, BoundsAndExtentCoverEveryFrame) {
 
 using Frames = DesktopTest;
 
-TEST_F(Frames, NewTitleIsTheFirstFreeLetter) {
+TEST_F(Frames, NewTitleIsTheFirstFreeLetter)
+{
     const struct {
         std::vector<std::string> titles;
         const char *next;
@@ -182,7 +192,8 @@ TEST_F(Frames, NewTitleIsTheFirstFreeLetter) {
     }
 }
 
-TEST_F(Frames, TitleInUseIgnoresCaseAndBlanksButTitleExistsDoesNot) {
+TEST_F(Frames, TitleInUseIgnoresCaseAndBlanksButTitleExistsDoesNot)
+{
     NewFrame()->SetTitle("a");
     NewFrame()->SetTitle(" B ");
     const struct {
@@ -198,7 +209,8 @@ TEST_F(Frames, TitleInUseIgnoresCaseAndBlanksButTitleExistsDoesNot) {
     }
 }
 
-TEST_F(Frames, AfterTwentySixLettersTitlesAreRandomThreeLetterTexts) {
+TEST_F(Frames, AfterTwentySixLettersTitlesAreRandomThreeLetterTexts)
+{
     std::vector<std::string> titles;
     for (int i = 0; i < 26; ++i)
         titles.push_back(NewFrame()->Title());
@@ -225,7 +237,8 @@ TEST_F(Frames, AfterTwentySixLettersTitlesAreRandomThreeLetterTexts) {
     EXPECT_EQ(inUse.size(), box->Frames().size());
 }
 
-TEST_F(Frames, KeysAreNineLowerCaseLettersAndUnique) {
+TEST_F(Frames, KeysAreNineLowerCaseLettersAndUnique)
+{
     std::set<std::string> keys;
     for (int i = 0; i < 40; ++i) {
         const TFrameModel *frame = NewFrame();
@@ -249,7 +262,8 @@ TEST_F(Frames, KeysAreNineLowerCaseLettersAndUnique) {
     EXPECT_EQ(box->FindFrameByKey(""), nullptr);
 }
 
-TEST_F(Frames, RemovingAFrameActivatesTheOneCreatedAfterIt) {
+TEST_F(Frames, RemovingAFrameActivatesTheOneCreatedAfterIt)
+{
     const struct {
         const char *what;
         int removed, active;
@@ -276,7 +290,8 @@ TEST_F(Frames, RemovingAFrameActivatesTheOneCreatedAfterIt) {
     EXPECT_EQ(box->ActiveFrame(), nullptr) << "the last frame";
 }
 
-TEST_F(Frames, DeleteFrameRemovesExactlyItsRelations) {
+TEST_F(Frames, DeleteFrameRemovesExactlyItsRelations)
+{
     for (int i = 0; i < 5; ++i)
         NewFrame(); // A to E
     auto f = [this](int i) { return box->Frames()[static_cast<std::size_t>(i)].get(); };
@@ -300,7 +315,8 @@ TEST_F(Frames, DeleteFrameRemovesExactlyItsRelations) {
     EXPECT_EQ(box->NewTitle(), "A");
 }
 
-TEST_F(Frames, CloneCopiesTheMatrixIntoANewFrameWithoutRelation) {
+TEST_F(Frames, CloneCopiesTheMatrixIntoANewFrameWithoutRelation)
+{
     const TMatrix fractions = MatrixOf({{"1/3", "2"}, {"-1 1/2", "0"}, {"5", "7/8"}}, cmFraction);
     TFrameModel *original = NewFrame({}, &fractions);
     TFrameModel *clone = box->CloneFrame(original);
@@ -317,7 +333,8 @@ TEST_F(Frames, CloneCopiesTheMatrixIntoANewFrameWithoutRelation) {
 
 using Relations = DesktopTest;
 
-TEST_F(Relations, StepIsOneMoreThanTheLargestStep) {
+TEST_F(Relations, StepIsOneMoreThanTheLargestStep)
+{
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     TFrameModel *c = NewFrame();
@@ -345,7 +362,8 @@ TEST_F(Relations, StepIsOneMoreThanTheLargestStep) {
     EXPECT_EQ(box->AddRelation(c, sum)->Step, 7);
 }
 
-TEST_F(Relations, FindAndRemoveWorkInListOrder) {
+TEST_F(Relations, FindAndRemoveWorkInListOrder)
+{
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     TFrameModel *c = NewFrame();
@@ -370,7 +388,8 @@ TEST_F(Relations, FindAndRemoveWorkInListOrder) {
     EXPECT_EQ(box->MaxStep(), 0);
 }
 
-TEST_F(Relations, LinePointsJoinTheFacingSidesOfTheFrames) {
+TEST_F(Relations, LinePointsJoinTheFacingSidesOfTheFrames)
+{
     // The result frame D at (400, 400), 250 x 200; the source S around it.
     const struct {
         const char *where; // S as seen from D
@@ -413,7 +432,8 @@ using Consistency = DesktopTest;
 namespace {
 
 // A user edit of the frame's first cell.
-void EditFirstCell(TFrameModel &frame, const std::string &text) {
+void EditFirstCell(TFrameModel &frame, const std::string &text)
+{
     frame.EditStarted(0, 0);
     frame.SetCellText(0, 0, text);
     frame.EditEnded(0, 0);
@@ -424,7 +444,8 @@ const std::string Ancestor = " Not consistent ( = change in ancestor) !";
 
 } // namespace
 
-TEST_F(Consistency, EditMarksTheFrameAndEverythingComputedFromIt) {
+TEST_F(Consistency, EditMarksTheFrameAndEverythingComputedFromIt)
+{
     // A -> B -> C, A -> D, B -> D; E stands alone.
     const struct {
         int edited;
@@ -456,7 +477,8 @@ TEST_F(Consistency, EditMarksTheFrameAndEverythingComputedFromIt) {
     }
 }
 
-TEST_F(Consistency, EditToTheSameTextMarksNothing) {
+TEST_F(Consistency, EditToTheSameTextMarksNothing)
+{
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     box->AddRelation(a, b);
@@ -467,7 +489,8 @@ TEST_F(Consistency, EditToTheSameTextMarksNothing) {
     EXPECT_TRUE(host.modifiedCalls.empty());
 }
 
-TEST_F(Consistency, CycleFromAnEditedProjectFileEnds) {
+TEST_F(Consistency, CycleFromAnEditedProjectFileEnds)
+{
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     TFrameModel *c = NewFrame();

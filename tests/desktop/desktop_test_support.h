@@ -52,7 +52,8 @@ public:
     void Message(const std::string &text) override { shown.push_back(text); }
     void Information(const std::string &text) override { shown.push_back(text); }
     void Error(const std::string &text) override { shown.push_back(text); }
-    TAnswer Ask(const std::string &text, bool) override {
+    TAnswer Ask(const std::string &text, bool) override
+    {
         asked.push_back(text);
         if (answers.empty()) {
             ADD_FAILURE() << "unexpected question: \"" << text << "\"";
@@ -62,16 +63,19 @@ public:
         answers.pop_front();
         return answer;
     }
-    TAnswer AskYesNo(const std::string &text, bool &showFlag) override {
+    TAnswer AskYesNo(const std::string &text, bool &showFlag) override
+    {
         if (!showFlag)
             return TAnswer::NotAsked;
         return Ask(text, false);
     }
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override {
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override
+    {
         ADD_FAILURE() << "unexpected open dialog: \"" << request.caption << "\"";
         return std::nullopt;
     }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override {
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override
+    {
         ADD_FAILURE() << "unexpected save dialog: \"" << request.caption << "\"";
         return std::nullopt;
     }
@@ -83,7 +87,8 @@ public:
 
 class DesktopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_savedDecimals = DecimalNumberCount.load();
         DecimalNumberCount = 2;
         m_previousSink =
@@ -93,7 +98,8 @@ protected:
         m_previousDialogs = SetDialogService(std::move(dialogs));
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const std::string &text : m_coreMessages)
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
         for (const std::string &text : m_dialogs->shown)
@@ -109,14 +115,16 @@ protected:
     }
 
     // The next questions get these answers, in order.
-    void Answer(std::initializer_list<TAnswer> answers) {
+    void Answer(std::initializer_list<TAnswer> answers)
+    {
         m_dialogs->answers.insert(m_dialogs->answers.end(), answers);
     }
     // The questions asked since the last call; they count as expected.
     std::vector<std::string> TakeQuestions() { return std::exchange(m_dialogs->asked, {}); }
     // Everything shown to the user since the last call, message boxes and core
     // messages alike; it counts as expected.
-    std::vector<std::string> TakeMessages() {
+    std::vector<std::string> TakeMessages()
+    {
         std::vector<std::string> all = std::exchange(m_dialogs->shown, {});
         for (std::string &text : std::exchange(m_coreMessages, {}))
             all.push_back(std::move(text));
@@ -124,13 +132,15 @@ protected:
     }
 
     // A new frame where the desktop's placement puts it, as the commands do.
-    TFrameModel *NewFrame(const TPlaceHint &hint = {}, const TMatrix *matrix = nullptr) {
+    TFrameModel *NewFrame(const TPlaceHint &hint = {}, const TMatrix *matrix = nullptr)
+    {
         const TIntPoint place = box->FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
                                                    TBoxModel::FrameGap, hint);
         return box->CreateFrame(place.x, place.y, matrix);
     }
     // A frame whose grid holds these texts (and nothing else).
-    TFrameModel *FrameWithTexts(const std::vector<std::vector<std::string>> &rows) {
+    TFrameModel *FrameWithTexts(const std::vector<std::vector<std::string>> &rows)
+    {
         host.initRows = static_cast<int>(rows.size());
         host.initCols = static_cast<int>(rows.at(0).size());
         TFrameModel *frame = NewFrame();
@@ -152,8 +162,8 @@ private:
 };
 
 // A matrix from rows of cell texts, parsed in the given mode.
-inline TMatrix MatrixOf(const std::vector<std::vector<std::string>> &rows,
-                        TCalcMode mode = cmReal) {
+inline TMatrix MatrixOf(const std::vector<std::vector<std::string>> &rows, TCalcMode mode = cmReal)
+{
     TMatrix matrix;
     matrix.SetMode(mode);
     matrix.SetSize(static_cast<int>(rows.size()),
@@ -166,7 +176,8 @@ inline TMatrix MatrixOf(const std::vector<std::vector<std::string>> &rows,
 }
 
 // The texts of a grid, row by row.
-inline std::vector<std::vector<std::string>> Texts(const TGridCells &grid) {
+inline std::vector<std::vector<std::string>> Texts(const TGridCells &grid)
+{
     std::vector<std::vector<std::string>> rows(static_cast<std::size_t>(grid.RowCount()));
     for (int r = 0; r < grid.RowCount(); ++r)
         for (int c = 0; c < grid.ColCount(); ++c)
@@ -175,7 +186,8 @@ inline std::vector<std::vector<std::string>> Texts(const TGridCells &grid) {
 }
 
 // A grid holding these texts; rows are padded with empty cells to the widest.
-inline TGridCells GridOf(const std::vector<std::vector<std::string>> &rows) {
+inline TGridCells GridOf(const std::vector<std::vector<std::string>> &rows)
+{
     std::size_t cols = 0;
     for (const auto &row : rows)
         cols = std::max(cols, row.size());

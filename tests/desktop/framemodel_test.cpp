@@ -13,7 +13,8 @@ using FrameTests = DesktopTest;
 
 namespace {
 
-Rows MatrixTexts(const TMatrix &matrix) {
+Rows MatrixTexts(const TMatrix &matrix)
+{
     Rows rows(static_cast<std::size_t>(matrix.RowCount()));
     for (int r = 1; r <= matrix.RowCount(); ++r)
         for (int c = 1; c <= matrix.ColCount(); ++c)
@@ -21,7 +22,8 @@ Rows MatrixTexts(const TMatrix &matrix) {
     return rows;
 }
 
-std::vector<std::string> Captions(const TGridCells &grid) {
+std::vector<std::string> Captions(const TGridCells &grid)
+{
     std::vector<std::string> captions;
     for (int c = 0; c < grid.ColCount(); ++c)
         captions.push_back(grid.Column(c).Caption);
@@ -30,7 +32,8 @@ std::vector<std::string> Captions(const TGridCells &grid) {
 
 } // namespace
 
-TEST_F(FrameTests, FrameWithoutMatrixShowsTheDefaultGridOfZeros) {
+TEST_F(FrameTests, FrameWithoutMatrixShowsTheDefaultGridOfZeros)
+{
     const struct {
         int rows, cols, decimals;
         TTextAlignment alignment;
@@ -59,7 +62,8 @@ TEST_F(FrameTests, FrameWithoutMatrixShowsTheDefaultGridOfZeros) {
     }
 }
 
-TEST_F(FrameTests, FrameShowsACopyOfItsMatrixInTheMatrixMode) {
+TEST_F(FrameTests, FrameShowsACopyOfItsMatrixInTheMatrixMode)
+{
     TMatrix real = MatrixOf({{"1.5", "-2"}, {"0", "3.25"}, {"7", "1000"}});
     TFrameModel *frame = NewFrame({}, &real);
     EXPECT_EQ(Texts(frame->Cells()),
@@ -74,7 +78,8 @@ TEST_F(FrameTests, FrameShowsACopyOfItsMatrixInTheMatrixMode) {
     EXPECT_EQ(frame->ActiveColumn(), 0);
 }
 
-TEST_F(FrameTests, CommitDropsBlankTrailingColumnsAndRowsAndFillsBlanksWithZero) {
+TEST_F(FrameTests, CommitDropsBlankTrailingColumnsAndRowsAndFillsBlanksWithZero)
+{
     const struct {
         const char *what;
         Rows cells;
@@ -118,7 +123,8 @@ TEST_F(FrameTests, CommitDropsBlankTrailingColumnsAndRowsAndFillsBlanksWithZero)
     }
 }
 
-TEST_F(FrameTests, CommitInFractionModeTakesDecimalsAndFractions) {
+TEST_F(FrameTests, CommitInFractionModeTakesDecimalsAndFractions)
+{
     host.fractionMode = true;
     const TMatrix empty = MatrixOf({{"0", "0", "0"}}, cmFraction);
     const struct {
@@ -154,7 +160,8 @@ TEST_F(FrameTests, CommitInFractionModeTakesDecimalsAndFractions) {
     }
 }
 
-TEST_F(FrameTests, AddedColumnsFollowTheAlignmentSettingAndBecomeActive) {
+TEST_F(FrameTests, AddedColumnsFollowTheAlignmentSettingAndBecomeActive)
+{
     host.alignment = TTextAlignment::Right;
     TFrameModel *frame = NewFrame();
     host.modifiedCalls.clear();
@@ -168,7 +175,8 @@ TEST_F(FrameTests, AddedColumnsFollowTheAlignmentSettingAndBecomeActive) {
     EXPECT_EQ(host.modifiedCalls, std::vector<bool>{true});
 }
 
-TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit) {
+TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit)
+{
     // 1/10^12000 shows as a text of over 12,000 characters: more than a cell
     // may take when typed, but it is the program's own exact result.
     host.fractionMode = true;
@@ -193,7 +201,8 @@ TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit) {
     EXPECT_FALSE(frame->CommitGrid());
 }
 
-TEST_F(FrameTests, GridStopsGrowingAtOneThousandRowsOrColumns) {
+TEST_F(FrameTests, GridStopsGrowingAtOneThousandRowsOrColumns)
+{
     // The Down and Right arrow keys at the grid's edge add a row or a column.
     const struct {
         int rows, cols;
@@ -213,7 +222,8 @@ TEST_F(FrameTests, GridStopsGrowingAtOneThousandRowsOrColumns) {
     }
 }
 
-TEST_F(FrameTests, DeleteActiveColumnAsksWhenTheGridHoldsData) {
+TEST_F(FrameTests, DeleteActiveColumnAsksWhenTheGridHoldsData)
+{
     const char *question = "Already delete active column ?";
     const struct {
         const char *what;
@@ -252,7 +262,8 @@ TEST_F(FrameTests, DeleteActiveColumnAsksWhenTheGridHoldsData) {
     }
 }
 
-TEST_F(FrameTests, DeleteRowsAsksForTheFocusedOrTheSelectedRows) {
+TEST_F(FrameTests, DeleteRowsAsksForTheFocusedOrTheSelectedRows)
+{
     const char *one = "Already delete row ?";
     const char *selected = "Already delete all selected row(s) ?";
     const Rows data = {{"1"}, {"2"}, {"3"}};
@@ -292,7 +303,8 @@ TEST_F(FrameTests, DeleteRowsAsksForTheFocusedOrTheSelectedRows) {
     EXPECT_FALSE(NewFrame()->DeleteRows({}, 0)) << "a grid without rows";
 }
 
-TEST_F(FrameTests, PastingNeitherMarksNorMovesTheActiveColumn) {
+TEST_F(FrameTests, PastingNeitherMarksNorMovesTheActiveColumn)
+{
     host.alignment = TTextAlignment::Left;
     host.initRows = 1;
     host.initCols = 1;

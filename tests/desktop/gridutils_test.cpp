@@ -14,7 +14,8 @@ using Rows = std::vector<std::vector<std::string>>;
 
 using GridTests = DesktopTest;
 
-TEST_F(GridTests, BlankMeansNothingButBlanksAndControlCharacters) {
+TEST_F(GridTests, BlankMeansNothingButBlanksAndControlCharacters)
+{
     const TGridCells grid = GridOf({{"1", "  ", ""}, {"", "\t ", ""}, {"2", "", " \r\n"}});
     EXPECT_FALSE(ColumnIsBlank(grid, 0));
     EXPECT_TRUE(ColumnIsBlank(grid, 1));
@@ -30,7 +31,8 @@ TEST_F(GridTests, BlankMeansNothingButBlanksAndControlCharacters) {
     EXPECT_TRUE(ColumnIsBlank(noRows, 1));
 }
 
-TEST_F(GridTests, AllEqualComparesTextsExactly) {
+TEST_F(GridTests, AllEqualComparesTextsExactly)
+{
     const struct {
         Rows rows;
         const char *value;
@@ -47,7 +49,8 @@ TEST_F(GridTests, AllEqualComparesTextsExactly) {
         EXPECT_EQ(GridAllEqual(GridOf(c.rows), c.value), c.equal) << "value '" << c.value << "'";
 }
 
-TEST_F(GridTests, SetGridCellGrowsTheGridWithCentredCaptionedColumns) {
+TEST_F(GridTests, SetGridCellGrowsTheGridWithCentredCaptionedColumns)
+{
     TGridCells grid = GridOf({{"1"}});
     grid.Column(0).Alignment = TTextAlignment::Right;
     SetGridCell(grid, 2, 3, "x");
@@ -65,7 +68,8 @@ TEST_F(GridTests, SetGridCellGrowsTheGridWithCentredCaptionedColumns) {
     EXPECT_EQ(grid.RowCount(), 3);
 }
 
-TEST_F(GridTests, ColumnTextWidthCountsCharactersOfCaptionAndCells) {
+TEST_F(GridTests, ColumnTextWidthCountsCharactersOfCaptionAndCells)
+{
     TGridCells grid = GridOf({{"1.00", "123456789012"}, {"-10.50", "äöüäöüäöüäöüäö"}});
     EXPECT_EQ(ColumnTextWidth(grid, 0), 8); // "Column_1"
     EXPECT_EQ(ColumnTextWidth(grid, 1), 14);
@@ -73,7 +77,8 @@ TEST_F(GridTests, ColumnTextWidthCountsCharactersOfCaptionAndCells) {
     EXPECT_EQ(ColumnTextWidth(grid, 0), 6);
 }
 
-TEST_F(GridTests, CopyGivesTabsBetweenCellsAndCrBetweenRows) {
+TEST_F(GridTests, CopyGivesTabsBetweenCellsAndCrBetweenRows)
+{
     const struct {
         const char *what;
         Rows rows;
@@ -93,7 +98,8 @@ TEST_F(GridTests, CopyGivesTabsBetweenCellsAndCrBetweenRows) {
         EXPECT_EQ(CopyAllText(GridOf(c.rows), c.order), c.text) << c.what;
 }
 
-TEST_F(GridTests, PasteSplitsAtTabAndLineEnds) {
+TEST_F(GridTests, PasteSplitsAtTabAndLineEnds)
+{
     const struct {
         const char *what;
         Rows before;
@@ -140,7 +146,8 @@ TEST_F(GridTests, PasteSplitsAtTabAndLineEnds) {
     EXPECT_EQ(grid.Column(1).Caption, "Column_2");
 }
 
-TEST_F(GridTests, PasteStopsAtOneThousandRowsOrColumns) {
+TEST_F(GridTests, PasteStopsAtOneThousandRowsOrColumns)
+{
     auto repeated = [](const std::string &cell, char separator, int count) {
         std::string text;
         for (int i = 0; i < count; ++i)
@@ -174,7 +181,8 @@ TEST_F(GridTests, PasteStopsAtOneThousandRowsOrColumns) {
     }
 }
 
-TEST_F(GridTests, ColumnStatisticOverSelectedCells) {
+TEST_F(GridTests, ColumnStatisticOverSelectedCells)
+{
     const std::vector<std::string> values = {"2", "4", "4", "4", "5", "5", "7", "9"};
     const struct {
         std::vector<std::string> texts;

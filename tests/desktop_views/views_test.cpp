@@ -55,7 +55,8 @@ public:
         answers.pop_front();
         return a;
     }
-    TAnswer AskYesNo(const std::string &text, bool &showFlag) override {
+    TAnswer AskYesNo(const std::string &text, bool &showFlag) override
+    {
         if (!showFlag)
             return TAnswer::NotAsked;
         return Ask(text, false);
@@ -144,7 +145,7 @@ TEST_F(DesktopViews, FramesStandWhereTheModelPutsThemWithTheirTitleBars)
 TEST_F(DesktopViews, RelationsAreDrawnIntoThePictures)
 {
     TFrameModel *a = NewFrame();
-    TFrameModel *b = NewFrame();                    // right of a
+    TFrameModel *b = NewFrame(); // right of a
     b->SetBounds(350, 50, 250, 200);
     TFrameModel *c = model->CreateFrame(50, 300, nullptr); // below a
     TRelation *ab = model->AddRelation(a, b);
@@ -248,8 +249,11 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
         const char *typed;
         const char *stored;
         bool hint;
-    } cases[] = {{"abc", "0.0000", true}, {"1.5", "1.5", false}, {"3/4", "3/4", false},
-                 {"1/-2", "3/4", true}, {"-1 1/2", "-1 1/2", false}};
+    } cases[] = {{"abc", "0.0000", true},
+                 {"1.5", "1.5", false},
+                 {"3/4", "3/4", false},
+                 {"1/-2", "3/4", true},
+                 {"-1 1/2", "-1 1/2", false}};
     for (const auto &c : cases) {
         host.hints.clear();
         grid.setCurrentIndex(grid.model()->index(0, 0));
@@ -263,7 +267,8 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
         EXPECT_EQ(host.hints.size(), c.hint ? 1u : 0u) << c.typed;
         if (c.typed == std::string("abc")) {
             EXPECT_EQ(a->StatusText(), "") << "a refused text marks nothing";
-            EXPECT_EQ(host.hints.front(), "\"abc\" is neither a number nor a fraction; the cell keeps its value.");
+            EXPECT_EQ(host.hints.front(),
+                      "\"abc\" is neither a number nor a fraction; the cell keeps its value.");
         }
     }
     // The accepted texts changed the cell: the frame and what was computed
@@ -313,7 +318,8 @@ TEST_F(DesktopViews, DraggingAndResizingKeepTheirLimits)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -11,7 +11,8 @@
 namespace {
 
 // A record read from the given document text, searched from its root.
-TPrintSetting ReadFrom(const std::string &xml) {
+TPrintSetting ReadFrom(const std::string &xml)
+{
     pugi::xml_document document;
     EXPECT_TRUE(
         document.load_string(xml.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
@@ -20,13 +21,15 @@ TPrintSetting ReadFrom(const std::string &xml) {
     return setting;
 }
 
-std::string InPrint(const std::string &keys) {
+std::string InPrint(const std::string &keys)
+{
     return "<setup><Print>" + keys + "</Print></setup>";
 }
 
 } // namespace
 
-TEST(PrintSettingRead, ValueTextsFollowTheForgivingRules) {
+TEST(PrintSettingRead, ValueTextsFollowTheForgivingRules)
+{
     const struct {
         const char *xml;
         std::function<bool(const TPrintSetting &)> holds;
@@ -79,7 +82,8 @@ TEST(PrintSettingRead, ValueTextsFollowTheForgivingRules) {
     }
 }
 
-TEST(PrintSettingRead, SectionIsTheFirstOfItsNameInDocumentOrder) {
+TEST(PrintSettingRead, SectionIsTheFirstOfItsNameInDocumentOrder)
+{
     // Nested deeper but earlier in the document wins over a later one nearer the root.
     const TPrintSetting nested =
         ReadFrom("<setup><Other><Print><TextRowGap>7</TextRowGap></Print>"
@@ -101,7 +105,8 @@ TEST(PrintSettingRead, SectionIsTheFirstOfItsNameInDocumentOrder) {
     EXPECT_EQ(changed.TextRowGap(), 1);
 }
 
-TEST(PrintSettingWrite, EveryKeyComesBackAsWritten) {
+TEST(PrintSettingWrite, EveryKeyComesBackAsWritten)
+{
     TPrintSetting written;
     written.SetHeaderType(0);
     written.SetFooterType(3);
@@ -148,7 +153,8 @@ TEST(PrintSettingWrite, EveryKeyComesBackAsWritten) {
     EXPECT_EQ(read, TPrintSetting());
 }
 
-TEST(PrintSettingCopy, CopyIsIndependentAndDefaultsRestore) {
+TEST(PrintSettingCopy, CopyIsIndependentAndDefaultsRestore)
+{
     TPrintSetting source;
     source.SetFontName("Liberation Sans");
     source.SetCustomHeaderText("Header");

@@ -28,11 +28,13 @@ public:
     const std::string &ProjectFileName() const override { return projectFileName; }
     void SetProjectFileName(std::string name) override { projectFileName = std::move(name); }
     void SetModified(bool modified) override { modifiedCalls.push_back(modified); }
-    bool QuerySaveProject() override {
+    bool QuerySaveProject() override
+    {
         ++queryCalls;
         return cancelQuery;
     }
-    bool AddRecentProject(const std::string &path) override {
+    bool AddRecentProject(const std::string &path) override
+    {
         recent.push_back(path);
         return true;
     }
@@ -63,10 +65,12 @@ public:
 // the test.
 class ScriptedDialogs : public FakeDialogs {
 public:
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override {
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override
+    {
         return Next(request);
     }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override {
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override
+    {
         return Next(request);
     }
 
@@ -74,7 +78,8 @@ public:
     std::vector<TFileDialogRequest> requests;
 
 private:
-    std::optional<std::string> Next(const TFileDialogRequest &request) {
+    std::optional<std::string> Next(const TFileDialogRequest &request)
+    {
         requests.push_back(request);
         if (files.empty()) {
             ADD_FAILURE() << "unexpected file dialog: \"" << request.caption << "\"";
@@ -88,7 +93,8 @@ private:
 
 class ProjectTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_savedDecimals = DecimalNumberCount.load();
         DecimalNumberCount = 2;
         m_previousSink =
@@ -102,7 +108,8 @@ protected:
         host.programFolder = host.openPath = host.savePath = Folder();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const std::string &text : m_coreMessages)
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
         for (const std::string &text : dialogs_->shown)
@@ -121,37 +128,44 @@ protected:
 
     std::string Folder() const { return m_folder.string() + "/"; }
     std::string PathOf(const std::string &name) const { return (m_folder / name).string(); }
-    void WriteFile(const std::string &path, const std::string &bytes) const {
+    void WriteFile(const std::string &path, const std::string &bytes) const
+    {
         std::ofstream file(path, std::ios::binary);
         file << bytes;
         ASSERT_TRUE(file.good()) << path;
     }
-    static std::string ReadFile(const std::string &path) {
+    static std::string ReadFile(const std::string &path)
+    {
         std::ifstream file(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }
 
-    void Answer(std::initializer_list<TAnswer> answers) {
+    void Answer(std::initializer_list<TAnswer> answers)
+    {
         dialogs_->answers.insert(dialogs_->answers.end(), answers);
     }
     void ChooseFile(std::optional<std::string> file) { dialogs_->files.push_back(std::move(file)); }
-    std::vector<TFileDialogRequest> TakeFileRequests() {
+    std::vector<TFileDialogRequest> TakeFileRequests()
+    {
         return std::exchange(dialogs_->requests, {});
     }
     std::vector<std::string> TakeQuestions() { return std::exchange(dialogs_->asked, {}); }
-    std::vector<std::string> TakeMessages() {
+    std::vector<std::string> TakeMessages()
+    {
         std::vector<std::string> all = std::exchange(dialogs_->shown, {});
         for (std::string &text : std::exchange(m_coreMessages, {}))
             all.push_back(std::move(text));
         return all;
     }
 
-    TFrameModel *AddFrame(int left, int top, const TMatrix &matrix, const std::string &title) {
+    TFrameModel *AddFrame(int left, int top, const TMatrix &matrix, const std::string &title)
+    {
         TFrameModel *frame = box->CreateFrame(left, top, &matrix);
         frame->SetTitle(title);
         return frame;
     }
-    TRelation *Relate(TFrameModel *source, TFrameModel *dest, const std::string &title, int step) {
+    TRelation *Relate(TFrameModel *source, TFrameModel *dest, const std::string &title, int step)
+    {
         TRelation *relation = box->AddRelation(source, dest);
         relation->Title = title;
         relation->Step = step;
@@ -174,7 +188,8 @@ private:
 
 // Everything of the desktop a project file keeps, one line per frame and per
 // relation, the relations with the end points of their arrows.
-std::vector<std::string> Describe(const TBoxModel &box) {
+std::vector<std::string> Describe(const TBoxModel &box)
+{
     std::vector<std::string> lines;
     for (const auto &frame : box.Frames()) {
         std::ostringstream line;
@@ -200,18 +215,21 @@ std::vector<std::string> Describe(const TBoxModel &box) {
 }
 
 // A project file, without its declaration, around the given content of Data.
-std::string Body(const std::string &data) {
+std::string Body(const std::string &data)
+{
     return R"(<Sernavik><Identification Version="0.5.2" Version_Int="52" )"
            R"(Ident_String="This is Quorvel Project."/><Data>)" +
            data + "</Data></Sernavik>";
 }
 
-std::string Project(const std::string &data) {
+std::string Project(const std::string &data)
+{
     return R"(<?xml version="1.0" encoding="UTF-8"?>)" + Body(data);
 }
 
 // Item_1 ... Item_n holding these texts.
-std::string Items(const std::vector<std::string> &texts) {
+std::string Items(const std::vector<std::string> &texts)
+{
     std::string xml;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const std::string name = "Item_" + std::to_string(i + 1);
@@ -224,7 +242,8 @@ std::string Items(const std::vector<std::string> &texts) {
 // of these items.
 std::string Frame(int n, const std::string &key, int rows, int cols,
                   const std::vector<std::string> &items, const std::string &extra = "",
-                  const std::string &title = "") {
+                  const std::string &title = "")
+{
     const std::string name = "Frame_" + std::to_string(n);
     return "<" + name + "><Key>" + key + "</Key><Title>" + (title.empty() ? key : title) +
            "</Title>" + extra + "<Matrix RowCount=\"" + std::to_string(rows) + "\" ColCount=\"" +
@@ -232,18 +251,21 @@ std::string Frame(int n, const std::string &key, int rows, int cols,
 }
 
 std::string Relation(int n, const std::string &source, const std::string &dest,
-                     const std::string &title, const std::string &step) {
+                     const std::string &title, const std::string &step)
+{
     const std::string name = "Relation_" + std::to_string(n);
     return "<" + name + "><Source>" + source + "</Source><Dest>" + dest + "</Dest><Title>" + title +
            "</Title><Step>" + step + "</Step></" + name + ">";
 }
 
 // The element tree below node as Name(Child,Child(...)).
-std::string Outline(const pugi::xml_node &node) {
+std::string Outline(const pugi::xml_node &node)
+{
     std::string text = node.name();
     std::string children;
     for (const pugi::xml_node &child : node.children()) {
-        if (child.type() != pugi::node_element) continue;
+        if (child.type() != pugi::node_element)
+            continue;
         children += (children.empty() ? "" : ",") + Outline(child);
     }
     return children.empty() ? text : text + "(" + children + ")";
@@ -255,7 +277,8 @@ using ProjectSave = ProjectTest;
 using ProjectRead = ProjectTest;
 using ProjectOpen = ProjectTest;
 
-TEST_F(ProjectSave, DesktopOpensAgainIntact) {
+TEST_F(ProjectSave, DesktopOpensAgainIntact)
+{
     // Fraction mode commits real and fraction cell texts alike.
     desktopHost.fractionMode = true;
     TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2.5"}, {"-3", "4"}}), "Prices <&> \"net\"");
@@ -296,7 +319,8 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact) {
     EXPECT_TRUE(TakeFileRequests().size() == 1) << "only the first save asked for a name";
 }
 
-TEST_F(ProjectSave, FileLayout) {
+TEST_F(ProjectSave, FileLayout)
+{
     TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2", "3"}, {"4", "5", "6"}}), "A");
     TFrameModel *b = AddFrame(350, 50, MatrixOf({{"3.14159"}}), "B");
     b->SetBounds(350, 50, 260, 210);
@@ -358,7 +382,8 @@ TEST_F(ProjectSave, FileLayout) {
     EXPECT_EQ(box->Frames()[1]->Matrix().GetText(1, 1), "3.14");
 }
 
-TEST_F(ProjectSave, FrameThatDoesNotCommitKeepsItsLastMatrix) {
+TEST_F(ProjectSave, FrameThatDoesNotCommitKeepsItsLastMatrix)
+{
     TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2"}}), "A");
     a->SetCellText(0, 1, "abc");
     ChooseFile(PathOf("warn.xml"));
@@ -371,7 +396,8 @@ TEST_F(ProjectSave, FrameThatDoesNotCommitKeepsItsLastMatrix) {
     EXPECT_STREQ(matrix.child_value("Item_2"), "2.00");
 }
 
-TEST_F(ProjectSave, AsksForANameAndBeforeOverwriting) {
+TEST_F(ProjectSave, AsksForANameAndBeforeOverwriting)
+{
     const std::string target = PathOf("Old Proj.XML");
     WriteFile(target, "old");
     const struct {
@@ -413,7 +439,8 @@ TEST_F(ProjectSave, AsksForANameAndBeforeOverwriting) {
     }
 }
 
-TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete) {
+TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete)
+{
     AddFrame(50, 50, MatrixOf({{"1"}}), "A");
     const std::string target = PathOf("p.xml");
     const struct {
@@ -431,7 +458,8 @@ TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete) {
         SCOPED_TRACE(c.name);
         fs::remove_all(target + ".bak");
         WriteFile(target, "previous");
-        if (!c.obstacle.empty()) fs::create_directories(c.obstacle + "/inside");
+        if (!c.obstacle.empty())
+            fs::create_directories(c.obstacle + "/inside");
         host.projectFileName = target;
         host.backup = c.backup;
         host.modifiedCalls.clear();
@@ -453,11 +481,13 @@ TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete) {
             EXPECT_EQ(shown[0].rfind("The project could not be saved to " + target + ": ", 0), 0u)
                 << shown[0];
         }
-        if (!c.obstacle.empty()) fs::remove_all(c.obstacle);
+        if (!c.obstacle.empty())
+            fs::remove_all(c.obstacle);
     }
 }
 
-TEST_F(ProjectRead, WhatReadingForgives) {
+TEST_F(ProjectRead, WhatReadingForgives)
+{
     desktopHost.initRows = 2;
     desktopHost.initCols = 2;
     const struct {
@@ -525,7 +555,8 @@ TEST_F(ProjectRead, WhatReadingForgives) {
     }
 }
 
-TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName) {
+TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName)
+{
     // Far deeper than any stack would take if it were walked by recursion.
     std::string nested;
     for (int i = 0; i < 100000; ++i)
@@ -610,7 +641,8 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName) {
         SCOPED_TRACE(c.name);
         const std::string path = PathOf("Bad.xml");
         WriteFile(path, c.bytes);
-        if (c.size != 0) fs::resize_file(path, c.size);
+        if (c.size != 0)
+            fs::resize_file(path, c.size);
         box->Clear();
         AddFrame(50, 50, MatrixOf({{"1"}}), "Mine");
         host.projectFileName = PathOf("mine.xml");
@@ -632,7 +664,8 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName) {
     EXPECT_EQ(box->FrameCount(), 1);
 }
 
-TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems) {
+TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems)
+{
     // An exact result longer than a typed number may be reads back as it was
     // written.
     const std::string tiny = "1/1" + std::string(12000, '0');
@@ -647,15 +680,17 @@ TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems) {
     // Fraction texts in a real-mode frame are refused cell by cell; the user
     // hears of it once.
     const std::string many = PathOf("Many.xml");
-    WriteFile(many, Project(R"(<Frames Count="1">)" +
-                            Frame(1, "bbbbbbbbb", 2, 2, {"1/2", "1/3", "1/4", "1/5"}) + "</Frames>"));
+    WriteFile(many,
+              Project(R"(<Frames Count="1">)" +
+                      Frame(1, "bbbbbbbbb", 2, 2, {"1/2", "1/3", "1/4", "1/5"}) + "</Frames>"));
     ASSERT_TRUE(project.OpenProject(many));
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{
                                   "Value added as fraction string, but fraction mode isn`t active. "
                                   "(3 more cells of the project were refused the same way.)"});
 }
 
-TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths) {
+TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths)
+{
     fs::create_directories(PathOf("Sub Dir"));
     const std::string path = PathOf("Sub Dir/Proj.XML");
     WriteFile(path, Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}, "<Mode>1</Mode>") +
@@ -687,7 +722,8 @@ TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths) {
     EXPECT_EQ(host.projectFileName, path);
 }
 
-TEST_F(ProjectOpen, NothingChangesBeforeTheUserAgrees) {
+TEST_F(ProjectOpen, NothingChangesBeforeTheUserAgrees)
+{
     WriteFile(PathOf("p.xml"), Project(""));
     AddFrame(50, 50, MatrixOf({{"1"}}), "Mine");
     host.projectFileName = PathOf("mine.xml");

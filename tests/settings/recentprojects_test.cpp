@@ -10,7 +10,8 @@
 
 namespace {
 
-std::vector<std::string> Texts(const TVariable &list) {
+std::vector<std::string> Texts(const TVariable &list)
+{
     std::vector<std::string> texts;
     for (const TValue &value : list.Values())
         texts.push_back(value.Value.text());
@@ -22,7 +23,8 @@ std::vector<std::string> Texts(const TVariable &list) {
 class RecentProjects : public SettingsTest {
 protected:
     // A project file that exists, by its full path.
-    std::string Project(const std::string &name) {
+    std::string Project(const std::string &name)
+    {
         WriteFile(name, "");
         return Folder() + name;
     }
@@ -30,10 +32,12 @@ protected:
     // Reads a RecentProjects element with the given Count and Recent_<i> texts
     // (an empty text leaves Recent_<i> out) into the list.
     void Read(const std::string &count, const std::vector<std::string> &paths, TVariable &list,
-              const TAddRecentProject &add = {}) {
+              const TAddRecentProject &add = {})
+    {
         pugi::xml_document document;
         pugi::xml_node recent = document.append_child("setup").append_child("RecentProjects");
-        if (!count.empty()) recent.append_attribute("Count").set_value(count.c_str());
+        if (!count.empty())
+            recent.append_attribute("Count").set_value(count.c_str());
         for (std::size_t i = 0; i < paths.size(); ++i)
             if (!paths[i].empty())
                 recent.append_child(("Recent_" + std::to_string(i)).c_str())
@@ -44,7 +48,8 @@ protected:
     }
 };
 
-TEST_F(RecentProjects, AddTakesExistingFilesTrimmedInTheirOwnCase) {
+TEST_F(RecentProjects, AddTakesExistingFilesTrimmedInTheirOwnCase)
+{
     const std::string first = Project("First.QRV");
     const std::string second = Project("second.qrv");
     TVariable list;
@@ -64,7 +69,8 @@ TEST_F(RecentProjects, AddTakesExistingFilesTrimmedInTheirOwnCase) {
     EXPECT_EQ(Texts(list), (std::vector<std::string>{first, second}));
 }
 
-TEST_F(RecentProjects, ReadingRestoresTheStoredOrderOfExistingFiles) {
+TEST_F(RecentProjects, ReadingRestoresTheStoredOrderOfExistingFiles)
+{
     const std::string p0 = Project("p0.qrv");
     const std::string p2 = Project("p2.qrv");
     TVariable list;
@@ -77,7 +83,8 @@ TEST_F(RecentProjects, ReadingRestoresTheStoredOrderOfExistingFiles) {
     EXPECT_EQ(Texts(list), (std::vector<std::string>{p2, p0}));
 }
 
-TEST_F(RecentProjects, AtMostNineAreTakenCountingDownFromTheHighestIndex) {
+TEST_F(RecentProjects, AtMostNineAreTakenCountingDownFromTheHighestIndex)
+{
     // Twelve entries, two of them gone: the nine found first from Recent_11
     // down are 11, 9, 8, 7, 6, 4, 3, 2, 1.
     std::vector<std::string> paths;
@@ -101,7 +108,8 @@ TEST_F(RecentProjects, AtMostNineAreTakenCountingDownFromTheHighestIndex) {
     EXPECT_EQ(list.Count(), 0) << "the list is cleared before the operation fills it";
 }
 
-TEST_F(RecentProjects, CountDecidesWhetherAndHowFarTheListIsRead) {
+TEST_F(RecentProjects, CountDecidesWhetherAndHowFarTheListIsRead)
+{
     const std::string p0 = Project("p0.qrv");
     const std::string p1 = Project("p1.qrv");
     const struct {
@@ -140,7 +148,8 @@ TEST_F(RecentProjects, CountDecidesWhetherAndHowFarTheListIsRead) {
     EXPECT_EQ(list.Count(), 0);
 }
 
-TEST_F(RecentProjects, WritingKeepsAtMostNine) {
+TEST_F(RecentProjects, WritingKeepsAtMostNine)
+{
     TSetup setup(Folder());
     for (int entries : {0, 1, 10}) {
         SCOPED_TRACE(entries);

@@ -19,7 +19,8 @@
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "quorvel-settings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -28,7 +29,8 @@ protected:
             SetMessageSink([this](const std::string &text) { m_messages.push_back(text); });
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         for (const std::string &text : m_messages)
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
         SetMessageSink(std::move(m_previousSink));
@@ -42,13 +44,15 @@ protected:
     std::string Folder() const { return m_folder.string() + "/"; }
     std::filesystem::path PathOf(const std::string &name) const { return m_folder / name; }
 
-    void WriteFile(const std::string &name, const std::string &bytes) const {
+    void WriteFile(const std::string &name, const std::string &bytes) const
+    {
         std::ofstream file(PathOf(name), std::ios::binary);
         file << bytes;
         ASSERT_TRUE(file.good()) << name;
     }
 
-    std::string ReadFile(const std::string &name) const {
+    std::string ReadFile(const std::string &name) const
+    {
         std::ifstream file(PathOf(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(file), {});
     }

@@ -16,7 +16,8 @@
 
 namespace {
 
-std::string Replace(std::string text, const std::string &from, const std::string &to) {
+std::string Replace(std::string text, const std::string &from, const std::string &to)
+{
     for (std::size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -25,7 +26,8 @@ std::string Replace(std::string text, const std::string &from, const std::string
 
 // The file as written by a save, with the program folder for @F@, a TAB for @TAB@
 // and CR LF line ends.
-std::string FileText(const std::string &lines, const std::string &folder) {
+std::string FileText(const std::string &lines, const std::string &folder)
+{
     std::string text = Replace(lines, "@F@", folder);
     text = Replace(text, "@NOTICE@", std::string(NoticeText));
     text = Replace(text, "@TAB@", "\t");
@@ -33,10 +35,12 @@ std::string FileText(const std::string &lines, const std::string &folder) {
 }
 
 // The file's text with the moment of writing masked, after checking its form.
-std::string Masked(const std::string &text) {
+std::string Masked(const std::string &text)
+{
     const std::size_t begin = text.find("<Created>");
     const std::size_t end = text.find("</Created>");
-    if (begin == std::string::npos || end == std::string::npos) return text;
+    if (begin == std::string::npos || end == std::string::npos)
+        return text;
     const std::string created = text.substr(begin + 9, end - begin - 9);
     EXPECT_TRUE(std::regex_match(
         created, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))")))
@@ -215,7 +219,8 @@ struct CommaDecimals : std::numpunct<char> {
 class CommaLocale {
 public:
     CommaLocale()
-        : m_previous(std::locale::global(std::locale(std::locale::classic(), new CommaDecimals))) {}
+        : m_previous(std::locale::global(std::locale(std::locale::classic(), new CommaDecimals)))
+    {}
     ~CommaLocale() { std::locale::global(m_previous); }
 
 private:
@@ -226,7 +231,8 @@ private:
 
 using SetupFile = SettingsTest;
 
-TEST_F(SetupFile, DefaultsAreWrittenInTheFileFormAndReadBack) {
+TEST_F(SetupFile, DefaultsAreWrittenInTheFileFormAndReadBack)
+{
     const TSetup defaults(Folder());
     TVariable recent;
     ASSERT_TRUE(defaults.Save(recent));
@@ -251,7 +257,8 @@ TEST_F(SetupFile, DefaultsAreWrittenInTheFileFormAndReadBack) {
     EXPECT_EQ(recent.Count(), 2) << "a file without recent projects leaves the list alone";
 }
 
-TEST_F(SetupFile, EveryKeyIsReadAndWrittenBackUnchanged) {
+TEST_F(SetupFile, EveryKeyIsReadAndWrittenBackUnchanged)
+{
     std::filesystem::create_directory(PathOf("Projects"));
     WriteFile("Projects/First.qrv", "");
     WriteFile("second project.QRV", "");
@@ -279,7 +286,8 @@ TEST_F(SetupFile, EveryKeyIsReadAndWrittenBackUnchanged) {
     EXPECT_EQ(Masked(ReadFile("setup.xml")), changed);
 }
 
-TEST_F(SetupFile, RealsHaveSixSignificantDigitsAndAFullStopInAnyLocale) {
+TEST_F(SetupFile, RealsHaveSixSignificantDigitsAndAFullStopInAnyLocale)
+{
     const CommaLocale commas;
     const struct {
         double value;
@@ -306,7 +314,8 @@ TEST_F(SetupFile, RealsHaveSixSignificantDigitsAndAFullStopInAnyLocale) {
     }
 }
 
-TEST_F(SetupFile, HandEditedValuesAreReadForgivingly) {
+TEST_F(SetupFile, HandEditedValuesAreReadForgivingly)
+{
     const struct {
         const char *name;
         const char *xml;
@@ -362,7 +371,8 @@ TEST_F(SetupFile, HandEditedValuesAreReadForgivingly) {
         SCOPED_TRACE(c.name);
         WriteFile("setup.xml", c.xml);
         TSetup setup(Folder());
-        if (c.prepare) c.prepare(setup);
+        if (c.prepare)
+            c.prepare(setup);
         TVariable recent;
         ASSERT_TRUE(setup.Load(recent));
         EXPECT_TRUE(c.holds(setup));
@@ -378,7 +388,8 @@ TEST_F(SetupFile, HandEditedValuesAreReadForgivingly) {
     EXPECT_EQ(recent.Count(), 1);
 }
 
-TEST_F(SetupFile, NoFileKeepsTheCurrentValuesSilently) {
+TEST_F(SetupFile, NoFileKeepsTheCurrentValuesSilently)
+{
     TSetup setup(Folder());
     setup.SetInitRowsCount(8);
     TVariable recent;
@@ -386,7 +397,8 @@ TEST_F(SetupFile, NoFileKeepsTheCurrentValuesSilently) {
     EXPECT_EQ(setup.InitRowsCount(), 8);
 }
 
-TEST_F(SetupFile, UnreadableFileIsKeptAsideAndDefaultsAreUsed) {
+TEST_F(SetupFile, UnreadableFileIsKeptAsideAndDefaultsAreUsed)
+{
     const std::string huge = "<setup><Matrix><InitRowsCount>7</InitRowsCount></Matrix><!--" +
                              std::string(4 * 1024 * 1024, ' ') + "--></setup>";
     const struct {
@@ -429,7 +441,8 @@ TEST_F(SetupFile, UnreadableFileIsKeptAsideAndDefaultsAreUsed) {
     }
 }
 
-TEST_F(SetupFile, CopyThatCannotBeKeptIsReported) {
+TEST_F(SetupFile, CopyThatCannotBeKeptIsReported)
+{
     WriteFile("setup.xml", "<setup>");
     std::filesystem::create_directories(PathOf("setup.xml.bad/inside"));
     TSetup setup(Folder());
@@ -447,7 +460,8 @@ TEST_F(SetupFile, CopyThatCannotBeKeptIsReported) {
 // file, and one message with the error's text.
 class FailedSave : public SettingsTest {
 protected:
-    void SaveFailsWith(const std::string &error) {
+    void SaveFailsWith(const std::string &error)
+    {
         TSetup setup(Folder());
         setup.SetInitRowsCount(9);
         EXPECT_FALSE(setup.Save(TVariable()));
@@ -459,14 +473,16 @@ protected:
     const std::string Old = "<setup><Matrix><InitRowsCount>7</InitRowsCount></Matrix></setup>";
 };
 
-TEST_F(FailedSave, TemporaryFileThatCannotBeCreated) {
+TEST_F(FailedSave, TemporaryFileThatCannotBeCreated)
+{
     WriteFile("setup.xml", Old);
     std::filesystem::create_directory(PathOf("setup.xml.tmp"));
     SaveFailsWith("Is a directory");
     EXPECT_TRUE(std::filesystem::is_directory(PathOf("setup.xml.tmp")));
 }
 
-TEST_F(FailedSave, WriteProtectedProgramFolder) {
+TEST_F(FailedSave, WriteProtectedProgramFolder)
+{
     if (geteuid() == 0)
         GTEST_SKIP() << "running as root, where a write-protected folder takes writes";
     WriteFile("setup.xml", Old);
@@ -477,7 +493,8 @@ TEST_F(FailedSave, WriteProtectedProgramFolder) {
 
 using SetupValues = SettingsTest;
 
-TEST_F(SetupValues, ProgramFolderIsEveryDefaultFolder) {
+TEST_F(SetupValues, ProgramFolderIsEveryDefaultFolder)
+{
     const TSetup setup("/opt/quorvel");
     EXPECT_EQ(setup.ProgramFolder(), "/opt/quorvel/");
     EXPECT_EQ(setup.SetupFilePath(), "/opt/quorvel/setup.xml");
@@ -486,7 +503,8 @@ TEST_F(SetupValues, ProgramFolderIsEveryDefaultFolder) {
         EXPECT_EQ(folder, "/opt/quorvel/");
 }
 
-TEST_F(SetupValues, CopyToTakesEverySettingButTheFileName) {
+TEST_F(SetupValues, CopyToTakesEverySettingButTheFileName)
+{
     TSetup source(Folder());
     source.SetSetupFileName("other.xml");
     source.SetOpenPath("/projects/");
@@ -507,7 +525,8 @@ TEST_F(SetupValues, CopyToTakesEverySettingButTheFileName) {
     EXPECT_EQ(source.SetupFileName(), "other.xml");
 }
 
-TEST_F(SetupValues, ColumnAlignmentOutsideItsValuesMeansCentred) {
+TEST_F(SetupValues, ColumnAlignmentOutsideItsValuesMeansCentred)
+{
     const struct {
         std::uint8_t stored;
         TTextAlignment alignment;
@@ -522,7 +541,8 @@ TEST_F(SetupValues, ColumnAlignmentOutsideItsValuesMeansCentred) {
     }
 }
 
-TEST_F(SetupValues, PrintCommonTakesThePictureFolderAndTheFooter) {
+TEST_F(SetupValues, PrintCommonTakesThePictureFolderAndTheFooter)
+{
     TSetup setup(Folder());
     setup.SetSavePathImage("/home/ann/pictures/");
     TRecCommonPrintObject record;
