@@ -1,0 +1,198 @@
+#include "operations/operations.h"
+
+#include "core/cramer.h"
+#include "core/numbers.h"
+
+namespace {
+
+TOperationResult Result(std::unique_ptr<TMatrix> matrix)
+{
+    TOperationResult result;
+    if (matrix)
+        result.matrix = std::move(*matrix);
+    return result;
+}
+
+TOperationResult Message(std::string text)
+{
+    TOperationResult result;
+    result.message = std::move(text);
+    return result;
+}
+
+// The one-cell result frame of a determinant or a rank.
+TOperationResult SingleValue(const Variant &value, TCalcMode mode)
+{
+    TMatrix cell(1, 1);
+    cell.SetMode(mode);
+    // The value's display text is parsed again in the result's mode; an
+    // exact determinant may be longer than a typed number may be.
+    TWrittenNumberTexts longTexts;
+    cell.SetVariant(1, 1, value);
+    TOperationResult result;
+    result.matrix = std::move(cell);
+    return result;
+}
+
+TOperationResult SolveLinearEquations(const TMatrix &coefficients, const TMatrix &rightSides)
+{
+    TCramersRule cramer(coefficients.ColCount());
+    coefficients.CopyTo(cramer.Coefficients);
+    rightSides.CopyTo(cramer.RightSide);
+    if (!cramer.Solve())
+        return Message("No unique solution for equations.");
+    TMatrix x(cramer.Results.Count(), 1);
+    x.SetMode(cramer.Coefficients.Mode());
+    for (int i = 0; i < cramer.Results.Count(); ++i)
+        x.SetItem(i + 1, 1, cramer.Results.At(i));
+    TOperationResult result;
+    result.matrix = std::move(x);
+    return result;
+}
+
+} // namespace
+
+std::optional<std::string> CheckOperand(TUnaryOperation operation, const TMatrix &matrix)
+{
+    if (matrix.IsSquare())
+        return std::nullopt;
+    switch (operation) {
+    case TUnaryOperation::Determinant:
+        return "The determinant needs a square matrix.";
+    case TUnaryOperation::Inversion:
+        return "The inverse needs a square matrix.";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<TOperandRefusal> CheckOperands(TTwoMatrixOperation operation, const TMatrix &first,
+                                             const TMatrix &second)
+{
+    const auto refuse = [](const char *text, TOperand operand) {
+        return std::optional<TOperandRefusal>(TOperandRefusal{text, operand});
+    };
+    switch (operation) {
+    case TTwoMatrixOperation::Addition:
+    case TTwoMatrixOperation::Subtraction:
+        if (first.RowCount() != second.RowCount())
+            return refuse("Matrices haven`t equal rows count.", TOperand::Second);
+        if (first.ColCount() != second.ColCount())
+            return refuse("Matrices haven`t equal columns count.", TOperand::Second);
+        return std::nullopt;
+    case TTwoMatrixOperation::Multiplication:
+        if (first.ColCount() != second.RowCount())
+            return refuse("Condition for multiplication: first matrix columns count must be equal "
+                          "to second matrix rows count.",
+                          TOperand::Second);
+        return std::nullopt;
+    case TTwoMatrixOperation::LinearEquations:
+        if (first.RowCount() != second.RowCount())
+            return refuse("Both matrix rows count must be equal.", TOperand::Second);
+        if (first.RowCount() != first.ColCount())
+            return refuse("Matrix with coefficients is not square matrix.", TOperand::First);
+        if (second.ColCount() != 1)
+            return refuse("Second matrix - \"right sides\" must be one-column vector.",
+                          TOperand::Second);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string OperandDataProblem(TOperand operand)
+{
+    return operand == TOperand::First ? "First matrix data problem."
+                                      : "Second matrix data problem.";
+}
+
+TOperationResult Compute(TUnaryOperation operation, const TMatrix &matrix, TCalcMode mode)
+{
+    switch (operation) {
+    case TUnaryOperation::Transposition:
+        return Result(matrix.Transpose());
+    case TUnaryOperation::Opposition:
+        return Result(matrix.Opposite());
+    case TUnaryOperation::Inversion: {
+        TOperationResult result = Result(matrix.Inverse());
+        // A matrix without an inverse says so instead of showing a frame of
+        // zeros that looks like an answer.
+        if (!result.matrix)
+            result.message = "Matrix is singular - the inverse does not exist.";
+        return result;
+    }
+    case TUnaryOperation::Determinant: {
+        Variant value;
+        TRealFractionItem item;
+        matrix.Determinant(item, value);
+        return SingleValue(value, mode);
+    }
+    case TUnaryOperation::Rank: {
+        Variant value;
+        matrix.Rank(value);
+        return SingleValue(value, mode);
+    }
+    }
+    return {};
+}
+
+TOperationResult Compute(TScalarOperation operation, const TMatrix &matrix, double value)
+{
+    switch (operation) {
+    case TScalarOperation::Addition:
+        return Result(matrix.AddScalar(value));
+    case TScalarOperation::Subtraction:
+        return Result(matrix.SubtractScalar(value));
+    case TScalarOperation::Multiplication:
+        return Result(matrix.MultiplyScalar(value));
+    }
+    return {};
+}
+
+TOperationResult Compute(TTwoMatrixOperation operation, const TMatrix &first, const TMatrix &second)
+{
+    switch (operation) {
+    case TTwoMatrixOperation::Addition:
+        return Result(first.Add(&second));
+    case TTwoMatrixOperation::Subtraction:
+        return Result(first.Subtract(&second));
+    case TTwoMatrixOperation::Multiplication:
+        return Result(first.Multiply(&second));
+    case TTwoMatrixOperation::LinearEquations:
+        return SolveLinearEquations(first, second);
+    }
+    return {};
+}
+
+std::string RelationLabel(TUnaryOperation operation)
+{
+    switch (operation) {
+    case TUnaryOperation::Transposition:
+        return "Transposion";
+    case TUnaryOperation::Opposition:
+        return "Opposition";
+    case TUnaryOperation::Inversion:
+        return "Inversion";
+    case TUnaryOperation::Determinant:
+        return "Determinant";
+    case TUnaryOperation::Rank:
+        return "Rank";
+    }
+    return std::string();
+}
+
+std::string RelationLabel(TScalarOperation operation, double value)
+{
+    const char *sign = operation == TScalarOperation::Addition      ? " + "
+                       : operation == TScalarOperation::Subtraction ? " - "
+                                                                    : " x ";
+    return VariantToStr(Variant(value)) + sign;
+}
+
+std::string RelationLabel(TTwoMatrixOperation operation, TOperand operand)
+{
+    const char *name = operation == TTwoMatrixOperation::Addition         ? "Addition"
+                       : operation == TTwoMatrixOperation::Subtraction    ? "Subtration"
+                       : operation == TTwoMatrixOperation::Multiplication ? "Multiplication"
+                                                                          : "Equations";
+    return std::string(name) + (operand == TOperand::First ? "(left)" : "(right)");
+}

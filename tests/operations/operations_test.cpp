@@ -1,0 +1,218 @@
+#include "operations/operations.h"
+
+#include "tests/core/core_test_support.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class Operations : public CoreTest {};
+
+// A matrix of typed cell texts in the mode.
+TMatrix Make(const Rows &rows, TCalcMode mode = cmReal)
+{
+    TMatrix m(static_cast<int>(rows.size()), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
+    m.SetMode(mode);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            m.SetVariant(static_cast<int>(r + 1), static_cast<int>(c + 1), Variant(rows[r][c]));
+    return m;
+}
+
+TMatrix Zeros(int rows, int cols)
+{
+    TMatrix m(rows, cols);
+    m.Fill(0);
+    return m;
+}
+
+Rows Texts(const TMatrix &m)
+{
+    Rows rows(static_cast<std::size_t>(m.RowCount()));
+    for (int r = 1; r <= m.RowCount(); ++r)
+        for (int c = 1; c <= m.ColCount(); ++c)
+            rows[static_cast<std::size_t>(r - 1)].push_back(m.GetText(r, c));
+    return rows;
+}
+
+TEST_F(Operations, TwoMatrixChecksRefuseWithTheTextAndTheOperandToChange)
+{
+    using Op = TTwoMatrixOperation;
+    const std::string rows = "Matrices haven`t equal rows count.";
+    const std::string columns = "Matrices haven`t equal columns count.";
+    const std::string product = "Condition for multiplication: first matrix columns count must "
+                                "be equal to second matrix rows count.";
+    const std::string equationRows = "Both matrix rows count must be equal.";
+    const std::string notSquare = "Matrix with coefficients is not square matrix.";
+    const std::string notColumn = "Second matrix - \"right sides\" must be one-column vector.";
+    struct Case {
+        Op operation;
+        int firstRows, firstCols, secondRows, secondCols;
+        std::string text; // empty: the operands suit
+        TOperand operand;
+    } cases[] = {
+        {Op::Addition, 2, 3, 2, 3, "", TOperand::Second},
+        {Op::Subtraction, 2, 3, 2, 3, "", TOperand::Second},
+        // Rows are checked before columns.
+        {Op::Addition, 2, 3, 3, 2, rows, TOperand::Second},
+        {Op::Subtraction, 2, 3, 3, 3, rows, TOperand::Second},
+        {Op::Subtraction, 2, 3, 2, 2, columns, TOperand::Second},
+        {Op::Multiplication, 2, 3, 3, 4, "", TOperand::Second},
+        {Op::Multiplication, 2, 3, 2, 3, product, TOperand::Second},
+        {Op::Multiplication, 3, 2, 3, 1, product, TOperand::Second},
+        {Op::LinearEquations, 3, 3, 3, 1, "", TOperand::Second},
+        // Rows first, then the coefficients' shape, then the right sides'.
+        {Op::LinearEquations, 2, 3, 3, 2, equationRows, TOperand::Second},
+        {Op::LinearEquations, 3, 2, 3, 2, notSquare, TOperand::First},
+        {Op::LinearEquations, 3, 3, 3, 2, notColumn, TOperand::Second},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "operation " << static_cast<int>(c.operation) << ", " << c.firstRows << "x"
+                     << c.firstCols << " and " << c.secondRows << "x" << c.secondCols);
+        const auto refusal = CheckOperands(c.operation, Zeros(c.firstRows, c.firstCols),
+                                           Zeros(c.secondRows, c.secondCols));
+        if (c.text.empty()) {
+            EXPECT_FALSE(refusal.has_value()) << refusal->text;
+        } else {
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->text, c.text);
+            EXPECT_EQ(refusal->operand, c.operand);
+        }
+    }
+    EXPECT_EQ(OperandDataProblem(TOperand::First), "First matrix data problem.");
+    EXPECT_EQ(OperandDataProblem(TOperand::Second), "Second matrix data problem.");
+}
+
+TEST_F(Operations, DeterminantAndInverseRefuseAMatrixThatIsNotSquare)
+{
+    using Op = TUnaryOperation;
+    const TMatrix wide = Zeros(2, 3);
+    EXPECT_EQ(CheckOperand(Op::Determinant, wide), "The determinant needs a square matrix.");
+    EXPECT_EQ(CheckOperand(Op::Inversion, wide), "The inverse needs a square matrix.");
+    for (Op op : {Op::Transposition, Op::Opposition, Op::Rank})
+        EXPECT_FALSE(CheckOperand(op, wide).has_value()) << static_cast<int>(op);
+    for (Op op : {Op::Transposition, Op::Opposition, Op::Inversion, Op::Determinant, Op::Rank})
+        EXPECT_FALSE(CheckOperand(op, Zeros(2, 2)).has_value()) << static_cast<int>(op);
+}
+
+TEST_F(Operations, AMatrixWithoutAnInverseGivesTheSingularMessageInBothModes)
+{
+    const std::string singular = "Matrix is singular - the inverse does not exist.";
+    for (TCalcMode mode : {cmReal, cmFraction}) {
+        SCOPED_TRACE(mode);
+        const TOperationResult result =
+            Compute(TUnaryOperation::Inversion, Make({{"1", "2"}, {"2", "4"}}, mode), mode);
+        EXPECT_EQ(result.Matrix(), nullptr);
+        EXPECT_EQ(result.message, singular);
+    }
+    // The calculator offers the inversion for any shape.
+    const TOperationResult wide = Compute(TUnaryOperation::Inversion, Zeros(2, 3), cmReal);
+    EXPECT_FALSE(wide.matrix.has_value());
+    EXPECT_EQ(wide.message, singular);
+
+    const TOperationResult inverse =
+        Compute(TUnaryOperation::Inversion, Make({{"4", "7"}, {"2", "6"}}), cmReal);
+    ASSERT_NE(inverse.Matrix(), nullptr);
+    EXPECT_EQ(inverse.message, "");
+    EXPECT_EQ(Texts(*inverse.matrix), (Rows{{"0.6000", "-0.7000"}, {"-0.2000", "0.4000"}}));
+}
+
+TEST_F(Operations, DeterminantAndRankAreOneCellMatricesInTheGivenMode)
+{
+    using Op = TUnaryOperation;
+    struct Case {
+        Op operation;
+        Rows source;
+        TCalcMode mode;
+        std::string text;
+    } cases[] = {
+        {Op::Determinant, {{"1", "2"}, {"3", "4"}}, cmReal, "-2.0000"},
+        {Op::Determinant, {{"1", "2"}, {"3", "4"}}, cmFraction, "-2/1"},
+        {Op::Determinant, {{"1/2", "1/3"}, {"1/4", "1/5"}}, cmFraction, "1/60"},
+        {Op::Rank, {{"1", "2", "3"}, {"2", "4", "6"}}, cmReal, "1.0000"},
+        {Op::Rank, {{"1", "2", "3"}, {"4", "5", "6"}}, cmFraction, "2"},
+        {Op::Rank, {{"0", "0"}, {"0", "0"}}, cmReal, "0.0000"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const TOperationResult result = Compute(c.operation, Make(c.source, c.mode), c.mode);
+        ASSERT_TRUE(result.matrix.has_value());
+        EXPECT_EQ(result.message, "");
+        EXPECT_EQ(result.matrix->Mode(), c.mode);
+        EXPECT_EQ(Texts(*result.matrix), Rows{{c.text}});
+    }
+}
+
+TEST_F(Operations, AnExactDeterminantLongerThanATypedNumberKeepsEveryDigit)
+{
+    // diag(10^5999, 10^5999): a determinant of 11,999 digits, longer than a
+    // cell may be typed.
+    const std::string big = "1" + std::string(5999, '0');
+    TMatrix m(2, 2);
+    m.SetMode(cmFraction);
+    {
+        TWrittenNumberTexts longTexts;
+        m.SetVariant(1, 1, Variant(big));
+        m.SetVariant(2, 2, Variant(big));
+    }
+    m.SetVariant(1, 2, Variant("0"));
+    m.SetVariant(2, 1, Variant("0"));
+    const TOperationResult result = Compute(TUnaryOperation::Determinant, m, cmFraction);
+    ASSERT_TRUE(result.matrix.has_value());
+    EXPECT_EQ(result.matrix->GetText(1, 1), "1" + std::string(11998, '0'));
+}
+
+TEST_F(Operations, LinearEquations)
+{
+    const TOperationResult solved =
+        Compute(TTwoMatrixOperation::LinearEquations, Make({{"2", "1"}, {"1", "3"}}, cmFraction),
+                Make({{"5"}, {"11/2"}}, cmFraction));
+    ASSERT_TRUE(solved.matrix.has_value());
+    EXPECT_EQ(solved.matrix->Mode(), cmFraction);
+    EXPECT_EQ(Texts(*solved.matrix), (Rows{{"1 9/10"}, {"1 1/5"}}));
+
+    for (TCalcMode mode : {cmReal, cmFraction}) {
+        SCOPED_TRACE(mode);
+        const TOperationResult none =
+            Compute(TTwoMatrixOperation::LinearEquations, Make({{"1", "2"}, {"2", "4"}}, mode),
+                    Make({{"1"}, {"2"}}, mode));
+        EXPECT_FALSE(none.matrix.has_value());
+        EXPECT_EQ(none.message, "No unique solution for equations.");
+    }
+}
+
+TEST_F(Operations, RelationLabelsAreTheTextsProjectFilesHold)
+{
+    using Unary = TUnaryOperation;
+    using Two = TTwoMatrixOperation;
+    const std::pair<Unary, const char *> unary[] = {
+        {Unary::Transposition, "Transposion"},
+        {Unary::Opposition, "Opposition"},
+        {Unary::Inversion, "Inversion"},
+        {Unary::Determinant, "Determinant"},
+        {Unary::Rank, "Rank"},
+    };
+    for (const auto &[operation, label] : unary)
+        EXPECT_EQ(RelationLabel(operation), label);
+
+    const std::pair<Two, const char *> two[] = {
+        {Two::Addition, "Addition"},
+        {Two::Subtraction, "Subtration"},
+        {Two::Multiplication, "Multiplication"},
+        {Two::LinearEquations, "Equations"},
+    };
+    for (const auto &[operation, name] : two) {
+        EXPECT_EQ(RelationLabel(operation, TOperand::First), std::string(name) + "(left)");
+        EXPECT_EQ(RelationLabel(operation, TOperand::Second), std::string(name) + "(right)");
+    }
+
+    EXPECT_EQ(RelationLabel(TScalarOperation::Addition, 2.5), "2.5000 + ");
+    EXPECT_EQ(RelationLabel(TScalarOperation::Subtraction, -1), "-1.0000 - ");
+    EXPECT_EQ(RelationLabel(TScalarOperation::Multiplication, 0.125), "0.1250 x ");
+}
+
+} // namespace
