@@ -1,15 +1,13 @@
 #include "cli/cli.h"
 
-#include "core/cramer.h"
-#include "core/elimination.h"
 #include "core/matrix.h"
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "desktop/gridcommit.h"
+#include "operations/operations.h"
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -238,29 +236,43 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         return Commit(reader.Read(options.positional[index]), mode, std::string());
     };
 
-    using Unary = std::function<std::unique_ptr<TMatrix>(const TMatrix &)>;
-    const std::map<std::string, Unary> unary = {
-        {"show", [](const TMatrix &m) { return TMatrix::CreateCopy(m); }},
-        {"transpose", [](const TMatrix &m) { return m.Transpose(); }},
-        {"neg", [](const TMatrix &m) { return m.Opposite(); }},
-    };
-    using Scalar = std::function<std::unique_ptr<TMatrix>(const TMatrix &, double)>;
-    const std::map<std::string, Scalar> scalar = {
-        {"scalar-add", [](const TMatrix &m, double x) { return m.AddScalar(x); }},
-        {"scalar-sub", [](const TMatrix &m, double x) { return m.SubtractScalar(x); }},
-        {"scalar-mul", [](const TMatrix &m, double x) { return m.MultiplyScalar(x); }},
+    // Each matrix result is printed; a message frame's text ("Matrix is
+    // singular - the inverse does not exist.") is a refusal here.
+    auto present = [&out](const TOperationResult &result) {
+        if (!result.matrix)
+            throw Refusal{result.message};
+        Print(*result.matrix, out);
+        return 0;
     };
 
-    if (auto it = unary.find(command); it != unary.end()) {
+    if (command == "show") {
         Expect(options, 1);
-        Print(*it->second(*one(1)), out);
+        Print(*one(1), out);
         return 0;
     }
+    const std::map<std::string, TUnaryOperation> unary = {
+        {"transpose", TUnaryOperation::Transposition},
+        {"neg", TUnaryOperation::Opposition},
+        {"inv", TUnaryOperation::Inversion},
+        {"det", TUnaryOperation::Determinant},
+        {"rank", TUnaryOperation::Rank},
+    };
+    if (auto it = unary.find(command); it != unary.end()) {
+        Expect(options, 1);
+        auto matrix = one(1);
+        if (auto refusal = CheckOperand(it->second, *matrix))
+            throw Refusal{*refusal};
+        return present(Compute(it->second, *matrix, mode));
+    }
+    const std::map<std::string, TScalarOperation> scalar = {
+        {"scalar-add", TScalarOperation::Addition},
+        {"scalar-sub", TScalarOperation::Subtraction},
+        {"scalar-mul", TScalarOperation::Multiplication},
+    };
     if (auto it = scalar.find(command); it != scalar.end()) {
         Expect(options, 2);
         const double x = ParseScalar(options.positional[1]);
-        Print(*it->second(*one(2), x), out);
-        return 0;
+        return present(Compute(it->second, *one(2), x));
     }
     if (command == "convert") {
         Expect(options, 1);
@@ -271,79 +283,22 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         Print(*matrix, out);
         return 0;
     }
-    if (command == "det" || command == "rank") {
-        Expect(options, 1);
-        auto matrix = one(1);
-        // The one-cell result frame: the value stored with SetVariant in the
-        // mode, so a real determinant shows the configured decimals.
-        TMatrix result(1, 1);
-        result.SetMode(mode);
-        Variant value;
-        if (command == "det") {
-            if (!matrix->IsSquare())
-                throw Refusal{"The determinant needs a square matrix."};
-            TRealFractionItem item;
-            matrix->Determinant(item, value);
-        } else {
-            matrix->Rank(value);
-        }
-        result.SetVariant(1, 1, value);
-        Print(result, out);
-        return 0;
-    }
-    if (command == "inv") {
-        Expect(options, 1);
-        auto matrix = one(1);
-        if (!matrix->IsSquare())
-            throw Refusal{"The inverse needs a square matrix."};
-        auto inverse = matrix->Inverse();
-        if (!inverse)
-            throw Refusal{"Matrix is singular - the inverse does not exist."};
-        Print(*inverse, out);
-        return 0;
-    }
-    if (command == "solve") {
-        Expect(options, 2);
-        auto first = Commit(reader.Read(options.positional[1]), mode, "First matrix data problem.");
-        auto second =
-            Commit(reader.Read(options.positional[2]), mode, "Second matrix data problem.");
-        if (first->RowCount() != second->RowCount())
-            throw Refusal{"Both matrix rows count must be equal."};
-        if (!first->IsSquare())
-            throw Refusal{"Matrix with coefficients is not square matrix."};
-        if (second->ColCount() != 1)
-            throw Refusal{"Second matrix - \"right sides\" must be one-column vector."};
-        TCramersRule cramer(first->ColCount());
-        first->CopyTo(cramer.Coefficients);
-        second->CopyTo(cramer.RightSide);
-        if (!cramer.Solve())
-            throw Refusal{"No unique solution for equations."};
-        TMatrix result(cramer.Results.Count(), 1);
-        result.SetMode(cramer.Coefficients.Mode());
-        for (int i = 0; i < cramer.Results.Count(); ++i)
-            result.SetItem(i + 1, 1, cramer.Results.At(i));
-        Print(result, out);
-        return 0;
-    }
-    if (command == "add" || command == "sub" || command == "mul") {
+    const std::map<std::string, TTwoMatrixOperation> twoMatrix = {
+        {"add", TTwoMatrixOperation::Addition},
+        {"sub", TTwoMatrixOperation::Subtraction},
+        {"mul", TTwoMatrixOperation::Multiplication},
+        {"solve", TTwoMatrixOperation::LinearEquations},
+    };
+    if (auto it = twoMatrix.find(command); it != twoMatrix.end()) {
         Expect(options, 2);
         // The same checks, in the same order, as the two-matrices dialog.
-        auto first = Commit(reader.Read(options.positional[1]), mode, "First matrix data problem.");
+        auto first =
+            Commit(reader.Read(options.positional[1]), mode, OperandDataProblem(TOperand::First));
         auto second =
-            Commit(reader.Read(options.positional[2]), mode, "Second matrix data problem.");
-        if (command == "mul") {
-            if (first->ColCount() != second->RowCount())
-                throw Refusal{"Condition for multiplication: first matrix columns count must be "
-                              "equal to second matrix rows count."};
-            Print(*first->Multiply(second.get()), out);
-            return 0;
-        }
-        if (first->RowCount() != second->RowCount())
-            throw Refusal{"Matrices haven`t equal rows count."};
-        if (first->ColCount() != second->ColCount())
-            throw Refusal{"Matrices haven`t equal columns count."};
-        Print(command == "add" ? *first->Add(second.get()) : *first->Subtract(second.get()), out);
-        return 0;
+            Commit(reader.Read(options.positional[2]), mode, OperandDataProblem(TOperand::Second));
+        if (auto refusal = CheckOperands(it->second, *first, *second))
+            throw Refusal{refusal->text};
+        return present(Compute(it->second, *first, *second));
     }
     throw UsageError{"unknown command '" + command + "'"};
 }
