@@ -7,8 +7,6 @@
 #include "app/matrixdialogs/matrixwizard.h"
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
-#include "core/cramer.h"
-
 #include "core/elimination.h"
 #include "core/helpers.h"
 #include "desktop/gridcommit.h"
@@ -194,93 +192,74 @@ void TFMain::MCloneMatrixClick()
     RefreshDesktop();
 }
 
-void TFMain::RunOneMatrixOperation(const std::string &label,
-                                   std::unique_ptr<TMatrix> (*operation)(const TMatrix &))
+// The result of a one-matrix operation as a new frame linked to its source.
+void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
 {
+    std::optional<TOperationResult> result;
+    {
+        TBusyCursor busy;
+        result = RunLong("Computing..", [operation, matrix = TMatrix(source->Matrix()),
+                                         mode = IsFractionMode() ? cmFraction : cmReal] {
+            return Compute(operation, matrix, mode);
+        });
+        if (!result)
+            return; // cancelled: the desktop stays as it was
+    }
+    TFrameModel *frame = PutResult(result->Matrix(), TPlaceHint{});
+    frame->SetMessage(result->message);
+    LinkResult(source, frame, RelationLabel(operation));
+    SetModified(true);
+}
+
+void TFMain::RunOneMatrixOperation(TUnaryOperation operation)
+{
+    // Offered for a matrix of any shape: one without an inverse gets the
+    // message frame that says so.
     TFrameModel *source = ActiveFrame();
     if (source == nullptr || !source->CommitGrid())
         return;
-    std::shared_ptr<TMatrix> result;
-    {
-        TBusyCursor busy;
-        auto outcome = RunLong("Computing..", [operation, matrix = TMatrix(source->Matrix())] {
-            return std::shared_ptr<TMatrix>(operation(matrix));
-        });
-        if (!outcome)
-            return; // cancelled: the desktop stays as it was
-        result = *outcome;
-    }
-    TFrameModel *frame = PutResult(result.get(), TPlaceHint{});
-    if (!result && label == "Inversion")
-        // A singular matrix has no inverse: say so instead of showing a
-        // frame of zeros that looks like an answer.
-        frame->SetMessage("Matrix is singular - the inverse does not exist.");
-    LinkResult(source, frame, label);
-    SetModified(true);
+    PutUnaryResult(source, operation);
 }
 
 void TFMain::MMatrixTranspositionClick()
 {
-    RunOneMatrixOperation("Transposion", [](const TMatrix &m) { return m.Transpose(); });
+    RunOneMatrixOperation(TUnaryOperation::Transposition);
 }
 
 void TFMain::MMatrixOppositionClick()
 {
-    RunOneMatrixOperation("Opposition", [](const TMatrix &m) { return m.Opposite(); });
+    RunOneMatrixOperation(TUnaryOperation::Opposition);
 }
 
 void TFMain::MMatrixInversionClick()
 {
-    RunOneMatrixOperation("Inversion", [](const TMatrix &m) { return m.Inverse(); });
+    RunOneMatrixOperation(TUnaryOperation::Inversion);
 }
 
-void TFMain::RunSingleValue(bool determinant)
+void TFMain::RunSingleValue(TUnaryOperation operation)
 {
     TFrameModel *source = ActiveFrame();
     if (source == nullptr || !source->CommitGrid())
         return;
     // The grid may have changed shape since the commands were enabled.
-    if (determinant && !source->Matrix().IsSquare()) {
+    if (CheckOperand(operation, source->Matrix())) {
         UpdateTitleAndCommands();
         return;
     }
-    TMatrix result(1, 1);
-    result.SetMode(IsFractionMode() ? cmFraction : cmReal);
-    {
-        TBusyCursor busy;
-        auto value = RunLong("Computing..", [determinant, matrix = TMatrix(source->Matrix())] {
-            Variant value;
-            if (determinant) {
-                TRealFractionItem item;
-                matrix.Determinant(item, value);
-            } else {
-                matrix.Rank(value);
-            }
-            return value;
-        });
-        if (!value)
-            return;
-        // The determinant's display text parsed again in the result's mode;
-        // an exact one may be longer than a typed number may be.
-        TWrittenNumberTexts longTexts;
-        result.SetVariant(1, 1, *value);
-    }
-    TFrameModel *frame = PutResult(&result, TPlaceHint{});
-    LinkResult(source, frame, determinant ? "Determinant" : "Rank");
-    SetModified(true);
+    PutUnaryResult(source, operation);
 }
 
 void TFMain::MMatrixDeterminantClick()
 {
-    RunSingleValue(true);
+    RunSingleValue(TUnaryOperation::Determinant);
 }
 
 void TFMain::MMatrixRankClick()
 {
-    RunSingleValue(false);
+    RunSingleValue(TUnaryOperation::Rank);
 }
 
-void TFMain::RunScalarOperation(int operation)
+void TFMain::RunScalarOperation(TScalarOperation operation)
 {
     TFrameModel *source = ActiveFrame();
     if (source == nullptr || !source->CommitGrid())
@@ -288,90 +267,49 @@ void TFMain::RunScalarOperation(int operation)
     TFScalarOperation dialog(*this);
     dialog.InitScalarOperation(operation);
     if (dialog.exec() == QDialog::Accepted) {
-        const double value = dialog.FValue();
-        const TMatrix &matrix = source->Matrix();
-        std::unique_ptr<TMatrix> result;
-        const char *sign = " + ";
-        switch (dialog.FOperation()) {
-        case 0:
-            result = matrix.AddScalar(value);
-            break;
-        case 1:
-            result = matrix.SubtractScalar(value);
-            sign = " - ";
-            break;
-        default:
-            result = matrix.MultiplyScalar(value);
-            sign = " x ";
-            break;
-        }
-        TFrameModel *frame = PutResult(result.get(), TPlaceHint{});
-        frame->SetMessage(std::string());
-        LinkResult(source, frame, VariantToStr(Variant(value)) + sign);
+        const TOperationResult result =
+            Compute(dialog.Operation(), source->Matrix(), dialog.Value());
+        TFrameModel *frame = PutResult(result.Matrix(), TPlaceHint{});
+        frame->SetMessage(result.message);
+        LinkResult(source, frame, RelationLabel(dialog.Operation(), dialog.Value()));
         SetModified(true);
     }
     FBox->update();
 }
 
-void TFMain::RunTwoMatrixOperation(int operation)
+void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
 {
     TFTwoMatrices dialog(*this);
     dialog.InitTwoMatrices(operation);
     if (dialog.exec() == QDialog::Accepted) {
-        TFrameModel *first = dialog.FFirst();
-        TFrameModel *second = dialog.FSecond();
-        const int chosen = dialog.FOperation();
-        static const char *const Names[] = {"Addition", "Subtration", "Multiplication",
-                                            "Equations"};
-        std::shared_ptr<TMatrix> result;
-        std::string message;
+        TFrameModel *first = dialog.First();
+        TFrameModel *second = dialog.Second();
+        const TTwoMatrixOperation chosen = dialog.Operation();
+        std::optional<TOperationResult> result;
         {
             TBusyCursor busy;
-            auto outcome = RunLong("Computing..", [chosen, a = TMatrix(first->Matrix()),
-                                                   b = TMatrix(second->Matrix())] {
-                switch (chosen) {
-                case 0:
-                    return std::shared_ptr<TMatrix>(a.Add(&b));
-                case 1:
-                    return std::shared_ptr<TMatrix>(a.Subtract(&b));
-                case 2:
-                    return std::shared_ptr<TMatrix>(a.Multiply(&b));
-                default: {
-                    TCramersRule cramer(a.ColCount());
-                    a.CopyTo(cramer.Coefficients);
-                    b.CopyTo(cramer.RightSide);
-                    if (!cramer.Solve())
-                        return std::shared_ptr<TMatrix>();
-                    auto x = std::make_shared<TMatrix>(cramer.Results.Count(), 1);
-                    x->SetMode(cramer.Coefficients.Mode());
-                    for (int i = 0; i < cramer.Results.Count(); ++i)
-                        x->SetItem(i + 1, 1, cramer.Results.At(i));
-                    return x;
-                }
-                }
-            });
-            if (!outcome) {
+            result = RunLong("Computing..",
+                             [chosen, a = TMatrix(first->Matrix()), b = TMatrix(second->Matrix())] {
+                                 return Compute(chosen, a, b);
+                             });
+            if (!result) {
                 FBox->update();
                 return; // cancelled: the desktop stays as it was
             }
-            result = *outcome;
-            if (!result && chosen == 3)
-                message = "No unique solution for equations.";
         }
         TPlaceHint hint;
         hint.First = first;
         hint.Second = second;
         hint.Align = true;
-        TFrameModel *frame = PutResult(result.get(), hint);
-        frame->SetMessage(message);
+        TFrameModel *frame = PutResult(result->Matrix(), hint);
+        frame->SetMessage(result->message);
         // Both relations of one result share one step.
         const int step = m_boxModel.MaxStep() + 1;
-        const std::string name = Names[std::clamp(chosen, 0, 3)];
         TRelation *left = m_boxModel.AddRelation(first, frame);
-        left->Title = name + "(left)";
+        left->Title = RelationLabel(chosen, TOperand::First);
         left->Step = step;
         TRelation *right = m_boxModel.AddRelation(second, frame);
-        right->Title = name + "(right)";
+        right->Title = RelationLabel(chosen, TOperand::Second);
         right->Step = step;
         SetModified(true);
     }

@@ -4,6 +4,7 @@
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
 #include "desktop/projectfile.h"
+#include "operations/operations.h"
 
 #include <QMainWindow>
 
@@ -159,12 +160,13 @@ private:
     TGridView *ConfirmNewData(bool skipQuestion);
     void FillWithRandom(int kind, bool skipQuestion);
     void NewMatrixWithRandom(int kind);
-    void RunOneMatrixOperation(const std::string &label,
-                               std::unique_ptr<TMatrix> (*operation)(const TMatrix &));
-    void RunSingleValue(bool determinant);
-    // Operation 0 addition, 1 subtraction, 2 multiplication (3 linear equations).
-    void RunScalarOperation(int operation);
-    void RunTwoMatrixOperation(int operation);
+    // Transposition, opposition and inversion of the active matrix.
+    void RunOneMatrixOperation(TUnaryOperation operation);
+    // Determinant and rank: a one-cell result.
+    void RunSingleValue(TUnaryOperation operation);
+    void PutUnaryResult(TFrameModel *source, TUnaryOperation operation);
+    void RunScalarOperation(TScalarOperation operation);
+    void RunTwoMatrixOperation(TTwoMatrixOperation operation);
     void MMatrixPropertiesClick();
     void MMatrixWizardClick();
     void MNewMatrixClick();

@@ -149,26 +149,31 @@ void TFMain::CreateActions()
     c.matrixDeterminant.menu =
         item("Determinant of matrix", "matrix_determinant", &TFMain::MMatrixDeterminantClick);
     twin(c.matrixDeterminant, "Compute determinant of matrix");
-    c.matrixScalarAddition.menu =
-        item("Scalar addition..", "scalar_addition", [this] { RunScalarOperation(0); });
+    c.matrixScalarAddition.menu = item("Scalar addition..", "scalar_addition",
+                                       [this] { RunScalarOperation(TScalarOperation::Addition); });
     twin(c.matrixScalarAddition, "Matrix plus constant");
-    c.matrixScalarSubtraction.menu =
-        item("Scalar subtraction..", "scalar_subtraction", [this] { RunScalarOperation(1); });
+    c.matrixScalarSubtraction.menu = item("Scalar subtraction..", "scalar_subtraction", [this] {
+        RunScalarOperation(TScalarOperation::Subtraction);
+    });
     twin(c.matrixScalarSubtraction, "Matrix minus constant");
     c.matrixScalarMultiplication.menu =
-        item("Scalar multiplication..", "scalar_multiplication", [this] { RunScalarOperation(2); });
+        item("Scalar multiplication..", "scalar_multiplication",
+             [this] { RunScalarOperation(TScalarOperation::Multiplication); });
     twin(c.matrixScalarMultiplication, "Matrix multiply constant");
-    c.matrixAddition.menu =
-        item("Matrix addition..", "matrix_addition", [this] { RunTwoMatrixOperation(0); });
+    c.matrixAddition.menu = item("Matrix addition..", "matrix_addition",
+                                 [this] { RunTwoMatrixOperation(TTwoMatrixOperation::Addition); });
     twin(c.matrixAddition, "Two matrix addition");
-    c.matrixSubtraction.menu =
-        item("Matrix subtraction..", "matrix_subtraction", [this] { RunTwoMatrixOperation(1); });
+    c.matrixSubtraction.menu = item("Matrix subtraction..", "matrix_subtraction", [this] {
+        RunTwoMatrixOperation(TTwoMatrixOperation::Subtraction);
+    });
     twin(c.matrixSubtraction, "Two matrix subtraction");
-    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication",
-                                       [this] { RunTwoMatrixOperation(2); });
+    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication", [this] {
+        RunTwoMatrixOperation(TTwoMatrixOperation::Multiplication);
+    });
     twin(c.matrixMultiplication, "Two matrix multiplication ");
-    c.matrixLinearEquations.menu = item("Solving linear equations..", "linear_equations",
-                                        [this] { RunTwoMatrixOperation(3); });
+    c.matrixLinearEquations.menu = item("Solving linear equations..", "linear_equations", [this] {
+        RunTwoMatrixOperation(TTwoMatrixOperation::LinearEquations);
+    });
     twin(c.matrixLinearEquations, "Solving of linear equations");
 
     c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);

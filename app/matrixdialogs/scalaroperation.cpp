@@ -32,10 +32,10 @@ TFScalarOperation::TFScalarOperation(TFMain &main)
     m_valueEdit->setFocus();
 }
 
-void TFScalarOperation::InitScalarOperation(int operation)
+void TFScalarOperation::InitScalarOperation(TScalarOperation operation)
 {
     m_valueEdit->SetValue(1.0);
-    FillComboBoxEx(*m_operationBox, operation,
+    FillComboBoxEx(*m_operationBox, static_cast<int>(operation),
                    {"Scalar addition", "Scalar subtraction", "Scalar multiplication"});
 }
 
@@ -45,6 +45,6 @@ void TFScalarOperation::Button1Click()
     const int operation = SelectedComboExItem(*m_operationBox);
     if (operation < 0)
         return;
-    m_operation = operation;
+    m_operation = static_cast<TScalarOperation>(operation);
     accept();
 }

@@ -57,22 +57,22 @@ TFTwoMatrices::TFTwoMatrices(TFMain &main)
     m_firstBox->setFocus();
 }
 
-void TFTwoMatrices::InitTwoMatrices(int operation)
+void TFTwoMatrices::InitTwoMatrices(TTwoMatrixOperation operation)
 {
     Main().FillOperandCombo(*m_firstBox);
     Main().FillOperandCombo(*m_secondBox);
     if (m_secondBox->count() > 1)
         m_secondBox->setCurrentIndex(1);
-    FillComboBoxEx(*m_operationBox, operation,
+    FillComboBoxEx(*m_operationBox, static_cast<int>(operation),
                    {"Matrix addition", "Matrix subtraction", "Matrix multiplication",
                     "Solve linear equations"});
-    if (operation == 3) {
+    if (operation == TTwoMatrixOperation::LinearEquations) {
         m_firstLabel->setText("Matrix with coefficients");
         m_secondLabel->setText("Right sides (column vector)");
     }
 }
 
-bool TFTwoMatrices::Refuse(const char *message, QWidget &control)
+bool TFTwoMatrices::Refuse(const std::string &message, QWidget &control)
 {
     Dialogs().Message(message);
     control.setFocus();
@@ -91,17 +91,17 @@ void TFTwoMatrices::Button1Click()
     // solution for equations.") holds no matrix to compute with; nor does a
     // list without a frame.
     if (!m_first || m_first->HasMessage() || !m_first->CommitGrid()) {
-        Refuse("First matrix data problem.", *m_firstBox);
+        Refuse(OperandDataProblem(TOperand::First), *m_firstBox);
         return;
     }
     if (!m_second || m_second->HasMessage() || !m_second->CommitGrid()) {
-        Refuse("Second matrix data problem.", *m_secondBox);
+        Refuse(OperandDataProblem(TOperand::Second), *m_secondBox);
         return;
     }
     const int operation = SelectedComboExItem(*m_operationBox);
     if (operation < 0)
         return;
-    m_operation = operation;
+    m_operation = static_cast<TTwoMatrixOperation>(operation);
     if (SizesSuit())
         accept();
 }
@@ -109,32 +109,8 @@ void TFTwoMatrices::Button1Click()
 bool TFTwoMatrices::SizesSuit()
 {
     // The matrices were just committed: their sizes are the grids' sizes.
-    const TMatrix &a = m_first->Matrix();
-    const TMatrix &b = m_second->Matrix();
-    switch (m_operation) {
-    case 0:
-    case 1:
-        if (a.RowCount() != b.RowCount())
-            return Refuse("Matrices haven`t equal rows count.", *m_secondBox);
-        if (a.ColCount() != b.ColCount())
-            return Refuse("Matrices haven`t equal columns count.", *m_secondBox);
+    const auto refusal = CheckOperands(m_operation, m_first->Matrix(), m_second->Matrix());
+    if (!refusal)
         return true;
-    case 2:
-        if (a.ColCount() != b.RowCount())
-            return Refuse("Condition for multiplication: first matrix columns count must be equal "
-                          "to second matrix rows count.",
-                          *m_secondBox);
-        return true;
-    case 3:
-        if (a.RowCount() != b.RowCount())
-            return Refuse("Both matrix rows count must be equal.", *m_secondBox);
-        if (a.RowCount() != a.ColCount())
-            return Refuse("Matrix with coefficients is not square matrix.", *m_firstBox);
-        if (b.ColCount() != 1)
-            return Refuse("Second matrix - \"right sides\" must be one-column vector.",
-                          *m_secondBox);
-        return true;
-    default:
-        return true;
-    }
+    return Refuse(refusal->text, refusal->operand == TOperand::First ? *m_firstBox : *m_secondBox);
 }

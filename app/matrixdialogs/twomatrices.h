@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/matrixdialogs/matrixdialog.h"
+#include "operations/operations.h"
 
 class QComboBox;
 class QLabel;
@@ -8,7 +9,7 @@ class TFrameModel;
 
 // "Two matrices operation": two matrices of the desktop and one of "Matrix
 // addition", "Matrix subtraction", "Matrix multiplication" and "Solve linear
-// equations" (0 to 3). Operands that do not suit the operation are refused.
+// equations". Operands that do not suit the operation are refused.
 class TFTwoMatrices : public TMatrixDialog {
     Q_OBJECT
 public:
@@ -17,16 +18,16 @@ public:
     // Both lists hold every frame of the desktop; the first frame is the
     // first operand and the second frame the second. For linear equations
     // the operands are labelled as coefficients and right sides.
-    void InitTwoMatrices(int operation);
+    void InitTwoMatrices(TTwoMatrixOperation operation);
 
     // Commits both grids and checks the sizes for the operation; the first
     // check that fails is shown and the control to correct gets the focus.
     void Button1Click() override;
 
     // Valid after the dialog was accepted.
-    TFrameModel *FFirst() const { return m_first; }
-    TFrameModel *FSecond() const { return m_second; }
-    int FOperation() const { return m_operation; }
+    TFrameModel *First() const { return m_first; }
+    TFrameModel *Second() const { return m_second; }
+    TTwoMatrixOperation Operation() const { return m_operation; }
 
     QLabel &LFirst() const { return *m_firstLabel; }
     QLabel &LSecond() const { return *m_secondLabel; }
@@ -36,8 +37,9 @@ public:
 
 private:
     // Shows the message and gives the control the focus; always false.
-    bool Refuse(const char *message, QWidget &control);
-    // The size check of the operation.
+    bool Refuse(const std::string &message, QWidget &control);
+    // The size check of the operation; a refusal focuses the list of the
+    // operand it concerns.
     bool SizesSuit();
 
     QLabel *m_firstLabel;
@@ -47,5 +49,5 @@ private:
     QComboBox *m_operationBox;
     TFrameModel *m_first = nullptr;
     TFrameModel *m_second = nullptr;
-    int m_operation = 0;
+    TTwoMatrixOperation m_operation = TTwoMatrixOperation::Addition;
 };

@@ -168,7 +168,7 @@ TEST_F(MatrixDialogs, EachDialogHasItsCaptionTabAndButtons)
          "Matrix wizard", "Matrix settings"},
         {[&] {
              auto d = std::make_unique<TFScalarOperation>(*window);
-             d->InitScalarOperation(0);
+             d->InitScalarOperation(TScalarOperation::Addition);
              return d;
          },
          "Scalar operation", "Specify scalar value and operation"},
@@ -180,7 +180,7 @@ TEST_F(MatrixDialogs, EachDialogHasItsCaptionTabAndButtons)
          "Matrix properties", "Properties"},
         {[&] {
              auto d = std::make_unique<TFTwoMatrices>(*window);
-             d->InitTwoMatrices(0);
+             d->InitTwoMatrices(TTwoMatrixOperation::Addition);
              return d;
          },
          "Two matrices operation", "Specify matrices and operation"},
@@ -378,7 +378,7 @@ TEST_F(MatrixDialogs, ScalarValueTakesEitherDecimalMarkAndCountsNoNumberAsOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         TFScalarOperation dialog(*window);
-        dialog.InitScalarOperation(2);
+        dialog.InitScalarOperation(TScalarOperation::Multiplication);
         auto *edit = dialog.EValue().findChild<QLineEdit *>();
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->text(), "1");
@@ -387,14 +387,14 @@ TEST_F(MatrixDialogs, ScalarValueTakesEitherDecimalMarkAndCountsNoNumberAsOne)
         dialog.show();
         QTest::keyClick(&dialog.EValue(), Qt::Key_Return);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
-        EXPECT_DOUBLE_EQ(dialog.FValue(), c.value);
-        EXPECT_EQ(dialog.FOperation(), 2);
+        EXPECT_DOUBLE_EQ(dialog.Value(), c.value);
+        EXPECT_EQ(dialog.Operation(), TScalarOperation::Multiplication);
     }
     QLocale::setDefault(QLocale::c());
 
     // Letters cannot be typed; the arrows step by one.
     TFScalarOperation dialog(*window);
-    dialog.InitScalarOperation(0);
+    dialog.InitScalarOperation(TScalarOperation::Addition);
     auto *edit = dialog.EValue().findChild<QLineEdit *>();
     edit->clear();
     QTest::keyClicks(&dialog.EValue(), "x2,y5");
@@ -408,7 +408,7 @@ TEST_F(MatrixDialogs, ScalarValueTakesEitherDecimalMarkAndCountsNoNumberAsOne)
 TEST_F(MatrixDialogs, ScalarOperationPreselectsTheCommandsChoiceAndReadsTheUsers)
 {
     TFScalarOperation dialog(*window);
-    dialog.InitScalarOperation(1);
+    dialog.InitScalarOperation(TScalarOperation::Subtraction);
     QStringList items;
     for (int i = 0; i < dialog.COperation().count(); ++i)
         items << dialog.COperation().itemText(i);
@@ -419,11 +419,11 @@ TEST_F(MatrixDialogs, ScalarOperationPreselectsTheCommandsChoiceAndReadsTheUsers
     dialog.COperation().setCurrentIndex(2);
     dialog.Button1().click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.FOperation(), 2);
+    EXPECT_EQ(dialog.Operation(), TScalarOperation::Multiplication);
 
     // Without a selection the dialog stays open.
     TFScalarOperation none(*window);
-    none.InitScalarOperation(3);
+    none.InitScalarOperation(static_cast<TScalarOperation>(3));
     none.Button1Click();
     EXPECT_NE(none.result(), QDialog::Accepted);
 }
@@ -478,7 +478,7 @@ TEST_F(MatrixDialogs, TwoMatricesListTheFramesAndRelabelForEquations)
     MakeFrame(2, 2);
     for (int operation = 0; operation < 4; ++operation) {
         TFTwoMatrices dialog(*window);
-        dialog.InitTwoMatrices(operation);
+        dialog.InitTwoMatrices(static_cast<TTwoMatrixOperation>(operation));
         EXPECT_EQ(dialog.CFirst().count(), 3);
         EXPECT_EQ(dialog.CFirst().currentText().toStdString(), a->Title());
         EXPECT_EQ(dialog.CSecond().currentText().toStdString(), b->Title());
@@ -547,7 +547,7 @@ TEST_F(MatrixDialogs, TwoMatricesRefuseOperandsThatDoNotSuitTheOperation)
                                         << ", operation " << c.operation);
         dialogs->messages.clear();
         TFTwoMatrices dialog(*window);
-        dialog.InitTwoMatrices(c.operation);
+        dialog.InitTwoMatrices(static_cast<TTwoMatrixOperation>(c.operation));
         Select(dialog.CFirst(), c.first);
         Select(dialog.CSecond(), c.second);
         dialog.Button1().setFocus();
@@ -555,9 +555,9 @@ TEST_F(MatrixDialogs, TwoMatricesRefuseOperandsThatDoNotSuitTheOperation)
         if (c.message.empty()) {
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_TRUE(dialogs->messages.empty());
-            EXPECT_EQ(dialog.FFirst(), c.first);
-            EXPECT_EQ(dialog.FSecond(), c.second);
-            EXPECT_EQ(dialog.FOperation(), c.operation);
+            EXPECT_EQ(dialog.First(), c.first);
+            EXPECT_EQ(dialog.Second(), c.second);
+            EXPECT_EQ(static_cast<int>(dialog.Operation()), c.operation);
         } else {
             EXPECT_NE(dialog.result(), QDialog::Accepted);
             EXPECT_EQ(dialogs->messages, std::vector<std::string>{c.message});
