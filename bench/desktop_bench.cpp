@@ -4,26 +4,12 @@
 #include "bench_support.h"
 
 #include "desktop/boxmodel.h"
-#include "desktop/desktophost.h"
 #include "desktop/views/box.h"
+#include "fakehost.h"
 
 #include <QApplication>
 
 namespace {
-
-class BenchHost : public TDesktopHost {
-public:
-    void SetModified(bool) override {}
-    void UpdateTitleAndCommands() override {}
-    bool IsFractionMode() const override { return fraction; }
-    int InitRowsCount() const override { return 3; }
-    int InitColsCount() const override { return 3; }
-    TTextAlignment ColumnAlignment() const override { return TTextAlignment::Center; }
-    bool ClearDeleteQuestion() const override { return false; }
-    void RequestCloseMatrix(TFrameModel *) override {}
-    void ShowHint(const std::string &) override {}
-    bool fraction = false;
-};
 
 QApplication &App()
 {
@@ -40,8 +26,9 @@ bench::Body FillAndCommit(TCalcMode mode, bool withWidget)
 {
     return [=](benchmark::State &state) {
         App();
-        BenchHost host;
-        host.fraction = mode == cmFraction;
+        FakeHost host;
+        host.clearDeleteQuestion = false;
+        host.fractionMode = mode == cmFraction;
         TBoxModel model(host);
         std::unique_ptr<TBox> box;
         if (withWidget) {

@@ -1,78 +1,10 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include "generalhelpers.h"
 
-// How a text sits in its box: the grid's columns and headers, printed
-// columns. The values are those the settings store.
-enum class TTextAlignment { Left = 0, Center = 1, Right = 2 };
-
-// Colours are 32-bit values with red in the low byte: red + green * 256 + blue * 65536.
-using TColor = std::uint32_t;
-constexpr TColor RGBColor(int r, int g, int b)
-{
-    return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
-}
-
-inline constexpr TColor ColorSelectedGray = RGBColor(230, 230, 230);
-inline constexpr TColor ColorLightRed = RGBColor(245, 71, 106);
-inline constexpr TColor ColorGreen = RGBColor(99, 167, 54);
-inline constexpr TColor ColorLighterGreen = RGBColor(170, 231, 152);
-inline constexpr TColor ColorViolet = RGBColor(74, 61, 245);
-
-struct TNamedColor {
-    const char *name;
-    TColor color;
-};
-
-// The named colours of the colour drop-downs, in the order they are offered.
-inline constexpr std::array<TNamedColor, 17> ColorNames = {{
-    {"Dark red", RGBColor(185, 0, 0)},
-    {"Light pink", RGBColor(255, 164, 209)},
-    {"Light green", RGBColor(3, 192, 60)},
-    {"Orange", RGBColor(255, 128, 64)},
-    {"Green", ColorGreen},
-    {"Light red", ColorLightRed},
-    {"Blue", RGBColor(91, 115, 196)},
-    {"Yellow", RGBColor(249, 251, 155)},
-    {"Gray", RGBColor(148, 148, 148)},
-    {"Fuchsia", RGBColor(207, 118, 189)},
-    {"Lighter green", ColorLighterGreen},
-    {"Light blue", RGBColor(126, 221, 226)},
-    {"Sand", RGBColor(181, 176, 130)},
-    {"Dark yellow", RGBColor(244, 202, 53)},
-    {"Light gray", RGBColor(209, 209, 209)},
-    {"Violet", ColorViolet},
-    {"Selected gray", ColorSelectedGray},
-}};
-
-// The letters random titles are made of.
-inline constexpr std::string_view RandomTextAlphabet = "ABCDEFGHIJKLMNOPQWXY";
+// Helpers that depend on the number model. The general ones (texts,
+// colours, random values) are in generalhelpers.h, a library of their own.
 
 // Once at program start, before any window: seeds the random generator and
 // sets the display globals.
 void InitializeHelpers();
-
-// Texts are UTF-8; lengths count characters, not bytes.
-std::string FitText(std::string_view text, int length, bool padRight);
-// Length -1 means 20; alignment 1 puts the blanks in front.
-std::string FitTextDefault(std::string_view text, int length, int alignment);
-std::string ShortenText(std::string_view text, int maxLength, bool keepStart);
-// Trims the text in place, then removes the suffix when the text ends with it.
-bool RemoveSuffix(std::string &text, std::string_view suffix);
-bool IsBlank(std::string_view text);
-std::string ReplaceAll(std::string_view text, std::string_view oldPart, std::string_view newPart);
-
-std::string RandomText(int count);
-int RandomInt(int lowest, int highest);
-// At most four decimals, in [min(a, b), max(a, b)).
-double RandomReal(double a, double b);
-
-struct TIntPoint {
-    int x = 0;
-    int y = 0;
-};
-// Angle of the direction from P2 to P1 in degrees, from 0 up to 360.
-double DirectionAngle(TIntPoint p1, TIntPoint p2);

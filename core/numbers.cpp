@@ -8,11 +8,6 @@
 
 namespace {
 
-bool IsBlankChar(char c)
-{
-    return static_cast<unsigned char>(c) <= ' ';
-}
-
 // Whether a number text (digits, an optional ".", an optional exponent)
 // is at least 1 in magnitude, judged from its digits alone.
 bool MagnitudeAboveOne(const std::string &clean)
@@ -176,17 +171,6 @@ TWrittenNumberTexts::TWrittenNumberTexts() : m_previous(numberTextLimit)
 TWrittenNumberTexts::~TWrittenNumberTexts()
 {
     numberTextLimit = m_previous;
-}
-
-std::string Trim(std::string_view text)
-{
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsBlankChar(text[first]))
-        ++first;
-    while (last > first && IsBlankChar(text[last - 1]))
-        --last;
-    return std::string(text.substr(first, last - first));
 }
 
 bool IsIntegerStr(std::string_view text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bigint.h"
+#include "generalhelpers.h" // Trim
 #include "variant.h"
 
 #include <atomic>
@@ -59,8 +60,8 @@ struct TRealFractionItem {
 };
 
 // Text routines shared by grids, dialogs and the number model. "." is the
-// decimal mark; "," is accepted as the other one where said.
-std::string Trim(std::string_view text);
+// decimal mark; "," is accepted as the other one where said. Trim is one of
+// the general helpers.
 bool IsIntegerStr(std::string_view text);
 bool IsFloatStr(std::string_view text);
 bool CheckFloatStr(std::string &text);

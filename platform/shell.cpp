@@ -1,6 +1,6 @@
 #include "platform/shell.h"
 
-#include "core/helpers.h"
+#include "core/generalhelpers.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -9,16 +9,53 @@
 #include <filesystem>
 #include <system_error>
 
+namespace {
+
+bool DesktopLaunch(const TShellLaunch &launch)
+{
+    const QString target = QString::fromStdString(launch.target);
+    if (launch.kind == TShellLaunch::TKind::OpenUrl)
+        return QDesktopServices::openUrl(QUrl(target));
+    QStringList arguments;
+    for (const std::string &argument : launch.arguments)
+        arguments << QString::fromStdString(argument);
+    return QProcess::startDetached(target, arguments);
+}
+
+TShellLauncher &Launcher()
+{
+    static TShellLauncher launcher = DesktopLaunch;
+    return launcher;
+}
+
+} // namespace
+
+TShellLauncher SetShellLauncher(TShellLauncher launcher)
+{
+    if (!launcher)
+        launcher = DesktopLaunch;
+    std::swap(Launcher(), launcher);
+    return launcher;
+}
+
 bool ShellOpen(const std::string &file, const std::string &parameters)
 {
     const QString target = QString::fromStdString(file);
     const QFileInfo info(target);
-    if (info.isFile() && info.isExecutable())
-        return QProcess::startDetached(info.absoluteFilePath(),
-                                       QProcess::splitCommand(QString::fromStdString(parameters)));
+    TShellLaunch launch;
+    if (info.isFile() && info.isExecutable()) {
+        launch.kind = TShellLaunch::TKind::StartProgram;
+        launch.target = info.absoluteFilePath().toStdString();
+        for (const QString &argument : QProcess::splitCommand(QString::fromStdString(parameters)))
+            launch.arguments.push_back(argument.toStdString());
+        return Launcher()(launch);
+    }
     const QUrl url =
         info.exists() ? QUrl::fromLocalFile(info.absoluteFilePath()) : QUrl::fromUserInput(target);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (!url.isValid())
+        return false;
+    launch.target = url.toString(QUrl::FullyEncoded).toStdString();
+    return Launcher()(launch);
 }
 
 bool DeleteFolder(std::string path)

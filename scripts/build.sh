@@ -7,5 +7,7 @@ generator=()
 if command -v ninja >/dev/null 2>&1 && [ ! -f "$build/CMakeCache.txt" ]; then
   generator=(-G Ninja)
 fi
-cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release
+# QUORVEL_WERROR=ON (as CI sets it) makes every compiler warning an error.
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DQUORVEL_WERROR="${QUORVEL_WERROR:-OFF}"
 cmake --build "$build" --parallel "$(nproc)"

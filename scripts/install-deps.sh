@@ -9,6 +9,7 @@ PACKAGES=(
   libpugixml-dev libcurl4-openssl-dev libflint-dev libgmp-dev libeigen3-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-liberation2
+  clang-format git
 )
 # Extra packages may be named on the command line (the driving tools, say).
 PACKAGES+=("$@")

@@ -9,7 +9,7 @@
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
-#include "platform/dialogs.h"
+#include "scripteddialogs.h"
 #include "settings/setup.h"
 
 #include <QApplication>
@@ -28,64 +28,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
-#include <deque>
-
 namespace {
-
-class ScriptedDialogs : public TDialogService {
-public:
-    struct Reply {
-        TAnswer answer;
-        bool untick = false; // tick "Do not show it again"
-    };
-    void Message(const std::string &text) override { ADD_FAILURE() << "message: " << text; }
-    void Information(const std::string &text) override { ADD_FAILURE() << "information: " << text; }
-    void Error(const std::string &text) override { ADD_FAILURE() << "error: " << text; }
-    TAnswer Ask(const std::string &text, bool) override { return Next(text).answer; }
-    TAnswer AskYesNo(const std::string &text, bool &showFlag) override
-    {
-        if (!showFlag)
-            return TAnswer::NotAsked;
-        const Reply reply = Next(text);
-        if (reply.untick)
-            showFlag = false;
-        return reply.answer;
-    }
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override
-    {
-        return NextFile();
-    }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override
-    {
-        return NextFile();
-    }
-
-    std::optional<std::string> NextFile()
-    {
-        if (files.empty()) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return std::nullopt;
-        }
-        std::optional<std::string> file = files.front();
-        files.pop_front();
-        return file;
-    }
-    std::deque<std::optional<std::string>> files;
-
-    Reply Next(const std::string &text)
-    {
-        asked.push_back(text);
-        if (replies.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text;
-            return {TAnswer::No};
-        }
-        const Reply reply = replies.front();
-        replies.pop_front();
-        return reply;
-    }
-    std::deque<Reply> replies;
-    std::vector<std::string> asked;
-};
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -100,6 +43,8 @@ protected:
     {
         window.reset();
         EXPECT_TRUE(dialogs->replies.empty()) << "answers left unused";
+        for (const std::string &text : dialogs->shown)
+            ADD_FAILURE() << "message box: " << text;
         SetDialogService(nullptr);
     }
     void Open()

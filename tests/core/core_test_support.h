@@ -6,8 +6,8 @@
 // the core shows one anyway.
 
 #include "core/bigint.h"
-#include "core/messages.h"
 #include "core/numbers.h"
+#include "messagerecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +21,17 @@ protected:
     {
         m_savedDecimals = DecimalNumberCount.load();
         DecimalNumberCount = 4;
-        m_previousSink =
-            SetMessageSink([this](const std::string &text) { m_messages.push_back(text); });
     }
 
     void TearDown() override
     {
-        for (const std::string &text : m_messages)
+        for (const std::string &text : m_messages.Take())
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
-        SetMessageSink(std::move(m_previousSink));
         DecimalNumberCount = m_savedDecimals;
     }
 
     // The messages shown since the last call; they count as expected.
-    std::vector<std::string> TakeMessages() { return std::exchange(m_messages, {}); }
+    std::vector<std::string> TakeMessages() { return m_messages.Take(); }
 
     void ExpectNoMessage()
     {
@@ -49,8 +46,7 @@ protected:
     }
 
 private:
-    std::vector<std::string> m_messages;
-    MessageSink m_previousSink;
+    MessageRecorder m_messages;
     int m_savedDecimals = 4;
 };
 

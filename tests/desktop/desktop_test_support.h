@@ -1,89 +1,25 @@
 #pragma once
 
-// What every desktop test shares: a host that stands in for the main window
-// (settings, calculation mode, and a record of what the desktop asked of it),
-// a dialog service that answers questions from a queue and fails the test on
-// a question nobody expected, and a message sink that records what the core
-// would have shown. Messages and questions a test does not claim fail it.
+// What every desktop test shares: the fake host that stands in for the main
+// window, the scripted dialog service (which fails the test on a question or
+// file dialog nobody expected), and a recorder of what the core would have
+// shown. Messages and questions a test does not claim fail it.
 
-#include "core/messages.h"
 #include "core/numbers.h"
 #include "desktop/boxmodel.h"
-#include "desktop/desktophost.h"
 #include "desktop/framemodel.h"
-#include "platform/dialogs.h"
+#include "fakehost.h"
+#include "messagerecorder.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
-
-class FakeHost : public TDesktopHost {
-public:
-    void SetModified(bool modified) override { modifiedCalls.push_back(modified); }
-    void UpdateTitleAndCommands() override { ++updateCalls; }
-    bool IsFractionMode() const override { return fractionMode; }
-    int InitRowsCount() const override { return initRows; }
-    int InitColsCount() const override { return initCols; }
-    TTextAlignment ColumnAlignment() const override { return alignment; }
-    bool ClearDeleteQuestion() const override { return clearDeleteQuestion; }
-    void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
-    void ShowHint(const std::string &text) override { hints.push_back(text); }
-
-    bool fractionMode = false;
-    int initRows = 3;
-    int initCols = 3;
-    TTextAlignment alignment = TTextAlignment::Center;
-    bool clearDeleteQuestion = true;
-
-    std::vector<bool> modifiedCalls;
-    int updateCalls = 0;
-    std::vector<TFrameModel *> closeRequests;
-    std::vector<std::string> hints;
-};
-
-class FakeDialogs : public TDialogService {
-public:
-    void Message(const std::string &text) override { shown.push_back(text); }
-    void Information(const std::string &text) override { shown.push_back(text); }
-    void Error(const std::string &text) override { shown.push_back(text); }
-    TAnswer Ask(const std::string &text, bool) override
-    {
-        asked.push_back(text);
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: \"" << text << "\"";
-            return TAnswer::No;
-        }
-        const TAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    TAnswer AskYesNo(const std::string &text, bool &showFlag) override
-    {
-        if (!showFlag)
-            return TAnswer::NotAsked;
-        return Ask(text, false);
-    }
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override
-    {
-        ADD_FAILURE() << "unexpected open dialog: \"" << request.caption << "\"";
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override
-    {
-        ADD_FAILURE() << "unexpected save dialog: \"" << request.caption << "\"";
-        return std::nullopt;
-    }
-
-    std::deque<TAnswer> answers;
-    std::vector<std::string> asked;
-    std::vector<std::string> shown;
-};
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -91,33 +27,30 @@ protected:
     {
         m_savedDecimals = DecimalNumberCount.load();
         DecimalNumberCount = 2;
-        m_previousSink =
-            SetMessageSink([this](const std::string &text) { m_coreMessages.push_back(text); });
-        auto dialogs = std::make_unique<FakeDialogs>();
+        auto dialogs = std::make_unique<ScriptedDialogs>();
         m_dialogs = dialogs.get();
         m_previousDialogs = SetDialogService(std::move(dialogs));
     }
 
     void TearDown() override
     {
-        for (const std::string &text : m_coreMessages)
+        for (const std::string &text : m_coreMessages.Take())
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
         for (const std::string &text : m_dialogs->shown)
             ADD_FAILURE() << "unexpected message box: \"" << text << "\"";
         for (const std::string &text : m_dialogs->asked)
             ADD_FAILURE() << "unclaimed question: \"" << text << "\"";
-        if (!m_dialogs->answers.empty())
-            ADD_FAILURE() << m_dialogs->answers.size() << " prepared answer(s) never used";
+        if (!m_dialogs->replies.empty())
+            ADD_FAILURE() << m_dialogs->replies.size() << " prepared answer(s) never used";
         box.reset();
         SetDialogService(std::move(m_previousDialogs));
-        SetMessageSink(std::move(m_previousSink));
         DecimalNumberCount = m_savedDecimals;
     }
 
     // The next questions get these answers, in order.
     void Answer(std::initializer_list<TAnswer> answers)
     {
-        m_dialogs->answers.insert(m_dialogs->answers.end(), answers);
+        m_dialogs->replies.insert(m_dialogs->replies.end(), answers.begin(), answers.end());
     }
     // The questions asked since the last call; they count as expected.
     std::vector<std::string> TakeQuestions() { return std::exchange(m_dialogs->asked, {}); }
@@ -126,7 +59,7 @@ protected:
     std::vector<std::string> TakeMessages()
     {
         std::vector<std::string> all = std::exchange(m_dialogs->shown, {});
-        for (std::string &text : std::exchange(m_coreMessages, {}))
+        for (std::string &text : m_coreMessages.Take())
             all.push_back(std::move(text));
         return all;
     }
@@ -154,10 +87,9 @@ protected:
     std::unique_ptr<TBoxModel> box = std::make_unique<TBoxModel>(host);
 
 private:
-    FakeDialogs *m_dialogs = nullptr;
+    ScriptedDialogs *m_dialogs = nullptr;
     std::unique_ptr<TDialogService> m_previousDialogs;
-    std::vector<std::string> m_coreMessages;
-    MessageSink m_previousSink;
+    MessageRecorder m_coreMessages;
     int m_savedDecimals = 4;
 };
 

@@ -1,11 +1,11 @@
 // The desktop's widgets on the offscreen platform: frames where the model
 // puts them, title bars, relations in the pictures, keys and dragging.
 #include "desktop/boxmodel.h"
-#include "desktop/desktophost.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
-#include "platform/dialogs.h"
+#include "fakehost.h"
+#include "scripteddialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,57 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <deque>
-
 namespace {
-
-class FakeHost : public TDesktopHost {
-public:
-    void SetModified(bool modified) override { this->modified = modified; }
-    void UpdateTitleAndCommands() override {}
-    bool IsFractionMode() const override { return fraction; }
-    int InitRowsCount() const override { return 3; }
-    int InitColsCount() const override { return 3; }
-    TTextAlignment ColumnAlignment() const override { return TTextAlignment::Center; }
-    bool ClearDeleteQuestion() const override { return true; }
-    void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
-    void ShowHint(const std::string &text) override { hints.push_back(text); }
-
-    bool fraction = false;
-    bool modified = false;
-    std::vector<TFrameModel *> closeRequests;
-    std::vector<std::string> hints;
-};
-
-// Answers questions from a script; any question not scripted fails the test.
-class ScriptedDialogs : public TDialogService {
-public:
-    void Message(const std::string &text) override { ADD_FAILURE() << "message: " << text; }
-    void Information(const std::string &text) override { ADD_FAILURE() << "information: " << text; }
-    void Error(const std::string &text) override { ADD_FAILURE() << "error: " << text; }
-    TAnswer Ask(const std::string &text, bool) override
-    {
-        asked.push_back(text);
-        if (answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text;
-            return TAnswer::No;
-        }
-        const TAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-    TAnswer AskYesNo(const std::string &text, bool &showFlag) override
-    {
-        if (!showFlag)
-            return TAnswer::NotAsked;
-        return Ask(text, false);
-    }
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override { return {}; }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override { return {}; }
-
-    std::deque<TAnswer> answers;
-    std::vector<std::string> asked;
-};
 
 class DesktopViews : public ::testing::Test {
 protected:
@@ -85,6 +35,8 @@ protected:
     {
         box.reset();
         model.reset();
+        for (const std::string &text : m_dialogs->shown)
+            ADD_FAILURE() << "unexpected message box: \"" << text << "\"";
         SetDialogService(nullptr);
     }
 
@@ -234,7 +186,7 @@ TEST_F(DesktopViews, GridKeys)
 
 TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
 {
-    host.fraction = true;
+    host.fractionMode = true;
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     model->AddRelation(a, b)->Title = "Transposion";

@@ -9,7 +9,7 @@
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
 #include "core/numbers.h"
-#include "platform/dialogs.h"
+#include "scripteddialogs.h"
 #include "settings/setup.h"
 
 #include <QApplication>
@@ -26,45 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
 
 namespace {
-
-class ScriptedDialogs : public TDialogService {
-public:
-    void Message(const std::string &text) override { messages.push_back(text); }
-    void Information(const std::string &text) override { ADD_FAILURE() << "information: " << text; }
-    void Error(const std::string &text) override { errors.push_back(text); }
-    TAnswer Ask(const std::string &text, bool) override
-    {
-        asked.push_back(text);
-        if (replies.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text;
-            return TAnswer::No;
-        }
-        const TAnswer answer = replies.front();
-        replies.pop_front();
-        return answer;
-    }
-    TAnswer AskYesNo(const std::string &text, bool &) override { return Ask(text, false); }
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override
-    {
-        ADD_FAILURE() << "unexpected file dialog";
-        return std::nullopt;
-    }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override
-    {
-        return OpenFileName({});
-    }
-
-    std::deque<TAnswer> replies;
-    std::vector<std::string> asked;
-    std::vector<std::string> messages;
-    std::vector<std::string> errors;
-};
 
 using Rows = std::vector<std::vector<double>>;
 
@@ -84,6 +50,8 @@ protected:
     {
         window.reset();
         EXPECT_TRUE(dialogs->replies.empty()) << "answers left unused";
+        for (const std::string &text : dialogs->informations)
+            ADD_FAILURE() << "information: " << text;
         SetDialogService(nullptr);
     }
 

@@ -61,44 +61,12 @@ public:
     int updateCalls = 0;
 };
 
-// Answers file dialogs from a queue as well; a dialog nobody expected fails
-// the test.
-class ScriptedDialogs : public FakeDialogs {
-public:
-    std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override
-    {
-        return Next(request);
-    }
-    std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override
-    {
-        return Next(request);
-    }
-
-    std::deque<std::optional<std::string>> files;
-    std::vector<TFileDialogRequest> requests;
-
-private:
-    std::optional<std::string> Next(const TFileDialogRequest &request)
-    {
-        requests.push_back(request);
-        if (files.empty()) {
-            ADD_FAILURE() << "unexpected file dialog: \"" << request.caption << "\"";
-            return std::nullopt;
-        }
-        std::optional<std::string> file = files.front();
-        files.pop_front();
-        return file;
-    }
-};
-
 class ProjectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_savedDecimals = DecimalNumberCount.load();
         DecimalNumberCount = 2;
-        m_previousSink =
-            SetMessageSink([this](const std::string &text) { m_coreMessages.push_back(text); });
         auto dialogs = std::make_unique<ScriptedDialogs>();
         dialogs_ = dialogs.get();
         m_previousDialogs = SetDialogService(std::move(dialogs));
@@ -110,17 +78,16 @@ protected:
 
     void TearDown() override
     {
-        for (const std::string &text : m_coreMessages)
+        for (const std::string &text : m_coreMessages.Take())
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
         for (const std::string &text : dialogs_->shown)
             ADD_FAILURE() << "unexpected message box: \"" << text << "\"";
         for (const std::string &text : dialogs_->asked)
             ADD_FAILURE() << "unclaimed question: \"" << text << "\"";
-        if (!dialogs_->answers.empty() || !dialogs_->files.empty())
+        if (!dialogs_->replies.empty() || !dialogs_->files.empty())
             ADD_FAILURE() << "prepared answers never used";
         box.reset();
         SetDialogService(std::move(m_previousDialogs));
-        SetMessageSink(std::move(m_previousSink));
         DecimalNumberCount = m_savedDecimals;
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);
@@ -142,7 +109,7 @@ protected:
 
     void Answer(std::initializer_list<TAnswer> answers)
     {
-        dialogs_->answers.insert(dialogs_->answers.end(), answers);
+        dialogs_->replies.insert(dialogs_->replies.end(), answers.begin(), answers.end());
     }
     void ChooseFile(std::optional<std::string> file) { dialogs_->files.push_back(std::move(file)); }
     std::vector<TFileDialogRequest> TakeFileRequests()
@@ -153,7 +120,7 @@ protected:
     std::vector<std::string> TakeMessages()
     {
         std::vector<std::string> all = std::exchange(dialogs_->shown, {});
-        for (std::string &text : std::exchange(m_coreMessages, {}))
+        for (std::string &text : m_coreMessages.Take())
             all.push_back(std::move(text));
         return all;
     }
@@ -180,8 +147,7 @@ protected:
 private:
     ScriptedDialogs *dialogs_ = nullptr;
     std::unique_ptr<TDialogService> m_previousDialogs;
-    std::vector<std::string> m_coreMessages;
-    MessageSink m_previousSink;
+    MessageRecorder m_coreMessages;
     int m_savedDecimals = 4;
     fs::path m_folder;
 };

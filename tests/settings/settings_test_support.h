@@ -5,7 +5,7 @@
 // shown the user. A test that does not claim a message with TakeMessages()
 // fails when one is shown anyway.
 
-#include "core/messages.h"
+#include "messagerecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +25,12 @@ protected:
             (std::filesystem::temp_directory_path() / "quorvel-settings-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
-        m_previousSink =
-            SetMessageSink([this](const std::string &text) { m_messages.push_back(text); });
     }
 
     void TearDown() override
     {
-        for (const std::string &text : m_messages)
+        for (const std::string &text : m_messages.Take())
             ADD_FAILURE() << "unexpected message: \"" << text << "\"";
-        SetMessageSink(std::move(m_previousSink));
         std::error_code ignored;
         std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
@@ -58,10 +55,9 @@ protected:
     }
 
     // The messages shown since the last call; they count as expected.
-    std::vector<std::string> TakeMessages() { return std::exchange(m_messages, {}); }
+    std::vector<std::string> TakeMessages() { return m_messages.Take(); }
 
 private:
     std::filesystem::path m_folder;
-    std::vector<std::string> m_messages;
-    MessageSink m_previousSink;
+    MessageRecorder m_messages;
 };
