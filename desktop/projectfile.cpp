@@ -7,8 +7,8 @@
 #include "desktop/framemodel.h"
 #include "desktop/gridcells.h"
 #include "platform/dialogs.h"
-#include "printing/xmlfile.h"
-#include "printing/xmlkeys.h"
+#include "storage/xmlfile.h"
+#include "storage/xmlkeys.h"
 
 #include <QString>
 
