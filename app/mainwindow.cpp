@@ -8,6 +8,7 @@
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
 #include "platform/dialogs.h"
+#include "platform/text.h"
 #include "settings/setup.h"
 
 #include <QAbstractButton>
@@ -33,11 +34,6 @@ public:
     explicit TCloseMatrixEvent(TFrameModel *frame) : QEvent(CloseMatrixEvent), frame(frame) {}
     TFrameModel *frame;
 };
-
-QString LowerCase(const std::string &text)
-{
-    return QString::fromStdString(text).toLower();
-}
 
 } // namespace
 
@@ -222,7 +218,8 @@ void TFMain::UpdateTitleAndCommands()
 
     setWindowTitle(FProjectFileName.empty()
                        ? QString("Quorvel Calculator")
-                       : "Quorvel Calculator [" + LowerCase(FProjectFileName) + "]");
+                       : "Quorvel Calculator [" +
+                             QString::fromStdString(LowerCase(FProjectFileName)) + "]");
 
     const bool a = active != nullptr;
     const bool operable = a && !message;
@@ -279,8 +276,9 @@ void TFMain::BuildRecentMenu()
     for (int i = 0; i < shown; ++i) {
         const std::string path = FRecentProjects.GetValue(i).text();
         // Shown in lower case, as every path the window shows; opened as stored.
-        QAction *item = menu->addAction(QIcon(":/icons/recent_project.svg"),
-                                        LowerCase(ShortenText(path, 30, false)));
+        QAction *item =
+            menu->addAction(QIcon(":/icons/recent_project.svg"),
+                            QString::fromStdString(LowerCase(ShortenText(path, 30, false))));
         item->setStatusTip(QString::fromStdString(path));
         item->setToolTip(QString::fromStdString(path));
         connect(item, &QAction::triggered, this, [this, i] { OpenRecentProject(i); });

@@ -547,10 +547,9 @@ TEST_F(ProjectRead, WhatReadingForgives)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        box->Clear();
-        pugi::xml_document document;
-        ASSERT_TRUE(document.load_string(("<Data>" + c.data + "</Data>").c_str()));
-        EXPECT_EQ(LoadFromXml(*box, document.child("Data")), c.result);
+        const std::string path = PathOf("Read.xml");
+        WriteFile(path, Project(c.data));
+        EXPECT_EQ(project.OpenProject(path), c.result);
         EXPECT_EQ(Describe(*box), c.desktop);
     }
 }
