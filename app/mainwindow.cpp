@@ -143,8 +143,6 @@ TGridView *TFMain::ActiveGrid() const
 
 bool TFMain::IsFractionMode() const
 {
-    if (m_commitMode)
-        return *m_commitMode;
     return CCalcMode != nullptr && CCalcMode->currentIndex() == 1;
 }
 
@@ -350,11 +348,9 @@ void TFMain::ApplyCalcMode(int mode)
     const bool notice = !m_boxModel.Relations().empty();
     for (const auto &frame : m_boxModel.Frames()) {
         // What was typed into a frame's grid goes into its matrix first, read
-        // in the mode the frame was in, so that the switch converts it
+        // in the mode the frame is still in, so that the switch converts it
         // instead of dropping it.
-        m_commitMode = frame->Matrix().Mode() == cmFraction;
         frame->CommitGrid();
-        m_commitMode.reset();
         frame->Matrix().SetMode(calcMode);
         frame->FillGrid();
         if (notice)

@@ -8,7 +8,6 @@
 #include <QMainWindow>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,7 +73,9 @@ public:
     // Services of the window.
     TFrameModel *ActiveFrame() const;
     TGridView *ActiveGrid() const;
-    bool IsFractionMode() const override;
+    // The mode box: the mode new frames and results take. Each frame commits
+    // in its own mode.
+    bool IsFractionMode() const;
     void SetModified(bool modified) override;
     void ShowStateText(const QString &text);
     void UpdateTitleAndCommands() override;
@@ -213,6 +214,4 @@ private:
     QLabel *m_panels[5] = {};
     bool m_updating = false;
     bool m_shown = false;
-    // During a mode switch the frames commit in the mode they were in.
-    std::optional<bool> m_commitMode;
 };

@@ -15,14 +15,12 @@ class BenchHost : public TDesktopHost {
 public:
     void SetModified(bool) override {}
     void UpdateTitleAndCommands() override {}
-    bool IsFractionMode() const override { return fraction; }
     int InitRowsCount() const override { return 3; }
     int InitColsCount() const override { return 3; }
     TTextAlignment ColumnAlignment() const override { return TTextAlignment::Center; }
     bool ClearDeleteQuestion() const override { return false; }
     void RequestCloseMatrix(TFrameModel *) override {}
     void ShowHint(const std::string &) override {}
-    bool fraction = false;
 };
 
 QApplication &App()
@@ -41,7 +39,6 @@ bench::Body FillAndCommit(TCalcMode mode, bool withWidget)
     return [=](benchmark::State &state) {
         App();
         BenchHost host;
-        host.fraction = mode == cmFraction;
         TBoxModel model(host);
         std::unique_ptr<TBox> box;
         if (withWidget) {

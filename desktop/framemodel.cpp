@@ -86,17 +86,22 @@ void TFrameModel::FillGrid()
     emit activeColumnChanged();
 }
 
+bool TFrameModel::IsFractionMode() const
+{
+    return m_matrix.Mode() == cmFraction;
+}
+
 bool TFrameModel::ValidateGrid()
 {
     return ::ValidateGrid(
-        m_cells, Host().IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
+        m_cells, IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
         &m_writtenTexts);
 }
 
 bool TFrameModel::GridToMatrix()
 {
     return ::GridToMatrix(
-        m_cells, m_matrix, Host().IsFractionMode(), nullptr,
+        m_cells, m_matrix, IsFractionMode(), nullptr,
         [this](int r, int c) { emit cellChanged(r, c); }, &m_writtenTexts);
 }
 
@@ -243,14 +248,14 @@ bool TFrameModel::AcceptsEditText(const std::string &text) const
 {
     // What the commit accepts: in fraction mode a decimal too, which becomes
     // a fraction when the grid is committed.
-    return IsValidCellText(text, m_matrix.Mode() == cmFraction);
+    return IsValidCellText(text, IsFractionMode());
 }
 
 std::string TFrameModel::EditRefusal(const std::string &text) const
 {
     std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
     return "\"" + shown + "\" is " +
-           (m_matrix.Mode() == cmFraction ? "neither a number nor a fraction" : "not a number") +
+           (IsFractionMode() ? "neither a number nor a fraction" : "not a number") +
            "; the cell keeps its value.";
 }
 

@@ -24,7 +24,6 @@ class FakeHost : public TDesktopHost {
 public:
     void SetModified(bool modified) override { this->modified = modified; }
     void UpdateTitleAndCommands() override {}
-    bool IsFractionMode() const override { return fraction; }
     int InitRowsCount() const override { return 3; }
     int InitColsCount() const override { return 3; }
     TTextAlignment ColumnAlignment() const override { return TTextAlignment::Center; }
@@ -32,7 +31,6 @@ public:
     void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
     void ShowHint(const std::string &text) override { hints.push_back(text); }
 
-    bool fraction = false;
     bool modified = false;
     std::vector<TFrameModel *> closeRequests;
     std::vector<std::string> hints;
@@ -234,7 +232,6 @@ TEST_F(DesktopViews, GridKeys)
 
 TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
 {
-    host.fraction = true;
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     model->AddRelation(a, b)->Title = "Transposion";

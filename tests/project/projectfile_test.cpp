@@ -279,8 +279,7 @@ using ProjectOpen = ProjectTest;
 
 TEST_F(ProjectSave, DesktopOpensAgainIntact)
 {
-    // Fraction mode commits real and fraction cell texts alike.
-    desktopHost.fractionMode = true;
+    // Each frame commits in its own mode.
     TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2.5"}, {"-3", "4"}}), "Prices <&> \"net\"");
     a->SetBounds(50, 50, 310, 180);
     TFrameModel *b =
@@ -299,7 +298,6 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact)
     EXPECT_EQ(host.modifiedCalls.back(), false);
 
     host.modifiedCalls.clear();
-    desktopHost.fractionMode = false;
     box->CreateFrame(10, 10, nullptr); // the desktop the user had goes
     ASSERT_TRUE(project.OpenProject(PathOf("Model.xml")));
     EXPECT_EQ(Describe(*box), before);
@@ -314,7 +312,6 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact)
     EXPECT_EQ(host.projectFileName, PathOf("Model.xml"));
 
     // A project with a name is saved again without a dialog or a question.
-    desktopHost.fractionMode = true;
     ASSERT_TRUE(project.SaveProject());
     EXPECT_TRUE(TakeFileRequests().size() == 1) << "only the first save asked for a name";
 }
