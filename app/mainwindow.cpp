@@ -89,7 +89,7 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
 
     // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
     // everywhere already (number texts never use the locale).
-    ApplySettings();
+    ApplySettings(*FSetup);
     // 6.-8.
     FProjectFileName.clear();
     FModified = false;
@@ -109,14 +109,27 @@ TFMain::~TFMain()
     m_boxModel.Clear();
 }
 
-void TFMain::ApplySettings()
+void TFMain::ApplySettings(const TSetup &setup)
 {
+    if (&setup != FSetup.get())
+        setup.CopyTo(*FSetup);
     const int mode = FSetup->RealFractionMode();
     CCalcMode->blockSignals(true);
     CCalcMode->setCurrentIndex(mode == 0 ? 0 : mode == 1 ? 1 : -1);
     CCalcMode->blockSignals(false);
     // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
-    DecimalNumberCount = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
+    const int decimals = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
+    const bool decimalsChanged = decimals != DecimalNumberCount;
+    DecimalNumberCount = decimals;
+    const TTextAlignment alignment = FSetup->GetColumnAlignment();
+    for (const auto &frame : m_boxModel.Frames()) {
+        // A grid that does not commit keeps what the user typed.
+        if (decimalsChanged && !frame->IsFractionMode() && !frame->HasMessage() &&
+            frame->CommitGrid())
+            frame->FillGrid();
+        frame->SetColumnAlignment(alignment);
+    }
+    RefreshDesktop();
 }
 
 void TFMain::showEvent(QShowEvent *event)

@@ -86,6 +86,12 @@ public:
     bool QuerySaveProject() override;
     void FillOperandCombo(QComboBox &combo) const;
     void ApplyCalcMode(int mode);
+    // Takes the settings over, from a copy that the settings dialog edited
+    // or from the store itself at start, and refreshes what depends on them:
+    // the mode box, the decimals shown for reals (real-mode grids that
+    // commit are shown again with them) and the alignment of the grids'
+    // columns. New frames read their size from the store when they are made.
+    void ApplySettings(const TSetup &setup);
 
     // The desktop's host.
     int InitRowsCount() const override;
@@ -125,7 +131,6 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     QWidget *CreateLogoStrip();
-    void ApplySettings();
     void ShowHintText(const QString &hint);
     void CalcModeChosen(int index);
     void CloseMatrixNow(TFrameModel *frame);

@@ -227,6 +227,19 @@ void TFrameModel::MoveColumn(int from, int to)
     emit activeColumnChanged();
 }
 
+void TFrameModel::SetColumnAlignment(TTextAlignment alignment)
+{
+    bool changed = false;
+    for (int c = 0; c < m_cells.ColCount(); ++c) {
+        if (m_cells.Column(c).Alignment != alignment) {
+            m_cells.Column(c).Alignment = alignment;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit structureChanged();
+}
+
 void TFrameModel::SetCellText(int row, int col, std::string text)
 {
     if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())

@@ -96,6 +96,8 @@ public:
     // for callers that had the user confirm the new size as a whole.
     void TruncateGrid(int rows, int cols);
     void MoveColumn(int from, int to);
+    // Every column's cells and header take this alignment (a changed setting).
+    void SetColumnAlignment(TTextAlignment alignment);
 
     // A cell edited by the user or pasted; nothing is validated here.
     void SetCellText(int row, int col, std::string text);
