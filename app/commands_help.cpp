@@ -6,6 +6,7 @@
 #include "core/constants.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
+#include "platform/text.h"
 #include "settings/setup.h"
 
 #include <filesystem>
@@ -17,8 +18,7 @@ void TFMain::MUserGuideClick()
     const std::string path = FSetup->ProgramFolder() + std::string(UserGuideFile);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        Dialogs().Error("File \"" + QString::fromStdString(path).toLower().toStdString() +
-                        "\" not found.");
+        Dialogs().Error("File \"" + LowerCase(path) + "\" not found.");
         return;
     }
     ShellOpen(path);

@@ -3,6 +3,7 @@
 
 #include "app/dialogs/valueshowdialog.h"
 
+#include "core/helpers.h"
 #include "desktop/gridutils.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
@@ -12,18 +13,6 @@
 #include "settings/setup.h"
 
 #include <filesystem>
-
-namespace {
-
-std::string FolderOf(const std::string &file)
-{
-    std::string folder = std::filesystem::path(file).parent_path().string();
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
-} // namespace
 
 void TFMain::SaveModelPicture(bool vector)
 {

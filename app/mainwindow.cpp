@@ -8,6 +8,7 @@
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
 #include "platform/dialogs.h"
+#include "platform/text.h"
 #include "settings/setup.h"
 
 #include <QAbstractButton>
@@ -33,11 +34,6 @@ public:
     explicit TCloseMatrixEvent(TFrameModel *frame) : QEvent(CloseMatrixEvent), frame(frame) {}
     TFrameModel *frame;
 };
-
-QString LowerCase(const std::string &text)
-{
-    return QString::fromStdString(text).toLower();
-}
 
 } // namespace
 
@@ -93,7 +89,7 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
 
     // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
     // everywhere already (number texts never use the locale).
-    ApplySettings();
+    ApplySettings(*FSetup);
     // 6.-8.
     FProjectFileName.clear();
     FModified = false;
@@ -113,14 +109,27 @@ TFMain::~TFMain()
     m_boxModel.Clear();
 }
 
-void TFMain::ApplySettings()
+void TFMain::ApplySettings(const TSetup &setup)
 {
+    if (&setup != FSetup.get())
+        setup.CopyTo(*FSetup);
     const int mode = FSetup->RealFractionMode();
     CCalcMode->blockSignals(true);
     CCalcMode->setCurrentIndex(mode == 0 ? 0 : mode == 1 ? 1 : -1);
     CCalcMode->blockSignals(false);
     // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
-    DecimalNumberCount = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
+    const int decimals = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
+    const bool decimalsChanged = decimals != DecimalNumberCount;
+    DecimalNumberCount = decimals;
+    const TTextAlignment alignment = FSetup->GetColumnAlignment();
+    for (const auto &frame : m_boxModel.Frames()) {
+        // A grid that does not commit keeps what the user typed.
+        if (decimalsChanged && !frame->IsFractionMode() && !frame->HasMessage() &&
+            frame->CommitGrid())
+            frame->FillGrid();
+        frame->SetColumnAlignment(alignment);
+    }
+    RefreshDesktop();
 }
 
 void TFMain::showEvent(QShowEvent *event)
@@ -147,8 +156,6 @@ TGridView *TFMain::ActiveGrid() const
 
 bool TFMain::IsFractionMode() const
 {
-    if (m_commitMode)
-        return *m_commitMode;
     return CCalcMode != nullptr && CCalcMode->currentIndex() == 1;
 }
 
@@ -222,7 +229,8 @@ void TFMain::UpdateTitleAndCommands()
 
     setWindowTitle(FProjectFileName.empty()
                        ? QString("Quorvel Calculator")
-                       : "Quorvel Calculator [" + LowerCase(FProjectFileName) + "]");
+                       : "Quorvel Calculator [" +
+                             QString::fromStdString(LowerCase(FProjectFileName)) + "]");
 
     const bool a = active != nullptr;
     const bool operable = a && !message;
@@ -279,8 +287,9 @@ void TFMain::BuildRecentMenu()
     for (int i = 0; i < shown; ++i) {
         const std::string path = FRecentProjects.GetValue(i).text();
         // Shown in lower case, as every path the window shows; opened as stored.
-        QAction *item = menu->addAction(QIcon(":/icons/recent_project.svg"),
-                                        LowerCase(ShortenText(path, 30, false)));
+        QAction *item =
+            menu->addAction(QIcon(":/icons/recent_project.svg"),
+                            QString::fromStdString(LowerCase(ShortenText(path, 30, false))));
         item->setStatusTip(QString::fromStdString(path));
         item->setToolTip(QString::fromStdString(path));
         connect(item, &QAction::triggered, this, [this, i] { OpenRecentProject(i); });
@@ -352,11 +361,9 @@ void TFMain::ApplyCalcMode(int mode)
     const bool notice = !m_boxModel.Relations().empty();
     for (const auto &frame : m_boxModel.Frames()) {
         // What was typed into a frame's grid goes into its matrix first, read
-        // in the mode the frame was in, so that the switch converts it
+        // in the mode the frame is still in, so that the switch converts it
         // instead of dropping it.
-        m_commitMode = frame->Matrix().Mode() == cmFraction;
         frame->CommitGrid();
-        m_commitMode.reset();
         frame->Matrix().SetMode(calcMode);
         frame->FillGrid();
         if (notice)

@@ -9,7 +9,6 @@
 #include <QMainWindow>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,7 +74,9 @@ public:
     // Services of the window.
     TFrameModel *ActiveFrame() const;
     TGridView *ActiveGrid() const;
-    bool IsFractionMode() const override;
+    // The mode box: the mode new frames and results take. Each frame commits
+    // in its own mode.
+    bool IsFractionMode() const;
     void SetModified(bool modified) override;
     void ShowStateText(const QString &text);
     void UpdateTitleAndCommands() override;
@@ -86,6 +87,12 @@ public:
     bool QuerySaveProject() override;
     void FillOperandCombo(QComboBox &combo) const;
     void ApplyCalcMode(int mode);
+    // Takes the settings over, from a copy that the settings dialog edited
+    // or from the store itself at start, and refreshes what depends on them:
+    // the mode box, the decimals shown for reals (real-mode grids that
+    // commit are shown again with them) and the alignment of the grids'
+    // columns. New frames read their size from the store when they are made.
+    void ApplySettings(const TSetup &setup);
 
     // The desktop's host.
     int InitRowsCount() const override;
@@ -125,7 +132,6 @@ private:
     void CreateToolBars();
     void CreateStatusBar();
     QWidget *CreateLogoStrip();
-    void ApplySettings();
     void ShowHintText(const QString &hint);
     void CalcModeChosen(int index);
     void CloseMatrixNow(TFrameModel *frame);
@@ -215,6 +221,4 @@ private:
     QLabel *m_panels[5] = {};
     bool m_updating = false;
     bool m_shown = false;
-    // During a mode switch the frames commit in the mode they were in.
-    std::optional<bool> m_commitMode;
 };

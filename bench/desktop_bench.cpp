@@ -28,7 +28,6 @@ bench::Body FillAndCommit(TCalcMode mode, bool withWidget)
         App();
         FakeHost host;
         host.clearDeleteQuestion = false;
-        host.fractionMode = mode == cmFraction;
         TBoxModel model(host);
         std::unique_ptr<TBox> box;
         if (withWidget) {

@@ -493,20 +493,6 @@ void TMatrix::Determinant(TRealFractionItem &item, Variant &text) const
     text = Variant(ItemToStr(item, m_items));
 }
 
-std::unique_ptr<TMatrix> TMatrix::PaddedSquare() const
-{
-    if (m_rowCount == 0 && m_colCount == 0)
-        return nullptr;
-    const int n = std::max(m_rowCount, m_colCount);
-    auto result = std::make_unique<TMatrix>(n, n);
-    result->SetMode(Mode());
-    result->Fill(0.0);
-    for (int r = 1; r <= m_rowCount; ++r)
-        for (int c = 1; c <= m_colCount; ++c)
-            result->Cell(r, c) = Cell(r, c);
-    return result;
-}
-
 void TMatrix::Rank(Variant &rank) const
 {
     if (m_rowCount == 0 || m_colCount == 0) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <random>
 
@@ -177,4 +178,13 @@ double DirectionAngle(TIntPoint p1, TIntPoint p2)
     if (angle < 0)
         angle += 360.0;
     return angle;
+}
+
+std::string FolderOf(const std::string &fileName)
+{
+    std::string folder = std::filesystem::path(fileName).parent_path().string();
+    const char separator = static_cast<char>(std::filesystem::path::preferred_separator);
+    if (!folder.empty() && folder.back() != separator)
+        folder += separator;
+    return folder;
 }

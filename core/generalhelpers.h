@@ -69,6 +69,9 @@ std::string ShortenText(std::string_view text, int maxLength, bool keepStart);
 bool RemoveSuffix(std::string &text, std::string_view suffix);
 bool IsBlank(std::string_view text);
 std::string ReplaceAll(std::string_view text, std::string_view oldPart, std::string_view newPart);
+// The folder of a file with its trailing separator, letter case kept; empty
+// for a bare name.
+std::string FolderOf(const std::string &fileName);
 
 std::string RandomText(int count);
 int RandomInt(int lowest, int highest);

@@ -57,8 +57,6 @@ public:
     // The determinant of m (square) under this matrix's mode. Any empty cell
     // makes it empty, as it does in the cofactor expansion.
     void DeterminantItem(const TMatrix &m, TRealFractionItem &item) const;
-    // A square matrix of the larger dimension with zeros added; none for 0 x 0.
-    std::unique_ptr<TMatrix> PaddedSquare() const;
     // The rank as an integer: exact in fraction mode, by full-pivoting LU in
     // real mode; empty cells count as 0.
     void Rank(Variant &rank) const;

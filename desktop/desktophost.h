@@ -5,15 +5,15 @@
 class TFrameModel;
 
 // What the desktop asks of the window that hosts it (the main window, or a
-// test): the project's modified flag, command refresh, the calculation mode,
-// the settings frames use, and the close request of a frame.
+// test): the project's modified flag, command refresh, the settings frames
+// use, and the close request of a frame. A frame's calculation mode is its
+// own (TFrameModel::IsFractionMode), not the host's.
 class TDesktopHost {
 public:
     virtual ~TDesktopHost() = default;
 
     virtual void SetModified(bool modified) = 0;
     virtual void UpdateTitleAndCommands() = 0;
-    virtual bool IsFractionMode() const = 0;
 
     virtual int InitRowsCount() const = 0;
     virtual int InitColsCount() const = 0;

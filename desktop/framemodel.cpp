@@ -86,17 +86,22 @@ void TFrameModel::FillGrid()
     emit activeColumnChanged();
 }
 
+bool TFrameModel::IsFractionMode() const
+{
+    return m_matrix.Mode() == cmFraction;
+}
+
 bool TFrameModel::ValidateGrid()
 {
     return ::ValidateGrid(
-        m_cells, Host().IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
+        m_cells, IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
         &m_writtenTexts);
 }
 
 bool TFrameModel::GridToMatrix()
 {
     return ::GridToMatrix(
-        m_cells, m_matrix, Host().IsFractionMode(), nullptr,
+        m_cells, m_matrix, IsFractionMode(), nullptr,
         [this](int r, int c) { emit cellChanged(r, c); }, &m_writtenTexts);
 }
 
@@ -222,6 +227,19 @@ void TFrameModel::MoveColumn(int from, int to)
     emit activeColumnChanged();
 }
 
+void TFrameModel::SetColumnAlignment(TTextAlignment alignment)
+{
+    bool changed = false;
+    for (int c = 0; c < m_cells.ColCount(); ++c) {
+        if (m_cells.Column(c).Alignment != alignment) {
+            m_cells.Column(c).Alignment = alignment;
+            changed = true;
+        }
+    }
+    if (changed)
+        emit structureChanged();
+}
+
 void TFrameModel::SetCellText(int row, int col, std::string text)
 {
     if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
@@ -243,14 +261,14 @@ bool TFrameModel::AcceptsEditText(const std::string &text) const
 {
     // What the commit accepts: in fraction mode a decimal too, which becomes
     // a fraction when the grid is committed.
-    return IsValidCellText(text, m_matrix.Mode() == cmFraction);
+    return IsValidCellText(text, IsFractionMode());
 }
 
 std::string TFrameModel::EditRefusal(const std::string &text) const
 {
     std::string shown = text.size() > 40 ? text.substr(0, 40) + "..." : text;
     return "\"" + shown + "\" is " +
-           (m_matrix.Mode() == cmFraction ? "neither a number nor a fraction" : "not a number") +
+           (IsFractionMode() ? "neither a number nor a fraction" : "not a number") +
            "; the cell keeps its value.";
 }
 

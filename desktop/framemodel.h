@@ -57,6 +57,15 @@ public:
 
     TMatrix &Matrix() { return m_matrix; }
     const TMatrix &Matrix() const { return m_matrix; }
+    // The frame's calculation mode is its matrix's mode; nothing else decides
+    // it, so the commit (which reads the grid in it) and the cell editor
+    // (which checks typed texts by it) always agree. It belongs to the frame
+    // rather than being passed in: the grid's texts were written in the
+    // matrix's mode and a project file keeps it per frame, so a mode from
+    // outside could only be the wrong one. The window's mode box decides the
+    // mode of new frames, and a mode switch commits each frame before it
+    // converts the matrix.
+    bool IsFractionMode() const;
     const TGridCells &Cells() const { return m_cells; }
 
     // The column that column commands act on; -1 when none.
@@ -68,8 +77,8 @@ public:
     void LoadMatrix(const TMatrix *matrix);
     void FillGrid();
     // What every command runs before it uses Matrix(): ends editing, drops
-    // blank trailing columns and rows, checks every cell and writes the grid
-    // into the matrix. False when the matrix is not usable.
+    // blank trailing columns and rows, checks every cell in the frame's mode
+    // and writes the grid into the matrix. False when the matrix is not usable.
     bool CommitGrid();
     bool ValidateGrid();
     bool GridToMatrix();
@@ -87,6 +96,8 @@ public:
     // for callers that had the user confirm the new size as a whole.
     void TruncateGrid(int rows, int cols);
     void MoveColumn(int from, int to);
+    // Every column's cells and header take this alignment (a changed setting).
+    void SetColumnAlignment(TTextAlignment alignment);
 
     // A cell edited by the user or pasted; nothing is validated here.
     void SetCellText(int row, int col, std::string text);

@@ -1,5 +1,7 @@
 #include "printsetting.h"
 
+#include "storage/xmlfind.h"
+
 using XmlKeys::TKey;
 
 std::span<const TKey<TPrintSetting::Fields>> TPrintSetting::Keys()
@@ -37,7 +39,7 @@ std::span<const TKey<TPrintSetting::Fields>> TPrintSetting::Keys()
 
 void TPrintSetting::ReadFromXml(const pugi::xml_node &from, std::string_view section)
 {
-    const pugi::xml_node element = XmlKeys::FindElement(from, section);
+    const pugi::xml_node element = XmlFind::FindElement(from, section, XmlFind::TNameCase::Exact);
     if (element)
         XmlKeys::ReadKeys(element, Keys(), m_fields);
 }

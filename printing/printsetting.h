@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/helpers.h"
-#include "printing/xmlkeys.h"
+#include "storage/xmlkeys.h"
 
 #include <pugixml.hpp>
 

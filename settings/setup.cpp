@@ -3,7 +3,8 @@
 #include "core/constants.h"
 #include "core/messages.h"
 #include "core/numbers.h"
-#include "printing/xmlfile.h"
+#include "storage/xmlfile.h"
+#include "storage/xmlfind.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -214,13 +215,15 @@ bool TSetup::ReadFromXml(const pugi::xml_node &root, TVariable &recentProjects,
                          const TAddRecentProject &addRecentProject)
 {
     for (const TSection &section : Sections()) {
-        const pugi::xml_node element = XmlKeys::FindElement(root, section.name);
+        const pugi::xml_node element =
+            XmlFind::FindElement(root, section.name, XmlFind::TNameCase::Exact);
         if (element)
             XmlKeys::ReadKeys(element, section.keys, m_fields);
     }
     m_printSetting.ReadFromXml(root, "Print");
 
-    const pugi::xml_node recent = XmlKeys::FindElement(root, "RecentProjects");
+    const pugi::xml_node recent =
+        XmlFind::FindElement(root, "RecentProjects", XmlFind::TNameCase::Exact);
     const pugi::xml_attribute countAttribute = recent.attribute("Count");
     if (!recent || !countAttribute)
         return true;

@@ -3,7 +3,7 @@
 #include "core/helpers.h"
 #include "core/values.h"
 #include "printing/printsetting.h"
-#include "printing/xmlkeys.h"
+#include "storage/xmlkeys.h"
 
 #include <pugixml.hpp>
 

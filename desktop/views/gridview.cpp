@@ -246,6 +246,11 @@ TGridView::TGridView(TFrameModel &frame, QWidget *parent)
     Restructure();
 }
 
+TGridView::~TGridView()
+{
+    m_frame.EndEditing = nullptr;
+}
+
 void TGridView::Restructure()
 {
     FitColumns();

@@ -70,6 +70,9 @@ class TGridView : public QTableView {
     Q_OBJECT
 public:
     explicit TGridView(TFrameModel &frame, QWidget *parent = nullptr);
+    // The frame outlives its view (the desktop's widgets go before its
+    // model): its commit must not call into a grid that is gone.
+    ~TGridView() override;
 
     TFrameModel &Frame() const { return m_frame; }
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }

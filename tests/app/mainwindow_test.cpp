@@ -270,6 +270,44 @@ std::vector<std::vector<std::string>> Texts(const TFrameModel &frame)
     return rows;
 }
 
+TEST_F(MainWindow, AppliesAnEditedCopyOfTheSettings)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    Open();
+    window->Actions().newMatrix.menu->trigger();
+    TFrameModel *shown = window->BoxModel().Frames().back().get();
+    shown->SetCellText(0, 0, "2.5");
+    window->Actions().newMatrix.menu->trigger();
+    TFrameModel *typed = window->BoxModel().Frames().back().get();
+    typed->SetCellText(0, 0, "abc");
+
+    // The settings dialog edits a copy; the window changes when it is applied.
+    TSetup edited(folder);
+    window->Setup().CopyTo(edited);
+    edited.SetDecimalNumberCount(2);
+    edited.SetColumnAlignment(2);
+    edited.SetInitRowsCount(2);
+    edited.SetInitColsCount(1);
+    EXPECT_FALSE(window->Setup() == edited);
+    window->ApplySettings(edited);
+    EXPECT_TRUE(window->Setup() == edited);
+
+    // Reals are shown with the new decimals; a grid that does not commit
+    // keeps what was typed. Every column takes the new alignment.
+    EXPECT_EQ(Texts(*shown)[0], (std::vector<std::string>{"2.50", "0.00", "0.00"}));
+    EXPECT_EQ(typed->Cells().Cell(0, 0), "abc");
+    for (const TFrameModel *frame : {shown, typed})
+        for (int c = 0; c < frame->Cells().ColCount(); ++c)
+            EXPECT_EQ(frame->Cells().Column(c).Alignment, TTextAlignment::Right);
+    QTableView &grid = window->Box().FrameOf(shown)->Grid();
+    EXPECT_EQ(grid.model()->index(0, 0).data(Qt::TextAlignmentRole).toInt(),
+              static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+
+    // A new frame has the new size.
+    window->Actions().newMatrix.menu->trigger();
+    EXPECT_EQ(Texts(*window->BoxModel().Frames().back()), (Rows{{"0.00"}, {"0.00"}}));
+}
+
 TEST_F(MainWindow, OneMatrixOperationsPutLinkedResults)
 {
     using Rows = std::vector<std::vector<std::string>>;

@@ -125,7 +125,6 @@ TEST_F(FrameTests, CommitDropsBlankTrailingColumnsAndRowsAndFillsBlanksWithZero)
 
 TEST_F(FrameTests, CommitInFractionModeTakesDecimalsAndFractions)
 {
-    host.fractionMode = true;
     const TMatrix empty = MatrixOf({{"0", "0", "0"}}, cmFraction);
     const struct {
         const char *text;
@@ -179,7 +178,6 @@ TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit)
 {
     // 1/10^12000 shows as a text of over 12,000 characters: more than a cell
     // may take when typed, but it is the program's own exact result.
-    host.fractionMode = true;
     TMatrix matrix(1, 2);
     matrix.SetMode(cmFraction);
     TRealFractionItem tiny;

@@ -184,9 +184,18 @@ TEST_F(DesktopViews, GridKeys)
     EXPECT_EQ(a->Cells().Cell(1, 0), "9");
 }
 
+TEST_F(DesktopViews, AFrameOutlivesItsViewAndStillCommits)
+{
+    TFrameModel *a = NewFrame();
+    ASSERT_TRUE(a->EndEditing) << "the view ends its editing before a commit";
+    box.reset();
+    EXPECT_FALSE(a->EndEditing) << "no call into a view that is gone";
+    a->SetCellText(0, 0, "5");
+    EXPECT_TRUE(a->CommitGrid());
+}
+
 TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
 {
-    host.fractionMode = true;
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     model->AddRelation(a, b)->Title = "Transposion";

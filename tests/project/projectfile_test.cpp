@@ -245,8 +245,7 @@ using ProjectOpen = ProjectTest;
 
 TEST_F(ProjectSave, DesktopOpensAgainIntact)
 {
-    // Fraction mode commits real and fraction cell texts alike.
-    desktopHost.fractionMode = true;
+    // Each frame commits in its own mode.
     TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2.5"}, {"-3", "4"}}), "Prices <&> \"net\"");
     a->SetBounds(50, 50, 310, 180);
     TFrameModel *b =
@@ -265,7 +264,6 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact)
     EXPECT_EQ(host.modifiedCalls.back(), false);
 
     host.modifiedCalls.clear();
-    desktopHost.fractionMode = false;
     box->CreateFrame(10, 10, nullptr); // the desktop the user had goes
     ASSERT_TRUE(project.OpenProject(PathOf("Model.xml")));
     EXPECT_EQ(Describe(*box), before);
@@ -280,7 +278,6 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact)
     EXPECT_EQ(host.projectFileName, PathOf("Model.xml"));
 
     // A project with a name is saved again without a dialog or a question.
-    desktopHost.fractionMode = true;
     ASSERT_TRUE(project.SaveProject());
     EXPECT_TRUE(TakeFileRequests().size() == 1) << "only the first save asked for a name";
 }
@@ -513,10 +510,9 @@ TEST_F(ProjectRead, WhatReadingForgives)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        box->Clear();
-        pugi::xml_document document;
-        ASSERT_TRUE(document.load_string(("<Data>" + c.data + "</Data>").c_str()));
-        EXPECT_EQ(LoadFromXml(*box, document.child("Data")), c.result);
+        const std::string path = PathOf("Read.xml");
+        WriteFile(path, Project(c.data));
+        EXPECT_EQ(project.OpenProject(path), c.result);
         EXPECT_EQ(Describe(*box), c.desktop);
     }
 }

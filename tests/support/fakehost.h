@@ -17,7 +17,6 @@ public:
         modifiedCalls.push_back(modified);
     }
     void UpdateTitleAndCommands() override { ++updateCalls; }
-    bool IsFractionMode() const override { return fractionMode; }
     int InitRowsCount() const override { return initRows; }
     int InitColsCount() const override { return initCols; }
     TTextAlignment ColumnAlignment() const override { return alignment; }
@@ -25,7 +24,6 @@ public:
     void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
     void ShowHint(const std::string &text) override { hints.push_back(text); }
 
-    bool fractionMode = false;
     int initRows = 3;
     int initCols = 3;
     TTextAlignment alignment = TTextAlignment::Center;

@@ -63,10 +63,6 @@ void ReadValue(std::string_view text, std::string &value);
 // A signed 32-bit decimal integer, blanks around it allowed.
 bool ParseInteger(std::string_view text, std::int32_t &value);
 
-// The first element of that name below the given one, in document order (a
-// depth-first search); a null node when there is none.
-pugi::xml_node FindElement(const pugi::xml_node &from, std::string_view name);
-
 // Reads each key from the section's child element of its name; keys without
 // their element keep their values.
 template <class Fields>

@@ -108,11 +108,4 @@ void ReadValue(std::string_view text, std::string &value)
     value = text;
 }
 
-pugi::xml_node FindElement(const pugi::xml_node &from, std::string_view name)
-{
-    return from.find_node([name](const pugi::xml_node &node) {
-        return node.type() == pugi::node_element && name == node.name();
-    });
-}
-
 } // namespace XmlKeys

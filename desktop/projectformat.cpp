@@ -1,0 +1,421 @@
+#include "desktop/projectformat.h"
+
+#include "core/constants.h"
+#include "core/messages.h"
+#include "desktop/boxmodel.h"
+#include "desktop/framemodel.h"
+#include "desktop/gridcells.h"
+#include "platform/dialogs.h"
+#include "storage/xmlfile.h"
+#include "storage/xmlfind.h"
+
+#include <pugixml.hpp>
+
+#include <filesystem>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace fs = std::filesystem;
+using XmlFind::FindElement;
+using XmlFind::ForEachElementBelow;
+using XmlFind::IntegerText;
+using XmlFind::IntegerValue;
+using XmlFind::NumberedElements;
+using XmlFind::NumberedName;
+using XmlFind::TextValue;
+
+namespace {
+
+// Element names of a project file are matched without regard to case.
+constexpr XmlFind::TNameCase AnyCase = XmlFind::TNameCase::AnyCase;
+
+constexpr std::string_view IdentString = "This is Quorvel Project.";
+
+std::int32_t CountAttribute(const pugi::xml_attribute &attribute)
+{
+    return IntegerText(attribute.value(), 0);
+}
+
+class StringWriter : public pugi::xml_writer {
+public:
+    void write(const void *data, size_t size) override
+    {
+        text.append(static_cast<const char *>(data), size);
+    }
+    std::string text;
+};
+
+// One frame of the file, checked and ready to be created.
+struct TFramePlan {
+    int left = 10;
+    int top = 10;
+    int width = 100;
+    int height = 100;
+    std::string key;
+    std::string title;
+    std::string message;
+    TCalcMode mode = cmReal;
+    pugi::xml_node matrix;
+    int rows = 0;
+    int cols = 0;
+    // Item_1 ... Item_RC: column by column.
+    std::vector<pugi::xml_node> items;
+};
+
+// Refuses a Data element nested deeper than any project file, and counts its
+// elements: the cells of all matrices can never be more, unless frames share
+// items through nesting, which would multiply the memory a file can claim.
+std::int64_t CheckedElementCount(const pugi::xml_node &data)
+{
+    int base = 0;
+    for (pugi::xml_node node = data; node && node.type() == pugi::node_element;
+         node = node.parent())
+        ++base;
+    std::int64_t elements = 0;
+    int depth = base;
+    pugi::xml_node node = data.first_child();
+    if (node)
+        ++depth;
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            ++elements;
+            if (depth > ProjectLimits::MaxDepth)
+                throw TProjectFileError("the file is nested more than " +
+                                        std::to_string(ProjectLimits::MaxDepth) + " levels deep");
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (node != data && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        if (node == data)
+            break;
+        node = node.next_sibling();
+    }
+    return elements;
+}
+
+// Reads Frame_i as far as its matrix; false when it is skipped (no Matrix, or
+// one without both counts). Throws for counts no grid can hold.
+bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePlan &plan)
+{
+    plan.left = IntegerValue(element, "left", 10, AnyCase);
+    plan.top = IntegerValue(element, "top", 10, AnyCase);
+    plan.width = IntegerValue(element, "width", 100, AnyCase);
+    plan.height = IntegerValue(element, "height", 100, AnyCase);
+    // Positions and sizes far beyond any screen would overflow the sums the
+    // desktop forms with them (a frame's right edge).
+    constexpr int MaxCoordinate = 1000000;
+    for (const auto &[value, name] :
+         {std::pair{plan.left, "Left"}, std::pair{plan.top, "Top"}, std::pair{plan.width, "Width"},
+          std::pair{plan.height, "Height"}})
+        if (value < -MaxCoordinate || value > MaxCoordinate)
+            throw TProjectFileError("Frame_" + std::to_string(number) + " has a " + name + " of " +
+                                    std::to_string(value) + "; positions and sizes lie within " +
+                                    std::to_string(MaxCoordinate) + " pixels");
+    plan.key = TextValue(element, "key", AnyCase);
+    plan.title = TextValue(element, "title", AnyCase);
+    plan.message = TextValue(element, "message", AnyCase);
+    // 1 is fractions; anything else reads as the default, reals.
+    plan.mode = IntegerValue(element, "mode", 0, AnyCase) == 1 ? cmFraction : cmReal;
+    plan.matrix = FindElement(element, "matrix", AnyCase);
+    const pugi::xml_attribute rowCount = plan.matrix.attribute("RowCount");
+    const pugi::xml_attribute colCount = plan.matrix.attribute("ColCount");
+    if (!plan.matrix || !rowCount || !colCount)
+        return false;
+    plan.rows = IntegerText(rowCount.value(), 0);
+    plan.cols = IntegerText(colCount.value(), 0);
+    const auto check = [&](int count, const char *name, int bound, const char *what) {
+        if (count < 0 || count > bound)
+            throw TProjectFileError("Frame_" + std::to_string(number) + " has a " + name + " of " +
+                                    std::to_string(count) + "; a matrix holds 0 to " +
+                                    std::to_string(bound) + " " + what);
+    };
+    check(plan.rows, "RowCount", MaxGridRows, "rows");
+    check(plan.cols, "ColCount", MaxGridColumns, "columns");
+    return true;
+}
+
+// Finds Item_1 ... Item_RC below the frame's matrix, each the first of its
+// name, with one walk through the matrix. False when one is missing.
+bool FindItems(TFramePlan &plan)
+{
+    const std::size_t count =
+        static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(plan.cols);
+    plan.items.assign(count, pugi::xml_node());
+    if (count == 0)
+        return true;
+    std::size_t found = 0;
+    ForEachElementBelow(plan.matrix, [&](const pugi::xml_node &node) {
+        std::int64_t n = 0;
+        if (NumberedName(node.name(), "item_", static_cast<std::int64_t>(count), n, AnyCase) &&
+            !plan.items[static_cast<std::size_t>(n - 1)]) {
+            plan.items[static_cast<std::size_t>(n - 1)] = node;
+            ++found;
+        }
+        return found < count;
+    });
+    return found == count;
+}
+
+// Collects what the number model would show while items are read and shows
+// the first message once, with how many more there were.
+class TOneMessage {
+public:
+    TOneMessage()
+        : m_previous(SetMessageSink([this](const std::string &text) {
+              if (m_count++ == 0)
+                  m_first = text;
+          }))
+    {}
+    ~TOneMessage()
+    {
+        SetMessageSink(m_previous);
+        if (m_count == 1)
+            ShowMessage(m_first);
+        else if (m_count > 1)
+            ShowMessage(m_first + " (" + std::to_string(m_count - 1) +
+                        " more cells of the project were refused the same way.)");
+    }
+    TOneMessage(const TOneMessage &) = delete;
+    TOneMessage &operator=(const TOneMessage &) = delete;
+
+private:
+    MessageSink m_previous;
+    std::string m_first;
+    std::size_t m_count = 0;
+};
+
+void CreateFrame(TBoxModel &box, const TFramePlan &plan)
+{
+    TMatrix matrix;
+    matrix.SetMode(plan.mode);
+    matrix.SetSize(plan.rows, plan.cols);
+    std::size_t n = 0;
+    for (int c = 1; c <= plan.cols; ++c)
+        for (int r = 1; r <= plan.rows; ++r)
+            matrix.SetVariant(r, c, Variant(std::string(plan.items[n++].text().get())));
+    TFrameModel *frame = box.CreateFrame(plan.left, plan.top, &matrix);
+    frame->SetBounds(plan.left, plan.top, plan.width, plan.height);
+    frame->SetKey(plan.key);
+    frame->SetTitle(plan.title);
+    frame->SetMessage(plan.message);
+}
+
+void ReadRelations(TBoxModel &box, const std::map<std::int64_t, pugi::xml_node> &relations)
+{
+    // The first frame with each key, as a search through the frames in order
+    // would find it.
+    std::unordered_map<std::string, TFrameModel *> byKey;
+    for (const auto &frame : box.Frames())
+        byKey.try_emplace(frame->Key(), frame.get());
+    const auto find = [&](const std::string &key) -> TFrameModel * {
+        const auto it = byKey.find(key);
+        return it == byKey.end() ? nullptr : it->second;
+    };
+    for (const auto &[number, element] : relations) {
+        TFrameModel *source = find(TextValue(element, "source", AnyCase));
+        TFrameModel *dest = find(TextValue(element, "dest", AnyCase));
+        if (source == nullptr || dest == nullptr)
+            continue;
+        TRelation *relation = box.AddRelation(source, dest);
+        relation->Title = TextValue(element, "title", AnyCase);
+        relation->Step = IntegerValue(element, "step", 0, AnyCase);
+    }
+}
+
+// Writes every frame, with its matrix as it stands, and every relation under data.
+void SaveToXml(const TBoxModel &box, pugi::xml_node data)
+{
+    pugi::xml_node frames = data.append_child("Frames");
+    frames.append_attribute("Count").set_value(std::to_string(box.FrameCount()).c_str());
+    int i = 0;
+    for (const auto &frame : box.Frames()) {
+        pugi::xml_node element = frames.append_child(("Frame_" + std::to_string(++i)).c_str());
+        const auto value = [&](const char *name, const std::string &text) {
+            element.append_child(name).text().set(text.c_str());
+        };
+        const TMatrix &matrix = frame->Matrix();
+        value("Left", std::to_string(frame->Left()));
+        value("Top", std::to_string(frame->Top()));
+        value("Width", std::to_string(frame->Width()));
+        value("Height", std::to_string(frame->Height()));
+        value("Key", frame->Key());
+        value("Title", frame->Title());
+        value("Message", frame->Message());
+        value("Mode", std::to_string(static_cast<int>(matrix.Mode())));
+        pugi::xml_node items = element.append_child("Matrix");
+        const int rows = matrix.RowCount();
+        const int cols = matrix.ColCount();
+        items.append_attribute("RowCount").set_value(std::to_string(rows).c_str());
+        items.append_attribute("ColCount").set_value(std::to_string(cols).c_str());
+        int n = 0;
+        for (int c = 0; c < cols; ++c)
+            for (int r = 0; r < rows; ++r)
+                items.append_child(("Item_" + std::to_string(++n)).c_str())
+                    .text()
+                    .set(matrix.Items().GetText(r * cols + c).c_str());
+    }
+    pugi::xml_node relations = data.append_child("Relations");
+    relations.append_attribute("Count").set_value(std::to_string(box.Relations().size()).c_str());
+    int j = 0;
+    for (const auto &relation : box.Relations()) {
+        pugi::xml_node element =
+            relations.append_child(("Relation_" + std::to_string(++j)).c_str());
+        element.append_child("Source").text().set(relation->Source->Key().c_str());
+        element.append_child("Dest").text().set(relation->Dest->Key().c_str());
+        element.append_child("Title").text().set(relation->Title.c_str());
+        element.append_child("Step").text().set(std::to_string(relation->Step).c_str());
+    }
+}
+
+// Creates frames and relations from data on the desktop as it is. False when
+// an item is missing (the frames before it stay, no relation is read) or
+// Relations has no Count. Throws TProjectFileError, before any frame is
+// created, for a file that exceeds the limits.
+bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
+{
+    // Everything the file asks for is checked before the first frame is
+    // created, so a refused file leaves nothing of itself on the desktop.
+    const std::int64_t elements = CheckedElementCount(data);
+    std::vector<TFramePlan> plans;
+    bool complete = true;
+    const pugi::xml_node frames = FindElement(data, "frames", AnyCase);
+    const pugi::xml_attribute frameCount = frames.attribute("Count");
+    if (frames && frameCount) {
+        std::int64_t cells = 0;
+        for (const auto &[number, element] :
+             NumberedElements(frames, "frame_", CountAttribute(frameCount), AnyCase)) {
+            TFramePlan plan;
+            if (!ReadFramePlan(element, number, plan))
+                continue;
+            // A missing item ends the reading: the frames before it are created,
+            // no relation is read.
+            if (!FindItems(plan)) {
+                complete = false;
+                break;
+            }
+            if (static_cast<int>(plans.size()) == ProjectLimits::MaxFrames)
+                throw TProjectFileError("the project holds more than " +
+                                        std::to_string(ProjectLimits::MaxFrames) + " frames");
+            cells += static_cast<std::int64_t>(plan.rows) * plan.cols;
+            if (cells > elements)
+                throw TProjectFileError(
+                    "the frames hold more matrix cells than the file has elements");
+            plans.push_back(std::move(plan));
+        }
+    }
+
+    const pugi::xml_node relations = FindElement(data, "relations", AnyCase);
+    const pugi::xml_attribute relationCount = relations.attribute("Count");
+    std::map<std::int64_t, pugi::xml_node> relationElements;
+    if (complete && relations && relationCount) {
+        relationElements =
+            NumberedElements(relations, "relation_", CountAttribute(relationCount), AnyCase);
+        if (relationElements.size() > static_cast<std::size_t>(ProjectLimits::MaxRelations))
+            throw TProjectFileError("the project holds more than " +
+                                    std::to_string(ProjectLimits::MaxRelations) + " relations");
+    }
+
+    {
+        // The items are texts this program wrote: exact fractions may be
+        // longer than a typed cell may be. A file whose items are refused
+        // by the hundred tells the user once, not once per item.
+        TWrittenNumberTexts longTexts;
+        TOneMessage oneMessage;
+        for (TFramePlan &plan : plans) {
+            CreateFrame(box, plan);
+            plan.items = {};
+        }
+    }
+    if (!complete)
+        return false;
+    if (!relations)
+        return true;
+    if (!relationCount)
+        return false;
+    ReadRelations(box, relationElements);
+    return true;
+}
+
+void WriteIdentification(pugi::xml_document &document)
+{
+    pugi::xml_node identification = document.document_element().append_child("Identification");
+    identification.append_attribute("Version").set_value(std::string(VersionText).c_str());
+    identification.append_attribute("Version_Int").set_value(std::to_string(VersionNumber).c_str());
+    identification.append_attribute("Ident_String").set_value(std::string(IdentString).c_str());
+    identification.append_child("Copyright").text().set(std::string(NoticeText).c_str());
+    identification.append_child("Created").text().set(XmlFile::CreatedText().c_str());
+}
+
+bool CheckIdentification(const pugi::xml_document &document)
+{
+    const pugi::xml_node identification =
+        FindElement(document.document_element(), "identification", AnyCase);
+    if (!identification) {
+        Dialogs().Message("Not valid \"Quorvel Calculator\" file.");
+        return false;
+    }
+    const pugi::xml_attribute ident = identification.attribute("Ident_String");
+    if (!ident)
+        return false;
+    if (ident.value() != IdentString) {
+        Dialogs().Message("File identification is not verified.");
+        return false;
+    }
+    return true;
+}
+
+void WriteProjectData(pugi::xml_document &document, const TBoxModel &box)
+{
+    SaveToXml(box, document.document_element().append_child("Data"));
+}
+
+bool ReadProjectData(const pugi::xml_document &document, TBoxModel &box)
+{
+    const pugi::xml_node data = FindElement(document.document_element(), "data", AnyCase);
+    if (!data) {
+        Dialogs().Message("Data node not exist.");
+        return false;
+    }
+    return LoadFromXml(box, data);
+}
+
+} // namespace
+
+std::string ProjectDocumentText(const TBoxModel &box)
+{
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value("UTF-8");
+    document.append_child("Sernavik");
+    WriteIdentification(document);
+    WriteProjectData(document, box);
+    StringWriter writer;
+    document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    return std::move(writer.text);
+}
+
+bool ReadProjectFile(const std::string &fileName, TBoxModel &box)
+{
+    pugi::xml_document document;
+    std::string reason;
+    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, reason))
+        throw TProjectFileError(reason);
+    if (!document.first_child()) {
+        Dialogs().Message("DataProject.Open() - loaded project is empty.");
+        return false;
+    }
+    if (!document.document_element()) {
+        Dialogs().Message("DataProject.Open() - loaded project root is empty.");
+        return false;
+    }
+    return CheckIdentification(document) && ReadProjectData(document, box);
+}

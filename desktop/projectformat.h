@@ -1,0 +1,61 @@
+#pragma once
+
+// The project file's format: the whole desktop (every frame with its position,
+// size, title, key, message, calculation mode and values, every relation with
+// its label and step) in one XML document, written and read.
+//
+// The file, compact and UTF-8:
+//   <Sernavik>
+//     <Identification Version="0.5.2" Version_Int="52" Ident_String="This is Quorvel Project.">
+//       <Copyright>..</Copyright><Created>..</Created></Identification>
+//     <Data>
+//       <Frames Count="N"><Frame_1><Left/><Top/><Width/><Height/><Key/><Title/><Message/><Mode/>
+//         <Matrix RowCount="R" ColCount="C"><Item_1/>..<Item_RC/></Matrix></Frame_1>..</Frames>
+//       <Relations Count="M"><Relation_1><Source/><Dest/><Title/><Step/></Relation_1>..</Relations>
+//     </Data>
+//   </Sernavik>
+// Items run down the columns: Item_2 is row 2 of column 1. Element names are
+// found without regard to case; an element looked up "below" another is the
+// first of that name in document order at any depth, a value element is the
+// first direct child of its name.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class TBoxModel;
+
+// A project file refused while it is read: it is larger, deeper or holds more
+// than the program ever writes, or a count that cannot be. The text is for the
+// user, after "Load() - open error: ".
+class TProjectFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace ProjectLimits {
+// Larger files are refused before they are parsed.
+inline constexpr std::uintmax_t MaxFileSize = 64 * 1024 * 1024;
+// A project file is six elements deep. Every frame's lookups search below it,
+// so nesting multiplies the reading time; this leaves room for wrappers added
+// by hand and keeps a hostile file from stalling the program.
+inline constexpr int MaxDepth = 32;
+// Beyond this a desktop is unusable, and loading slows quadratically (every
+// new frame tests every title and key); from 8026 frames on no free title is
+// left at all.
+inline constexpr int MaxFrames = 1000;
+// Every relation added looks at all relations for its step.
+inline constexpr int MaxRelations = 10000;
+} // namespace ProjectLimits
+
+// The text of the project file of the desktop as it is: each frame with its
+// matrix as last committed. Committing the grids first is the caller's part.
+std::string ProjectDocumentText(const TBoxModel &box);
+
+// Reads the project file into the desktop, which the caller has cleared.
+// False, after the user was told why, for a file that is empty, without root
+// element, not a project file or without Data; false also when an item is
+// missing (the frames before it stay, no relation is read) or Relations has no
+// Count. Throws TProjectFileError for a file that cannot be read or exceeds
+// the limits above, before any frame is created.
+bool ReadProjectFile(const std::string &fileName, TBoxModel &box);

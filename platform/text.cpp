@@ -1,0 +1,8 @@
+#include "platform/text.h"
+
+#include <QString>
+
+std::string LowerCase(const std::string &text)
+{
+    return QString::fromStdString(text).toLower().toStdString();
+}
