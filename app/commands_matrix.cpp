@@ -18,35 +18,6 @@
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
 
-#include <charconv>
-
-namespace {
-
-// The shortest decimal text of a number, "." as the mark.
-std::string ShortestText(double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-} // namespace
-
-std::string TFMain::RandomIntegralText()
-{
-    return std::to_string(RandomInt(0, 100));
-}
-
-std::string TFMain::RandomRealText()
-{
-    return ShortestText(RandomReal(100, 0));
-}
-
-std::string TFMain::RandomReal01Text()
-{
-    return ShortestText(RandomReal(1, 0));
-}
-
 TFrameModel *TFMain::CreateEmptyFrame()
 {
     TPlaceHint hint;
@@ -81,7 +52,7 @@ void TFMain::MNewMatrixClick()
     CreateEmptyFrame();
 }
 
-void TFMain::NewMatrixWithRandom(int kind)
+void TFMain::NewMatrixWithRandom(TRandomKind kind)
 {
     CreateEmptyFrame();
     FillWithRandom(kind, true);
@@ -101,7 +72,7 @@ TGridView *TFMain::ConfirmNewData(bool skipQuestion)
     return grid;
 }
 
-void TFMain::FillWithRandom(int kind, bool skipQuestion)
+void TFMain::FillWithRandom(TRandomKind kind, bool skipQuestion)
 {
     TGridView *grid = ConfirmNewData(skipQuestion);
     if (grid == nullptr)
@@ -110,10 +81,7 @@ void TFMain::FillWithRandom(int kind, bool skipQuestion)
     const TGridCells &cells = frame->Cells();
     for (int r = 0; r < cells.RowCount(); ++r)
         for (int c = 0; c < cells.ColCount(); ++c)
-            frame->SetCellText(r, c,
-                               kind == 0   ? RandomIntegralText()
-                               : kind == 1 ? RandomRealText()
-                                           : RandomReal01Text());
+            frame->SetCellText(r, c, RandomValueText(kind));
     if (frame->GridToMatrix())
         frame->FillGrid();
     grid->setFocus();

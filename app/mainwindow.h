@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/helpers.h"
 #include "core/values.h"
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
+#include "desktop/gridutils.h"
 #include "desktop/projectfile.h"
 
 #include <QMainWindow>
@@ -148,17 +150,14 @@ private:
     // Matrix and desktop commands (commands_matrix.cpp).
 public:
     TFrameModel *CreateEmptyFrame();
-    static std::string RandomIntegralText();
-    static std::string RandomRealText();
-    static std::string RandomReal01Text();
 
 private:
     // A result on the desktop: a new frame at a free place, linked to its source.
     TFrameModel *PutResult(const TMatrix *result, const TPlaceHint &hint);
     void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
     TGridView *ConfirmNewData(bool skipQuestion);
-    void FillWithRandom(int kind, bool skipQuestion);
-    void NewMatrixWithRandom(int kind);
+    void FillWithRandom(TRandomKind kind, bool skipQuestion);
+    void NewMatrixWithRandom(TRandomKind kind);
     void RunOneMatrixOperation(const std::string &label,
                                std::unique_ptr<TMatrix> (*operation)(const TMatrix &));
     void RunSingleValue(bool determinant);
@@ -188,8 +187,8 @@ private:
     void MSaveModelAsBitmapClick();
     void MSaveModelAsMetadataClick();
     void MPopupTree_CopyAllClick();
-    // Kind 0 count, 1 sum, 2 average, 3 variance, 4 standard deviation.
-    void ShowColumnStatistic(int kind);
+    // The statistic over the selected cells of the active grid's column.
+    void ShowColumnStatistic(TColumnStatisticKind kind);
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

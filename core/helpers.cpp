@@ -2,6 +2,7 @@
 
 #include "numbers.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -155,6 +156,24 @@ double RandomReal(double a, double b)
     const long long high = std::max(A, B) - 1;
     return static_cast<double>(std::uniform_int_distribution<long long>(low, high)(Generator())) /
            10000.0;
+}
+
+std::string RandomValueText(TRandomKind kind)
+{
+    double value = 0;
+    switch (kind) {
+    case TRandomKind::Integral:
+        return std::to_string(RandomInt(0, 100));
+    case TRandomKind::Real:
+        value = RandomReal(100, 0);
+        break;
+    case TRandomKind::Real01:
+        value = RandomReal(1, 0);
+        break;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }
 
 double DirectionAngle(TIntPoint p1, TIntPoint p2)

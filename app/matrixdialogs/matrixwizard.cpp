@@ -108,11 +108,11 @@ std::string TFMatrixWizard::InitialValueText() const
     if (m_initialize[1]->isChecked())
         return "1";
     if (m_initialize[2]->isChecked())
-        return TFMain::RandomIntegralText();
+        return RandomValueText(TRandomKind::Integral);
     if (m_initialize[3]->isChecked())
-        return TFMain::RandomRealText();
+        return RandomValueText(TRandomKind::Real);
     if (m_initialize[4]->isChecked())
-        return TFMain::RandomReal01Text();
+        return RandomValueText(TRandomKind::Real01);
     return "0";
 }
 
