@@ -17,6 +17,26 @@
 #include "desktop/views/gridview.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
+#include "settings/setup.h"
+
+std::vector<TFrameModel *> TFMain::OperandFrames() const
+{
+    std::vector<TFrameModel *> frames;
+    for (const auto &frame : m_boxModel.Frames())
+        frames.push_back(frame.get());
+    return frames;
+}
+
+bool TFMain::TitleExists(const std::string &title) const
+{
+    return m_boxModel.TitleExists(title);
+}
+
+void TFMain::SetInitSize(int rows, int cols)
+{
+    FSetup->SetInitRowsCount(rows);
+    FSetup->SetInitColsCount(cols);
+}
 
 TFrameModel *TFMain::CreateEmptyFrame()
 {

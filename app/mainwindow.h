@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/matrixdialogs/matrixdialoghost.h"
 #include "core/helpers.h"
 #include "core/values.h"
 #include "desktop/boxmodel.h"
@@ -66,8 +67,12 @@ struct TActions {
 // The calculator's one window: menus, tool bars with the calculation-mode
 // box, the desktop, the logo strip and the status bar. It owns the desktop,
 // the settings and the recent-projects list, and serves the desktop as its
-// host. Its command handlers live in files by theme (commands_*.cpp).
-class TFMain : public QMainWindow, public TDesktopHost, public TProjectHost {
+// host and the matrix dialogs as theirs. Its command handlers live in files
+// by theme (commands_*.cpp).
+class TFMain : public QMainWindow,
+               public TDesktopHost,
+               public TProjectHost,
+               public TMatrixDialogHost {
     Q_OBJECT
 public:
     explicit TFMain(std::string programFolder, QWidget *parent = nullptr);
@@ -85,7 +90,6 @@ public:
     void BuildRecentMenu() override;
     // True when the user cancelled.
     bool QuerySaveProject() override;
-    void FillOperandCombo(QComboBox &combo) const;
     void ApplyCalcMode(int mode);
 
     // The desktop's host.
@@ -95,6 +99,14 @@ public:
     bool ClearDeleteQuestion() const override;
     void ShowHint(const std::string &text) override;
     void RequestCloseMatrix(TFrameModel *frame) override;
+
+    // The matrix dialogs' host (commands_matrix.cpp); SetModified,
+    // UpdateTitleAndCommands and the size of new frames above serve them too.
+    QWidget *DialogParent() override { return this; }
+    std::vector<TFrameModel *> OperandFrames() const override;
+    bool TitleExists(const std::string &title) const override;
+    TFrameModel *CreateEmptyFrame() override;
+    void SetInitSize(int rows, int cols) override;
 
     TBoxModel &BoxModel() { return m_boxModel; }
     TBox &Box() const { return *FBox; }
@@ -148,10 +160,6 @@ private:
     void EditCommand(const TCommand &command);
 
     // Matrix and desktop commands (commands_matrix.cpp).
-public:
-    TFrameModel *CreateEmptyFrame();
-
-private:
     // A result on the desktop: a new frame at a free place, linked to its source.
     TFrameModel *PutResult(const TMatrix *result, const TPlaceHint &hint);
     void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);

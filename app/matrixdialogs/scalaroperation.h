@@ -10,7 +10,7 @@ class TRealSpinEdit;
 class TFScalarOperation : public TMatrixDialog {
     Q_OBJECT
 public:
-    explicit TFScalarOperation(TFMain &main);
+    explicit TFScalarOperation(TMatrixDialogHost &host);
 
     // The value 1 and the given operation selected.
     void InitScalarOperation(int operation);
