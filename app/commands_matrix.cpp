@@ -15,34 +15,25 @@
 #include "desktop/views/gridview.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
+#include "settings/setup.h"
 
-#include <charconv>
-
-namespace {
-
-// The shortest decimal text of a number, "." as the mark.
-std::string ShortestText(double value)
+std::vector<TFrameModel *> TFMain::OperandFrames() const
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    std::vector<TFrameModel *> frames;
+    for (const auto &frame : m_boxModel.Frames())
+        frames.push_back(frame.get());
+    return frames;
 }
 
-} // namespace
-
-std::string TFMain::RandomIntegralText()
+bool TFMain::TitleExists(const std::string &title) const
 {
-    return std::to_string(RandomInt(0, 100));
+    return m_boxModel.TitleExists(title);
 }
 
-std::string TFMain::RandomRealText()
+void TFMain::SetInitSize(int rows, int cols)
 {
-    return ShortestText(RandomReal(100, 0));
-}
-
-std::string TFMain::RandomReal01Text()
-{
-    return ShortestText(RandomReal(1, 0));
+    FSetup->SetInitRowsCount(rows);
+    FSetup->SetInitColsCount(cols);
 }
 
 TFrameModel *TFMain::CreateEmptyFrame()
@@ -79,7 +70,7 @@ void TFMain::MNewMatrixClick()
     CreateEmptyFrame();
 }
 
-void TFMain::NewMatrixWithRandom(int kind)
+void TFMain::NewMatrixWithRandom(TRandomKind kind)
 {
     CreateEmptyFrame();
     FillWithRandom(kind, true);
@@ -99,7 +90,7 @@ TGridView *TFMain::ConfirmNewData(bool skipQuestion)
     return grid;
 }
 
-void TFMain::FillWithRandom(int kind, bool skipQuestion)
+void TFMain::FillWithRandom(TRandomKind kind, bool skipQuestion)
 {
     TGridView *grid = ConfirmNewData(skipQuestion);
     if (grid == nullptr)
@@ -108,10 +99,7 @@ void TFMain::FillWithRandom(int kind, bool skipQuestion)
     const TGridCells &cells = frame->Cells();
     for (int r = 0; r < cells.RowCount(); ++r)
         for (int c = 0; c < cells.ColCount(); ++c)
-            frame->SetCellText(r, c,
-                               kind == 0   ? RandomIntegralText()
-                               : kind == 1 ? RandomRealText()
-                                           : RandomReal01Text());
+            frame->SetCellText(r, c, RandomValueText(kind));
     if (frame->GridToMatrix())
         frame->FillGrid();
     grid->setFocus();

@@ -56,7 +56,7 @@ void TFMain::MPopupTree_CopyAllClick()
         m_popupSource->Grid().CopyAllToClipboard();
 }
 
-void TFMain::ShowColumnStatistic(int kind)
+void TFMain::ShowColumnStatistic(TColumnStatisticKind kind)
 {
     TGridView *grid = ActiveGrid();
     TFrameModel *frame = ActiveFrame();

@@ -319,16 +319,6 @@ bool TFMain::QuerySaveProject()
     return false;
 }
 
-void TFMain::FillOperandCombo(QComboBox &combo) const
-{
-    combo.clear();
-    for (const auto &frame : m_boxModel.Frames())
-        combo.addItem(QString::fromStdString(frame->Title()),
-                      QVariant::fromValue(static_cast<void *>(frame.get())));
-    if (combo.count() > 0)
-        combo.setCurrentIndex(0);
-}
-
 void TFMain::CalcModeChosen(int index)
 {
     if (index < 0) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/matrixdialogs/matrixdialoghost.h"
+#include "core/helpers.h"
 #include "core/values.h"
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
+#include "desktop/gridutils.h"
 #include "desktop/projectfile.h"
 #include "operations/operations.h"
 
@@ -64,8 +67,12 @@ struct TActions {
 // The calculator's one window: menus, tool bars with the calculation-mode
 // box, the desktop, the logo strip and the status bar. It owns the desktop,
 // the settings and the recent-projects list, and serves the desktop as its
-// host. Its command handlers live in files by theme (commands_*.cpp).
-class TFMain : public QMainWindow, public TDesktopHost, public TProjectHost {
+// host and the matrix dialogs as theirs. Its command handlers live in files
+// by theme (commands_*.cpp).
+class TFMain : public QMainWindow,
+               public TDesktopHost,
+               public TProjectHost,
+               public TMatrixDialogHost {
     Q_OBJECT
 public:
     explicit TFMain(std::string programFolder, QWidget *parent = nullptr);
@@ -85,7 +92,6 @@ public:
     void BuildRecentMenu() override;
     // True when the user cancelled.
     bool QuerySaveProject() override;
-    void FillOperandCombo(QComboBox &combo) const;
     void ApplyCalcMode(int mode);
     // Takes the settings over, from a copy that the settings dialog edited
     // or from the store itself at start, and refreshes what depends on them:
@@ -101,6 +107,14 @@ public:
     bool ClearDeleteQuestion() const override;
     void ShowHint(const std::string &text) override;
     void RequestCloseMatrix(TFrameModel *frame) override;
+
+    // The matrix dialogs' host (commands_matrix.cpp); SetModified,
+    // UpdateTitleAndCommands and the size of new frames above serve them too.
+    QWidget *DialogParent() override { return this; }
+    std::vector<TFrameModel *> OperandFrames() const override;
+    bool TitleExists(const std::string &title) const override;
+    TFrameModel *CreateEmptyFrame() override;
+    void SetInitSize(int rows, int cols) override;
 
     TBoxModel &BoxModel() { return m_boxModel; }
     TBox &Box() const { return *FBox; }
@@ -153,19 +167,12 @@ private:
     void EditCommand(const TCommand &command);
 
     // Matrix and desktop commands (commands_matrix.cpp).
-public:
-    TFrameModel *CreateEmptyFrame();
-    static std::string RandomIntegralText();
-    static std::string RandomRealText();
-    static std::string RandomReal01Text();
-
-private:
     // A result on the desktop: a new frame at a free place, linked to its source.
     TFrameModel *PutResult(const TMatrix *result, const TPlaceHint &hint);
     void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
     TGridView *ConfirmNewData(bool skipQuestion);
-    void FillWithRandom(int kind, bool skipQuestion);
-    void NewMatrixWithRandom(int kind);
+    void FillWithRandom(TRandomKind kind, bool skipQuestion);
+    void NewMatrixWithRandom(TRandomKind kind);
     // Transposition, opposition and inversion of the active matrix.
     void RunOneMatrixOperation(TUnaryOperation operation);
     // Determinant and rank: a one-cell result.
@@ -196,8 +203,8 @@ private:
     void MSaveModelAsBitmapClick();
     void MSaveModelAsMetadataClick();
     void MPopupTree_CopyAllClick();
-    // Kind 0 count, 1 sum, 2 average, 3 variance, 4 standard deviation.
-    void ShowColumnStatistic(int kind);
+    // The statistic over the selected cells of the active grid's column.
+    void ShowColumnStatistic(TColumnStatisticKind kind);
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

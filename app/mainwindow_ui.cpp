@@ -68,13 +68,13 @@ void TFMain::CreateActions()
     twin(c.newMatrix, "New matrix..");
     c.newMatrixWithRandomInt.menu =
         item("New matrix with random data (integral)..", "new_matrix_random_int",
-             [this] { NewMatrixWithRandom(0); });
+             [this] { NewMatrixWithRandom(TRandomKind::Integral); });
     c.newMatrixWithRandomReal.menu =
         item("New matrix with random data (real)..", "new_matrix_random_real",
-             [this] { NewMatrixWithRandom(1); });
+             [this] { NewMatrixWithRandom(TRandomKind::Real); });
     c.newMatrixWithRandomReal01.menu =
         item("New matrix with random data (real 0-1)..", "new_matrix_random_real01",
-             [this] { NewMatrixWithRandom(2); });
+             [this] { NewMatrixWithRandom(TRandomKind::Real01); });
     c.openProject.menu = item("Open..", "open_project", &TFMain::MOpenProjectClick);
     twin(c.openProject, "Load from file");
     c.saveProject.menu =
@@ -120,14 +120,14 @@ void TFMain::CreateActions()
     twin(c.deleteColumn, "Delete active column in matrix");
     c.deleteRow.menu = item("Delete row", "delete_row", &TFMain::MDeleteRowClick);
     twin(c.deleteRow, "Delete active row in matrix");
-    c.fillWithRandomInt.menu =
-        item("..random integral..", "fill_random_int", [this] { FillWithRandom(0, false); });
+    c.fillWithRandomInt.menu = item("..random integral..", "fill_random_int",
+                                    [this] { FillWithRandom(TRandomKind::Integral, false); });
     twin(c.fillWithRandomInt, "..random integral..");
-    c.fillWithRandomReal.menu =
-        item("..random real..", "fill_random_real", [this] { FillWithRandom(1, false); });
+    c.fillWithRandomReal.menu = item("..random real..", "fill_random_real",
+                                     [this] { FillWithRandom(TRandomKind::Real, false); });
     twin(c.fillWithRandomReal, "..random real..");
     c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01",
-                                       [this] { FillWithRandom(2, false); });
+                                       [this] { FillWithRandom(TRandomKind::Real01, false); });
     twin(c.fillWithRandomReal01, "..random real (0-1)..");
     c.fillWithIdentity.menu =
         item("..identity matrix (unit)", "fill_identity", &TFMain::MMatrixFillWithIdentityClick);
@@ -195,12 +195,17 @@ void TFMain::CreateActions()
     c.about.menu = item("About..", "about", &TFMain::MAboutClick);
 
     c.popupTreeCopyAll.menu = item("Copy all", "copy_all", &TFMain::MPopupTree_CopyAllClick);
-    c.computeCount.menu = item("..count", nullptr, [this] { ShowColumnStatistic(0); });
-    c.computeSum.menu = item("..sum", nullptr, [this] { ShowColumnStatistic(1); });
-    c.computeAverage.menu = item("..average", nullptr, [this] { ShowColumnStatistic(2); });
-    c.computeVariance.menu = item("..variance", nullptr, [this] { ShowColumnStatistic(3); });
-    c.computeStdDev.menu =
-        item("..standard deviation", nullptr, [this] { ShowColumnStatistic(4); });
+    c.computeCount.menu =
+        item("..count", nullptr, [this] { ShowColumnStatistic(TColumnStatisticKind::Count); });
+    c.computeSum.menu =
+        item("..sum", nullptr, [this] { ShowColumnStatistic(TColumnStatisticKind::Sum); });
+    c.computeAverage.menu =
+        item("..average", nullptr, [this] { ShowColumnStatistic(TColumnStatisticKind::Average); });
+    c.computeVariance.menu = item("..variance", nullptr,
+                                  [this] { ShowColumnStatistic(TColumnStatisticKind::Variance); });
+    c.computeStdDev.menu = item("..standard deviation", nullptr, [this] {
+        ShowColumnStatistic(TColumnStatisticKind::StandardDeviation);
+    });
     c.popupTreePrint.menu = item("Print..", "print_grid", nothing);
     c.popupTreeSaveIntoAdvanced.menu = item("Advanced export..", "advanced_export", nothing);
 }

@@ -1,5 +1,6 @@
 #include "generalhelpers.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -187,4 +188,22 @@ std::string FolderOf(const std::string &fileName)
     if (!folder.empty() && folder.back() != separator)
         folder += separator;
     return folder;
+}
+
+std::string RandomValueText(TRandomKind kind)
+{
+    double value = 0;
+    switch (kind) {
+    case TRandomKind::Integral:
+        return std::to_string(RandomInt(0, 100));
+    case TRandomKind::Real:
+        value = RandomReal(100, 0);
+        break;
+    case TRandomKind::Real01:
+        value = RandomReal(1, 0);
+        break;
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
 }

@@ -78,6 +78,16 @@ int RandomInt(int lowest, int highest);
 // At most four decimals, in [min(a, b), max(a, b)).
 double RandomReal(double a, double b);
 
+// The random values a new matrix or a fill can start with.
+enum class TRandomKind {
+    Integral, // a whole number from 0 to 100, both included
+    Real,     // from 0 up to 100, at most four decimals
+    Real01,   // from 0 up to 1, at most four decimals
+};
+// A new random value of the kind, as a cell text: the shortest decimal text
+// of the number, "." as the mark.
+std::string RandomValueText(TRandomKind kind);
+
 struct TIntPoint {
     int x = 0;
     int y = 0;

@@ -130,7 +130,8 @@ bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int fo
     return true;
 }
 
-TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selectedTexts, int kind)
+TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selectedTexts,
+                                        TColumnStatisticKind kind)
 {
     TColumnStatistic result;
     TVariable values;
@@ -139,28 +140,27 @@ TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selected
             return result;
         values.Add(Variant(StrToFloatEx(text)));
     }
-    static const char *const Captions[] = {
-        "Count of selected rows = ", "Sum of selected rows = ", "Average of selected rows = ",
-        "Variance of selected rows = ", "Standard deviation of selected rows = "};
-    if (kind < 0 || kind > 4)
-        return result;
     result.ok = true;
-    result.caption = Captions[kind];
     Variant value;
     switch (kind) {
-    case 0:
+    case TColumnStatisticKind::Count:
+        result.caption = "Count of selected rows = ";
         result.value = std::to_string(values.Count());
         return result;
-    case 1:
+    case TColumnStatisticKind::Sum:
+        result.caption = "Sum of selected rows = ";
         value = values.Sum();
         break;
-    case 2:
+    case TColumnStatisticKind::Average:
+        result.caption = "Average of selected rows = ";
         values.Mean(value);
         break;
-    case 3:
+    case TColumnStatisticKind::Variance:
+        result.caption = "Variance of selected rows = ";
         values.Variance(value);
         break;
-    default:
+    case TColumnStatisticKind::StandardDeviation:
+        result.caption = "Standard deviation of selected rows = ";
         values.StandardDeviation(value);
         break;
     }

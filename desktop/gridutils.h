@@ -26,11 +26,15 @@ std::string CopyAllText(const TGridCells &grid, const std::vector<int> &columnOr
 // bounds changes nothing: the user is told, and the answer is false.
 bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol);
 
+// The statistics the grid's popup offers over selected cells. Variance and
+// standard deviation are those of the population.
+enum class TColumnStatisticKind { Count, Sum, Average, Variance, StandardDeviation };
+
 // One statistic over the selected cells of a column, for the value dialog.
 struct TColumnStatistic {
     bool ok = false;     // false: a selected cell is no number
     std::string caption; // "Sum of selected rows = " ...
     std::string value;   // the value as shown
 };
-// Kind 0 count, 1 sum, 2 average, 3 variance, 4 standard deviation.
-TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selectedTexts, int kind);
+TColumnStatistic ComputeColumnStatistic(const std::vector<std::string> &selectedTexts,
+                                        TColumnStatisticKind kind);

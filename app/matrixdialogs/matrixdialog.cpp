@@ -1,17 +1,19 @@
 #include "app/matrixdialogs/matrixdialog.h"
 
 #include "app/dialogs/dialogplacement.h"
-#include "app/mainwindow.h"
+#include "desktop/framemodel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TMatrixDialog::TMatrixDialog(TFMain &main, const QString &caption, const QString &tabCaption)
-    : QDialog(&main, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
-      m_main(main), m_pageControl(new QTabWidget(this)), m_tabSheet(new QWidget),
+TMatrixDialog::TMatrixDialog(TMatrixDialogHost &host, const QString &caption,
+                             const QString &tabCaption)
+    : QDialog(host.DialogParent(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                       Qt::WindowCloseButtonHint),
+      m_host(host), m_pageControl(new QTabWidget(this)), m_tabSheet(new QWidget),
       m_ok(new QPushButton("OK", this)), m_cancel(new QPushButton("Cancel", this))
 {
     setWindowTitle(caption);
@@ -46,6 +48,16 @@ TMatrixDialog::TMatrixDialog(TFMain &main, const QString &caption, const QString
 void TMatrixDialog::Button2Click()
 {
     reject();
+}
+
+void TMatrixDialog::FillOperandCombo(QComboBox &combo) const
+{
+    combo.clear();
+    for (TFrameModel *frame : m_host.OperandFrames())
+        combo.addItem(QString::fromStdString(frame->Title()),
+                      QVariant::fromValue(static_cast<void *>(frame)));
+    if (combo.count() > 0)
+        combo.setCurrentIndex(0);
 }
 
 void TMatrixDialog::showEvent(QShowEvent *event)

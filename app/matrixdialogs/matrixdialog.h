@@ -1,12 +1,14 @@
 #pragma once
 
+#include "app/matrixdialogs/matrixdialoghost.h"
+
 #include <QDialog>
 
+class QComboBox;
 class QPushButton;
 class QTabWidget;
-class TFMain;
 
-// What the four matrix dialogs share: the main window as owner, one tab
+// What the four matrix dialogs share: their host's window as owner, one tab
 // sheet holding the dialog's controls, and below it "OK" (the default button,
 // Enter) and "Cancel" (Escape). Each opens centred on the screen. OK runs the
 // dialog's checks and accepts only when they pass.
@@ -25,13 +27,16 @@ public:
     QPushButton &Button2() const { return *m_cancel; }
 
 protected:
-    TMatrixDialog(TFMain &main, const QString &caption, const QString &tabCaption);
+    TMatrixDialog(TMatrixDialogHost &host, const QString &caption, const QString &tabCaption);
 
-    TFMain &Main() const { return m_main; }
+    TMatrixDialogHost &Host() const { return m_host; }
+    // Lists the host's frames by title, each item holding its frame; the
+    // first is selected.
+    void FillOperandCombo(QComboBox &combo) const;
     void showEvent(QShowEvent *event) override;
 
 private:
-    TFMain &m_main;
+    TMatrixDialogHost &m_host;
     QTabWidget *m_pageControl;
     QWidget *m_tabSheet;
     QPushButton *m_ok;

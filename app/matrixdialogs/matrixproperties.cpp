@@ -1,6 +1,5 @@
 #include "app/matrixdialogs/matrixproperties.h"
 
-#include "app/mainwindow.h"
 #include "desktop/framemodel.h"
 #include "platform/dialogs.h"
 
@@ -10,8 +9,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-TFMatrixProperties::TFMatrixProperties(TFMain &main)
-    : TMatrixDialog(main, "Matrix properties", "Properties"), m_title(new QLineEdit(this))
+TFMatrixProperties::TFMatrixProperties(TMatrixDialogHost &host)
+    : TMatrixDialog(host, "Matrix properties", "Properties"), m_title(new QLineEdit(this))
 {
     m_title->setObjectName("ETitle");
     m_title->setMinimumWidth(200);
@@ -46,7 +45,7 @@ void TFMatrixProperties::Button1Click()
         m_title->setFocus();
         return;
     }
-    if (Main().BoxModel().TitleExists(title)) {
+    if (Host().TitleExists(title)) {
         Dialogs().Error("This matrix`s title already exists.");
         m_title->setFocus();
         return;
@@ -54,7 +53,7 @@ void TFMatrixProperties::Button1Click()
     if (m_frame) {
         m_frame->SetTitle(title);
         // The title is kept in the project file.
-        Main().SetModified(true);
+        Host().SetModified(true);
     }
     accept();
 }

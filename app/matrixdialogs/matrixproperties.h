@@ -9,7 +9,7 @@ class TFrameModel;
 class TFMatrixProperties : public TMatrixDialog {
     Q_OBJECT
 public:
-    explicit TFMatrixProperties(TFMain &main);
+    explicit TFMatrixProperties(TMatrixDialogHost &host);
 
     void InitProperties(TFrameModel *frame);
 

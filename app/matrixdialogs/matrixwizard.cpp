@@ -1,10 +1,8 @@
 #include "app/matrixdialogs/matrixwizard.h"
 
-#include "app/mainwindow.h"
 #include "core/helpers.h"
 #include "desktop/framemodel.h"
 #include "platform/dialogs.h"
-#include "settings/setup.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -37,8 +35,8 @@ QSpinBox *NewCountEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TFMatrixWizard::TFMatrixWizard(TFMain &main)
-    : TMatrixDialog(main, "Matrix wizard", "Matrix settings"),
+TFMatrixWizard::TFMatrixWizard(TMatrixDialogHost &host)
+    : TMatrixDialog(host, "Matrix wizard", "Matrix settings"),
       m_rowCount(NewCountEdit(this, "ERowCount")), m_colCount(NewCountEdit(this, "EColCount")),
       m_new(new QLabel("-> new matrix.", this))
 {
@@ -96,8 +94,8 @@ void TFMatrixWizard::InitWizard(TFrameModel *frame)
         setWindowTitle("Matrix wizard [" + title + "]");
         m_new->setText(" [" + title + "] ");
     } else {
-        m_rowCount->setValue(Main().Setup().InitRowsCount());
-        m_colCount->setValue(Main().Setup().InitColsCount());
+        m_rowCount->setValue(Host().InitRowsCount());
+        m_colCount->setValue(Host().InitColsCount());
         setWindowTitle("Matrix wizard");
         m_new->setText("-> new matrix.");
     }
@@ -108,11 +106,11 @@ std::string TFMatrixWizard::InitialValueText() const
     if (m_initialize[1]->isChecked())
         return "1";
     if (m_initialize[2]->isChecked())
-        return TFMain::RandomIntegralText();
+        return RandomValueText(TRandomKind::Integral);
     if (m_initialize[3]->isChecked())
-        return TFMain::RandomRealText();
+        return RandomValueText(TRandomKind::Real);
     if (m_initialize[4]->isChecked())
-        return TFMain::RandomReal01Text();
+        return RandomValueText(TRandomKind::Real01);
     return "0";
 }
 
@@ -129,17 +127,16 @@ void TFMatrixWizard::Button1Click()
             rows != m_frame->Cells().RowCount() || cols != m_frame->Cells().ColCount();
         if (changed && Dialogs().Ask("Already make changes in matrix ?") == TAnswer::Yes) {
             Resize(*m_frame, rows, cols);
-            Main().SetModified(true);
-            Main().UpdateTitleAndCommands();
+            Host().SetModified(true);
+            Host().UpdateTitleAndCommands();
         }
     } else {
-        TFrameModel *frame = Main().CreateEmptyFrame();
+        TFrameModel *frame = Host().CreateEmptyFrame();
         for (int r = 0; r < frame->Cells().RowCount(); ++r)
             for (int c = 0; c < frame->Cells().ColCount(); ++c)
                 frame->SetCellText(r, c, InitialValueText());
         Resize(*frame, rows, cols);
-        Main().Setup().SetInitRowsCount(rows);
-        Main().Setup().SetInitColsCount(cols);
+        Host().SetInitSize(rows, cols);
     }
     accept();
 }

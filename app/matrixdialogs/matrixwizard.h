@@ -15,7 +15,7 @@ class TFrameModel;
 class TFMatrixWizard : public TMatrixDialog {
     Q_OBJECT
 public:
-    explicit TFMatrixWizard(TFMain &main);
+    explicit TFMatrixWizard(TMatrixDialogHost &host);
 
     // With a frame the wizard resizes it and proposes its size; without one
     // it creates a new frame and proposes the default size of the settings.

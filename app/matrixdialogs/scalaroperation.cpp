@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TFScalarOperation::TFScalarOperation(TFMain &main)
-    : TMatrixDialog(main, "Scalar operation", "Specify scalar value and operation"),
+TFScalarOperation::TFScalarOperation(TMatrixDialogHost &host)
+    : TMatrixDialog(host, "Scalar operation", "Specify scalar value and operation"),
       m_valueEdit(new TRealSpinEdit(this)), m_operationBox(new QComboBox(this))
 {
     m_valueEdit->setObjectName("EValue");

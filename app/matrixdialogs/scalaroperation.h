@@ -11,7 +11,7 @@ class TRealSpinEdit;
 class TFScalarOperation : public TMatrixDialog {
     Q_OBJECT
 public:
-    explicit TFScalarOperation(TFMain &main);
+    explicit TFScalarOperation(TMatrixDialogHost &host);
 
     // The value 1 and the given operation selected.
     void InitScalarOperation(TScalarOperation operation);

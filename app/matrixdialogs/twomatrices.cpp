@@ -1,6 +1,5 @@
 #include "app/matrixdialogs/twomatrices.h"
 
-#include "app/mainwindow.h"
 #include "app/matrixdialogs/comboboxex.h"
 #include "desktop/framemodel.h"
 #include "platform/dialogs.h"
@@ -28,8 +27,8 @@ QComboBox *NewList(QWidget *parent, const char *name)
 
 } // namespace
 
-TFTwoMatrices::TFTwoMatrices(TFMain &main)
-    : TMatrixDialog(main, "Two matrices operation", "Specify matrices and operation"),
+TFTwoMatrices::TFTwoMatrices(TMatrixDialogHost &host)
+    : TMatrixDialog(host, "Two matrices operation", "Specify matrices and operation"),
       m_firstLabel(new QLabel("First matrix:", this)),
       m_secondLabel(new QLabel("Second matrix:", this)), m_firstBox(NewList(this, "CFirst")),
       m_secondBox(NewList(this, "CSecond")), m_operationBox(NewList(this, "COperation"))
@@ -59,8 +58,8 @@ TFTwoMatrices::TFTwoMatrices(TFMain &main)
 
 void TFTwoMatrices::InitTwoMatrices(TTwoMatrixOperation operation)
 {
-    Main().FillOperandCombo(*m_firstBox);
-    Main().FillOperandCombo(*m_secondBox);
+    FillOperandCombo(*m_firstBox);
+    FillOperandCombo(*m_secondBox);
     if (m_secondBox->count() > 1)
         m_secondBox->setCurrentIndex(1);
     FillComboBoxEx(*m_operationBox, static_cast<int>(operation),

@@ -13,7 +13,7 @@ class TFrameModel;
 class TFTwoMatrices : public TMatrixDialog {
     Q_OBJECT
 public:
-    explicit TFTwoMatrices(TFMain &main);
+    explicit TFTwoMatrices(TMatrixDialogHost &host);
 
     // Both lists hold every frame of the desktop; the first frame is the
     // first operand and the second frame the second. For linear equations

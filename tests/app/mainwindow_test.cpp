@@ -3,6 +3,8 @@
 // keeps. Questions are answered through a scripted dialog service.
 #include "app/longrun.h"
 #include "app/mainwindow.h"
+#include "app/matrixdialogs/matrixproperties.h"
+#include "app/matrixdialogs/matrixwizard.h"
 #include "app/matrixdialogs/realspinedit.h"
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -550,6 +553,44 @@ TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
     EXPECT_EQ(equations->Message(), "No unique solution for equations.");
     EXPECT_EQ(box.Relations().back()->Title, "Equations(right)");
     EXPECT_FALSE(window->Actions().matrixRank.menu->isEnabled());
+}
+
+TEST_F(MainWindow, MatrixDialogsWorkOnTheWindowsDesktopAndSettings)
+{
+    Open();
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    window->Setup().SetInitRowsCount(2);
+    window->Setup().SetInitColsCount(4);
+    // Without a frame the wizard proposes the settings' size for a new
+    // matrix and stores the size it makes for the next one.
+    WhenShown<TFMatrixWizard>([this](TFMatrixWizard &wizard) {
+        EXPECT_EQ(wizard.parentWidget(), window.get());
+        EXPECT_EQ(wizard.LNew().text(), "-> new matrix.");
+        EXPECT_EQ(wizard.ERowCount().value(), 2);
+        EXPECT_EQ(wizard.EColCount().value(), 4);
+        wizard.ERowCount().setValue(5);
+        wizard.Button1Click();
+    });
+    c.matrixWizard.menu->trigger();
+    ASSERT_EQ(box.FrameCount(), 1);
+    TFrameModel *frame = box.Frames().back().get();
+    EXPECT_EQ(frame->Cells().RowCount(), 5);
+    EXPECT_EQ(frame->Cells().ColCount(), 4);
+    EXPECT_EQ(window->Setup().InitRowsCount(), 5);
+    EXPECT_EQ(window->Setup().InitColsCount(), 4);
+    EXPECT_TRUE(window->Modified());
+    EXPECT_TRUE(Enabled(c.matrixProperties));
+
+    // A title no frame has is given to the active frame; the project changed.
+    window->SetModified(false);
+    WhenShown<TFMatrixProperties>([](TFMatrixProperties &dialog) {
+        dialog.ETitle().setText("Totals");
+        dialog.Button1Click();
+    });
+    c.matrixProperties.menu->trigger();
+    EXPECT_EQ(frame->Title(), "Totals");
+    EXPECT_TRUE(window->Modified());
 }
 
 TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)

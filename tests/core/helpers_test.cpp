@@ -5,6 +5,7 @@
 
 #include "core/helpers.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <string>
@@ -142,6 +143,41 @@ TEST_F(RandomHelpers, RandomRealHasFourDecimalsAndExcludesTheUpperBound)
         EXPECT_GT(largest, c.high - (c.high - c.low) * 0.01);
     }
     EXPECT_EQ(RandomReal(2.5, 2.5), 2.5);
+}
+
+TEST_F(RandomHelpers, RandomValueTextsAreShortCellTextsInTheirKindsRange)
+{
+    const struct {
+        TRandomKind kind;
+        double below;
+        bool integral;
+    } cases[] = {{TRandomKind::Integral, 101, true},
+                 {TRandomKind::Real, 100, false},
+                 {TRandomKind::Real01, 1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        std::set<std::string> distinct;
+        for (int i = 0; i < 2000; ++i) {
+            // The whole text is a number with "." as the mark (the shortest
+            // text, so a small value may come as "6e-04").
+            const std::string text = RandomValueText(c.kind);
+            double value = -1;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            ASSERT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
+            ASSERT_GE(value, 0) << text;
+            ASSERT_LT(value, c.below) << text;
+            const double scaled = value * 10000.0;
+            ASSERT_NEAR(scaled, std::round(scaled), 1e-6) << text;
+            ASSERT_LE(text.size(), 7u) << text;
+            if (c.integral) {
+                ASSERT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << text;
+            }
+            distinct.insert(text);
+        }
+        // Each call draws anew.
+        EXPECT_GT(distinct.size(), c.integral ? 90u : 1000u);
+    }
 }
 
 using GeometryHelpers = CoreTest;

@@ -183,22 +183,23 @@ TEST_F(GridTests, PasteStopsAtOneThousandRowsOrColumns)
 
 TEST_F(GridTests, ColumnStatisticOverSelectedCells)
 {
+    using enum TColumnStatisticKind;
     const std::vector<std::string> values = {"2", "4", "4", "4", "5", "5", "7", "9"};
     const struct {
         std::vector<std::string> texts;
-        int kind;
+        TColumnStatisticKind kind;
         const char *caption;
         const char *value;
     } cases[] = {
-        {{"1.5", "2,5", "3"}, 1, "Sum of selected rows = ", "7.00"},
-        {{"1.5", "2,5", "3"}, 0, "Count of selected rows = ", "3"},
-        {{"1.5", "2,5", "3"}, 2, "Average of selected rows = ", "2.33"},
-        {values, 3, "Variance of selected rows = ", "4.00"}, // population variance
-        {values, 4, "Standard deviation of selected rows = ", "2.00"},
-        {{"-1,25"}, 1, "Sum of selected rows = ", "-1.25"},
-        {{}, 0, "Count of selected rows = ", "0"},
-        {{}, 1, "Sum of selected rows = ", "0.00"},
-        {{}, 2, "Average of selected rows = ", "0.00"},
+        {{"1.5", "2,5", "3"}, Sum, "Sum of selected rows = ", "7.00"},
+        {{"1.5", "2,5", "3"}, Count, "Count of selected rows = ", "3"},
+        {{"1.5", "2,5", "3"}, Average, "Average of selected rows = ", "2.33"},
+        {values, Variance, "Variance of selected rows = ", "4.00"}, // population variance
+        {values, StandardDeviation, "Standard deviation of selected rows = ", "2.00"},
+        {{"-1,25"}, Sum, "Sum of selected rows = ", "-1.25"},
+        {{}, Count, "Count of selected rows = ", "0"},
+        {{}, Sum, "Sum of selected rows = ", "0.00"},
+        {{}, Average, "Average of selected rows = ", "0.00"},
     };
     for (const auto &c : cases) {
         const TColumnStatistic statistic = ComputeColumnStatistic(c.texts, c.kind);
@@ -210,5 +211,5 @@ TEST_F(GridTests, ColumnStatisticOverSelectedCells)
     // A selected cell that is no number stops the statistic.
     const std::vector<std::string> notNumbers[] = {{"1", "abc", "3"}, {"1", ""}, {"1/2"}};
     for (const auto &texts : notNumbers)
-        EXPECT_FALSE(ComputeColumnStatistic(texts, 1).ok) << texts.back();
+        EXPECT_FALSE(ComputeColumnStatistic(texts, Sum).ok) << texts.back();
 }

@@ -1,16 +1,16 @@
 // The matrix dialogs on the offscreen platform, driven through their
-// controls and their OK handlers, with a main window in a temporary program
-// folder. Messages and questions go through a scripted dialog service.
-#include "app/mainwindow.h"
+// controls and their OK handlers, on a fake host with a desktop model of its
+// own. Messages and questions go through a scripted dialog service.
 #include "app/matrixdialogs/comboboxex.h"
+#include "app/matrixdialogs/matrixdialoghost.h"
 #include "app/matrixdialogs/matrixproperties.h"
 #include "app/matrixdialogs/matrixwizard.h"
 #include "app/matrixdialogs/realspinedit.h"
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
 #include "core/numbers.h"
-#include "scripteddialogs.h"
-#include "settings/setup.h"
+#include "platform/dialogs.h"
+#include "tests/desktop/desktop_test_support.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,16 +21,95 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <set>
 
 namespace {
+
+class ScriptedDialogs : public TDialogService {
+public:
+    void Message(const std::string &text) override { messages.push_back(text); }
+    void Information(const std::string &text) override { ADD_FAILURE() << "information: " << text; }
+    void Error(const std::string &text) override { errors.push_back(text); }
+    TAnswer Ask(const std::string &text, bool) override
+    {
+        asked.push_back(text);
+        if (replies.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text;
+            return TAnswer::No;
+        }
+        const TAnswer answer = replies.front();
+        replies.pop_front();
+        return answer;
+    }
+    TAnswer AskYesNo(const std::string &text, bool &) override { return Ask(text, false); }
+    std::optional<std::string> OpenFileName(const TFileDialogRequest &) override
+    {
+        ADD_FAILURE() << "unexpected file dialog";
+        return std::nullopt;
+    }
+    std::optional<std::string> SaveFileName(const TFileDialogRequest &) override
+    {
+        return OpenFileName({});
+    }
+
+    std::deque<TAnswer> replies;
+    std::vector<std::string> asked;
+    std::vector<std::string> messages;
+    std::vector<std::string> errors;
+};
+
+// Stands in for the main window: a desktop model on the desktop tests' fake
+// host, whose size of new frames the wizard proposes and stores, a record of
+// the modified flag and the command refreshes, and a plain widget as owner.
+class FakeDialogHost : public TMatrixDialogHost {
+public:
+    QWidget *DialogParent() override { return &window; }
+    std::vector<TFrameModel *> OperandFrames() const override
+    {
+        std::vector<TFrameModel *> frames;
+        for (const auto &frame : box.Frames())
+            frames.push_back(frame.get());
+        return frames;
+    }
+    bool TitleExists(const std::string &title) const override { return box.TitleExists(title); }
+    TFrameModel *CreateEmptyFrame() override
+    {
+        const TIntPoint at = box.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
+                                               TBoxModel::FrameGap, TPlaceHint{});
+        TFrameModel *frame = box.CreateFrame(at.x, at.y, nullptr);
+        SetModified(true);
+        UpdateTitleAndCommands();
+        return frame;
+    }
+    int InitRowsCount() const override { return desktop.initRows; }
+    int InitColsCount() const override { return desktop.initCols; }
+    void SetInitSize(int rows, int cols) override
+    {
+        desktop.initRows = rows;
+        desktop.initCols = cols;
+    }
+    void SetModified(bool modified) override { desktop.SetModified(modified); }
+    void UpdateTitleAndCommands() override { desktop.UpdateTitleAndCommands(); }
+
+    // Forgets the calls so far.
+    void ClearCalls()
+    {
+        desktop.modifiedCalls.clear();
+        desktop.updateCalls = 0;
+    }
+    bool Modified() const { return !desktop.modifiedCalls.empty() && desktop.modifiedCalls.back(); }
+
+    FakeHost desktop;
+    TBoxModel box{desktop};
+    QWidget window;
+};
 
 using Rows = std::vector<std::vector<double>>;
 
@@ -41,17 +120,13 @@ protected:
         auto service = std::make_unique<ScriptedDialogs>();
         dialogs = service.get();
         SetDialogService(std::move(service));
-        window = std::make_unique<TFMain>(dir.path().toStdString() + "/");
-        window->resize(1100, 800);
-        window->show();
+        host.window.resize(1100, 800);
+        host.window.show();
         QApplication::processEvents();
     }
     void TearDown() override
     {
-        window.reset();
         EXPECT_TRUE(dialogs->replies.empty()) << "answers left unused";
-        for (const std::string &text : dialogs->informations)
-            ADD_FAILURE() << "information: " << text;
         SetDialogService(nullptr);
     }
 
@@ -62,7 +137,7 @@ protected:
         for (int r = 1; r <= rows; ++r)
             for (int c = 1; c <= cols; ++c)
                 matrix.SetReal(r, c, (r - 1) * cols + c);
-        TFrameModel *frame = window->CreateEmptyFrame();
+        TFrameModel *frame = host.CreateEmptyFrame();
         frame->LoadMatrix(&matrix);
         return frame;
     }
@@ -86,9 +161,8 @@ protected:
         ASSERT_GE(box.currentIndex(), 0);
     }
 
-    QTemporaryDir dir;
     ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<TFMain> window;
+    FakeDialogHost host;
 };
 
 TEST(ComboBoxEx, FillsByPositionAndReadsTheSelection)
@@ -129,25 +203,25 @@ TEST_F(MatrixDialogs, EachDialogHasItsCaptionTabAndButtons)
     TFrameModel *frame = MakeFrame(2, 2);
     const Case cases[] = {
         {[&] {
-             auto d = std::make_unique<TFMatrixWizard>(*window);
+             auto d = std::make_unique<TFMatrixWizard>(host);
              d->InitWizard(nullptr);
              return d;
          },
          "Matrix wizard", "Matrix settings"},
         {[&] {
-             auto d = std::make_unique<TFScalarOperation>(*window);
+             auto d = std::make_unique<TFScalarOperation>(host);
              d->InitScalarOperation(TScalarOperation::Addition);
              return d;
          },
          "Scalar operation", "Specify scalar value and operation"},
         {[&] {
-             auto d = std::make_unique<TFMatrixProperties>(*window);
+             auto d = std::make_unique<TFMatrixProperties>(host);
              d->InitProperties(frame);
              return d;
          },
          "Matrix properties", "Properties"},
         {[&] {
-             auto d = std::make_unique<TFTwoMatrices>(*window);
+             auto d = std::make_unique<TFTwoMatrices>(host);
              d->InitTwoMatrices(TTwoMatrixOperation::Addition);
              return d;
          },
@@ -156,7 +230,7 @@ TEST_F(MatrixDialogs, EachDialogHasItsCaptionTabAndButtons)
     for (const Case &c : cases) {
         std::unique_ptr<TMatrixDialog> dialog = c.make();
         EXPECT_EQ(dialog->windowTitle(), c.caption);
-        EXPECT_EQ(dialog->parentWidget(), window.get());
+        EXPECT_EQ(dialog->parentWidget(), &host.window);
         ASSERT_EQ(dialog->PageControl().count(), 1);
         EXPECT_EQ(dialog->PageControl().tabText(0), c.tab);
         EXPECT_EQ(dialog->Button1().text(), "OK");
@@ -203,7 +277,7 @@ TEST_F(MatrixDialogs, WizardCreatesAFrameWithEachInitialValue)
     int proposedRows = 3, proposedCols = 3;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.radio);
-        TFMatrixWizard wizard(*window);
+        TFMatrixWizard wizard(host);
         wizard.InitWizard(nullptr);
         // The default size of the settings, which each creation stores.
         EXPECT_EQ(wizard.ERowCount().value(), proposedRows);
@@ -214,12 +288,12 @@ TEST_F(MatrixDialogs, WizardCreatesAFrameWithEachInitialValue)
         wizard.findChild<QRadioButton *>(c.radio)->setChecked(true);
         wizard.ERowCount().setValue(c.rows);
         wizard.EColCount().setValue(c.cols);
-        const int before = window->BoxModel().FrameCount();
+        const int before = host.box.FrameCount();
         wizard.Button1().click();
 
         EXPECT_EQ(wizard.result(), QDialog::Accepted);
-        ASSERT_EQ(window->BoxModel().FrameCount(), before + 1);
-        const TFrameModel &frame = *window->BoxModel().Frames().back();
+        ASSERT_EQ(host.box.FrameCount(), before + 1);
+        const TFrameModel &frame = *host.box.Frames().back();
         ASSERT_EQ(frame.Cells().RowCount(), c.rows);
         ASSERT_EQ(frame.Cells().ColCount(), c.cols);
         EXPECT_EQ(frame.Matrix().RowCount(), c.rows);
@@ -234,13 +308,13 @@ TEST_F(MatrixDialogs, WizardCreatesAFrameWithEachInitialValue)
         if (QString(c.radio).contains("Random")) {
             EXPECT_GT(distinct.size(), 5u);
         }
-        EXPECT_EQ(window->Setup().InitRowsCount(), c.rows);
-        EXPECT_EQ(window->Setup().InitColsCount(), c.cols);
+        EXPECT_EQ(host.InitRowsCount(), c.rows);
+        EXPECT_EQ(host.InitColsCount(), c.cols);
         proposedRows = c.rows;
         proposedCols = c.cols;
     }
     EXPECT_TRUE(dialogs->asked.empty());
-    EXPECT_TRUE(window->Modified());
+    EXPECT_TRUE(host.Modified());
 }
 
 TEST_F(MatrixDialogs, WizardResizesAfterTheQuestionGivingOnlyNewCellsTheInitialValue)
@@ -269,10 +343,11 @@ TEST_F(MatrixDialogs, WizardResizesAfterTheQuestionGivingOnlyNewCellsTheInitialV
         SCOPED_TRACE(testing::Message() << c.radio << " " << c.rows << " x " << c.cols);
         TFrameModel *frame = MakeFrame(3, 3);
         dialogs->asked.clear();
+        host.ClearCalls();
         if (c.answer)
             dialogs->replies.push_back(*c.answer);
 
-        TFMatrixWizard wizard(*window);
+        TFMatrixWizard wizard(host);
         wizard.InitWizard(frame);
         const QString title = QString::fromStdString(frame->Title());
         EXPECT_EQ(wizard.windowTitle(), "Matrix wizard [" + title + "]");
@@ -283,23 +358,27 @@ TEST_F(MatrixDialogs, WizardResizesAfterTheQuestionGivingOnlyNewCellsTheInitialV
         wizard.findChild<QRadioButton *>(c.radio)->setChecked(true);
         wizard.ERowCount().setValue(c.rows);
         wizard.EColCount().setValue(c.cols);
-        const int frames = window->BoxModel().FrameCount();
+        const int frames = host.box.FrameCount();
         wizard.Button1Click();
 
         // Closes with OK whether or not anything changed; no frame is added,
         // and the row and column questions of the frame are not asked too.
         EXPECT_EQ(wizard.result(), QDialog::Accepted);
-        EXPECT_EQ(window->BoxModel().FrameCount(), frames);
+        EXPECT_EQ(host.box.FrameCount(), frames);
         EXPECT_EQ(dialogs->asked,
                   c.answer ? std::vector<std::string>{question} : std::vector<std::string>{});
         EXPECT_EQ(Values(*frame), c.expected);
         EXPECT_EQ(frame->Matrix().RowCount(), static_cast<int>(c.expected.size()));
         EXPECT_EQ(frame->Matrix().ColCount(), static_cast<int>(c.expected[0].size()));
+        // Only a resize changes the project, and the commands follow it.
+        const bool resized = c.answer == TAnswer::Yes;
+        EXPECT_EQ(host.Modified(), resized);
+        EXPECT_EQ(host.desktop.updateCalls > 0, resized);
     }
     // Resizing stores no default size and leaves the delete question on.
-    EXPECT_EQ(window->Setup().InitRowsCount(), 3);
-    EXPECT_EQ(window->Setup().InitColsCount(), 3);
-    EXPECT_TRUE(window->Setup().ClearDeleteQuestion());
+    EXPECT_EQ(host.InitRowsCount(), 3);
+    EXPECT_EQ(host.InitColsCount(), 3);
+    EXPECT_TRUE(host.desktop.clearDeleteQuestion);
 }
 
 TEST_F(MatrixDialogs, WizardProposesTheGridItShows)
@@ -307,9 +386,9 @@ TEST_F(MatrixDialogs, WizardProposesTheGridItShows)
     // A new frame's matrix is empty until its grid is first committed, and
     // a grid is ahead of its matrix after an added column: the wizard works
     // on the grid.
-    TFrameModel *frame = window->CreateEmptyFrame();
+    TFrameModel *frame = host.CreateEmptyFrame();
     frame->AddColumn();
-    TFMatrixWizard wizard(*window);
+    TFMatrixWizard wizard(host);
     wizard.InitWizard(frame);
     EXPECT_EQ(wizard.ERowCount().value(), 3);
     EXPECT_EQ(wizard.EColCount().value(), 4);
@@ -345,7 +424,7 @@ TEST_F(MatrixDialogs, ScalarValueTakesEitherDecimalMarkAndCountsNoNumberAsOne)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
-        TFScalarOperation dialog(*window);
+        TFScalarOperation dialog(host);
         dialog.InitScalarOperation(TScalarOperation::Multiplication);
         auto *edit = dialog.EValue().findChild<QLineEdit *>();
         ASSERT_NE(edit, nullptr);
@@ -361,7 +440,7 @@ TEST_F(MatrixDialogs, ScalarValueTakesEitherDecimalMarkAndCountsNoNumberAsOne)
     QLocale::setDefault(QLocale::c());
 
     // Letters cannot be typed; the arrows step by one.
-    TFScalarOperation dialog(*window);
+    TFScalarOperation dialog(host);
     dialog.InitScalarOperation(TScalarOperation::Addition);
     auto *edit = dialog.EValue().findChild<QLineEdit *>();
     edit->clear();
@@ -375,7 +454,7 @@ TEST_F(MatrixDialogs, ScalarValueTakesEitherDecimalMarkAndCountsNoNumberAsOne)
 
 TEST_F(MatrixDialogs, ScalarOperationPreselectsTheCommandsChoiceAndReadsTheUsers)
 {
-    TFScalarOperation dialog(*window);
+    TFScalarOperation dialog(host);
     dialog.InitScalarOperation(TScalarOperation::Subtraction);
     QStringList items;
     for (int i = 0; i < dialog.COperation().count(); ++i)
@@ -390,7 +469,7 @@ TEST_F(MatrixDialogs, ScalarOperationPreselectsTheCommandsChoiceAndReadsTheUsers
     EXPECT_EQ(dialog.Operation(), TScalarOperation::Multiplication);
 
     // Without a selection the dialog stays open.
-    TFScalarOperation none(*window);
+    TFScalarOperation none(host);
     none.InitScalarOperation(static_cast<TScalarOperation>(3));
     none.Button1Click();
     EXPECT_NE(none.result(), QDialog::Accepted);
@@ -420,7 +499,8 @@ TEST_F(MatrixDialogs, PropertiesRefuseEmptyAndExistingTitles)
     for (const Case &c : cases) {
         SCOPED_TRACE("'" + c.typed + "'");
         dialogs->errors.clear();
-        TFMatrixProperties dialog(*window);
+        host.ClearCalls();
+        TFMatrixProperties dialog(host);
         dialog.InitProperties(frame);
         EXPECT_EQ(dialog.ETitle().text().toStdString(), frame->Title());
         dialog.ETitle().setText(QString::fromStdString(c.typed));
@@ -429,10 +509,13 @@ TEST_F(MatrixDialogs, PropertiesRefuseEmptyAndExistingTitles)
         if (c.error.empty()) {
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
             EXPECT_TRUE(dialogs->errors.empty());
+            // The title is part of the project.
+            EXPECT_TRUE(host.Modified());
         } else {
             EXPECT_NE(dialog.result(), QDialog::Accepted);
             EXPECT_EQ(dialogs->errors, std::vector<std::string>{c.error});
             EXPECT_EQ(dialog.focusWidget(), &dialog.ETitle());
+            EXPECT_TRUE(host.desktop.modifiedCalls.empty());
         }
         EXPECT_EQ(frame->Title(), c.title);
     }
@@ -445,7 +528,7 @@ TEST_F(MatrixDialogs, TwoMatricesListTheFramesAndRelabelForEquations)
     TFrameModel *b = MakeFrame(2, 2);
     MakeFrame(2, 2);
     for (int operation = 0; operation < 4; ++operation) {
-        TFTwoMatrices dialog(*window);
+        TFTwoMatrices dialog(host);
         dialog.InitTwoMatrices(static_cast<TTwoMatrixOperation>(operation));
         EXPECT_EQ(dialog.CFirst().count(), 3);
         EXPECT_EQ(dialog.CFirst().currentText().toStdString(), a->Title());
@@ -514,7 +597,7 @@ TEST_F(MatrixDialogs, TwoMatricesRefuseOperandsThatDoNotSuitTheOperation)
         SCOPED_TRACE(testing::Message() << c.first->Title() << ", " << c.second->Title()
                                         << ", operation " << c.operation);
         dialogs->messages.clear();
-        TFTwoMatrices dialog(*window);
+        TFTwoMatrices dialog(host);
         dialog.InitTwoMatrices(static_cast<TTwoMatrixOperation>(c.operation));
         Select(dialog.CFirst(), c.first);
         Select(dialog.CSecond(), c.second);
