@@ -113,17 +113,21 @@ long SumOf(const std::vector<long> &bits)
 
 } // namespace
 
-bool QuickInOneCall(const fmpz_mat_t a)
+bool QuickInOneCall(const fmpz_mat_t a, long outputs)
 {
-    // Exact elimination costs about n^3 word operations per prime, and
-    // its results need up to the Hadamard bound's bits, 61 per prime: beyond
-    // about half a billion operations a call takes long enough (a few tenths
-    // of a second) to be worth stopping.
+    // Exact elimination costs about n^3 word operations per prime, and its
+    // results need up to the Hadamard bound's bits, 61 per prime; putting
+    // each output together from its residues costs about primes^2 / 2 word
+    // operations more. Measured here, a word operation of the first kind
+    // takes some 0.7 ns, of the second some 4 ns; beyond a few tenths of a
+    // second a call is worth stopping.
     const double n = static_cast<double>(std::max(a->r, a->c));
     std::vector<long> bits;
     ColumnNormBits(a, bits);
     const double primes = static_cast<double>(SumOf(bits)) / 61.0 + 1.0;
-    return n * n * n * primes < 5.0e8;
+    const double seconds =
+        0.7e-9 * n * n * n * primes + 4e-9 * static_cast<double>(outputs) * primes * primes / 2;
+    return seconds < 0.3;
 }
 
 void Determinant(fmpz_t det, const fmpz_mat_t a)
@@ -219,7 +223,7 @@ void Determinant(fmpq_t det, const fmpq_mat_t a, Route route)
     IntMatrix z(n, n);
     IntVector den(n);
     fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
-    if (route == Route::Auto && QuickInOneCall(z.m)) {
+    if (route == Route::Auto && QuickInOneCall(z.m, 1)) {
         fmpq_mat_det(det, a);
         return;
     }
@@ -238,7 +242,7 @@ bool Inverse(fmpq_mat_t inverse, const fmpq_mat_t a, Route route)
     IntMatrix z(n, n), d(n, n), y(n, n);
     IntVector den(n);
     fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
-    if (route == Route::Auto && QuickInOneCall(z.m))
+    if (route == Route::Auto && QuickInOneCall(z.m, n * n))
         return fmpq_mat_inv(inverse, a) != 0;
     for (long i = 0; i < n; ++i)
         fmpz_set(fmpz_mat_entry(d.m, i, i), den.v + i);
@@ -262,7 +266,7 @@ bool Solve(fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b, Route route)
     IntMatrix z(n, n), right(n, m), y(n, m);
     IntVector den(n), columnDen(m);
     fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
-    if (route == Route::Auto && QuickInOneCall(z.m))
+    if (route == Route::Auto && QuickInOneCall(z.m, n * m))
         return fmpq_mat_solve(x, a, b) != 0;
     {
         fmpq_mat_t scaled;
@@ -293,7 +297,7 @@ long Rank(const fmpq_mat_t a, Route route)
     IntMatrix integral(a->r, a->c);
     IntVector den(a->r);
     fmpq_mat_get_fmpz_mat_rowwise(integral.m, den.v, a);
-    if (route == Route::Auto && QuickInOneCall(integral.m))
+    if (route == Route::Auto && QuickInOneCall(integral.m, 1))
         return fmpz_mat_rank(integral.m);
     return Rank(integral.m);
 }

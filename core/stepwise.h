@@ -14,9 +14,10 @@
 
 namespace stepwise {
 
-// Whether FLINT may take the whole problem on the integer matrix a at once:
-// estimated to end within a fraction of a second.
-bool QuickInOneCall(const fmpz_mat_t a);
+// Whether FLINT may take the whole problem on the integer matrix a, with
+// `outputs` exact numbers for a result, at once: estimated to end within a
+// fraction of a second.
+bool QuickInOneCall(const fmpz_mat_t a, long outputs);
 
 // The determinant of a square integer matrix, by primes.
 void Determinant(fmpz_t det, const fmpz_mat_t a);
