@@ -1,13 +1,11 @@
 #include "app/longrun.h"
 
-#include <QApplication>
-#include <QWidget>
+#include "platform/worker.h"
 
-std::atomic<int> &BackgroundWork()
-{
-    static std::atomic<int> running{0};
-    return running;
-}
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
 
 TInputBlocker::TInputBlocker()
 {
@@ -32,14 +30,80 @@ bool TInputBlocker::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
     case QEvent::ContextMenu: {
         // The progress window and its Cancel button stay usable.
-        QWidget *gauge = CurrentProgress();
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (gauge != nullptr && widget != nullptr &&
-            (widget == gauge || gauge->isAncestorOf(widget)))
+        if (m_allowed && widget != nullptr &&
+            (widget == m_allowed || m_allowed->isAncestorOf(widget)))
             return false;
         return true;
     }
     default:
         return false;
     }
+}
+
+TLongRun::TLongRun(std::string text)
+    : m_text(std::move(text)), m_token(std::make_shared<TCancelToken>())
+{}
+
+TLongRun::~TLongRun() = default;
+
+bool TLongRun::Exec(std::function<void()> task)
+{
+    // The program's worker; without one (a test that made none), one for
+    // this run alone, which waits for the task to stop when the run ends.
+    std::unique_ptr<TWorker> ownWorker;
+    TWorker *worker = TWorker::Current();
+    if (worker == nullptr) {
+        ownWorker = std::make_unique<TWorker>();
+        worker = ownWorker.get();
+    }
+
+    TInputBlocker blocker;
+    QEventLoop loop;
+    bool done = false;
+    quint64 id = 0;
+    // Shared with the task, which may end after this run has given up on it.
+    auto failure = std::make_shared<std::exception_ptr>();
+    // Queued: finished() comes from the worker thread and arrives once the
+    // loop runs, after id is set.
+    QObject::connect(worker, &TWorker::finished, &loop, [&](quint64 finished) {
+        if (finished != id)
+            return;
+        done = true;
+        loop.quit();
+    });
+    id = worker->Post(
+        [task = std::move(task), failure] {
+            try {
+                task();
+            } catch (const TCancelled &) {
+                throw;
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        },
+        m_token);
+
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    if (!done) {
+        m_progress.Show(m_text);
+        TFGauge *gauge = m_progress.Window();
+        // Modality must be set while the window is hidden to take effect.
+        gauge->hide();
+        gauge->setWindowModality(Qt::ApplicationModal);
+        gauge->SetCancelVisible(true);
+        gauge->show();
+        blocker.Allow(gauge);
+        QObject::connect(gauge, &TFGauge::cancelRequested, &loop, &QEventLoop::quit);
+        if (!done)
+            loop.exec();
+    }
+    if (!done) {
+        m_token->Cancel();
+        return false;
+    }
+    if (*failure)
+        std::rethrow_exception(*failure);
+    return true;
 }

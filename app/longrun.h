@@ -1,19 +1,16 @@
 #pragma once
 
 #include "app/dialogs/gaugewindow.h"
+#include "core/cancel.h"
 
-#include <QEventLoop>
-#include <QTimer>
+#include <QObject>
+#include <QPointer>
 
-#include <atomic>
+#include <exception>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-
-// Computations still running after the user cancelled them.
-std::atomic<int> &BackgroundWork();
 
 // While a computation runs, keys and clicks reach nothing but the progress
 // window: the command still holds the frames it works on.
@@ -22,71 +19,56 @@ public:
     TInputBlocker();
     ~TInputBlocker() override;
 
+    // Input to this window and its children goes through.
+    void Allow(QWidget *window) { m_allowed = window; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QPointer<QWidget> m_allowed;
+};
+
+// One computation on the program's worker thread (TWorker), from the
+// command that starts it until its result or the user's Cancel. For its
+// first half second the window only repaints; after that the progress
+// window shows, modal, with a Cancel button. Input reaches nothing else all
+// the while. Cancel sets the run's token and returns at once: the long loops
+// of the core stop at their next step, and the result is dropped, so the
+// desktop stays as it was.
+class TLongRun {
+public:
+    explicit TLongRun(std::string text);
+    ~TLongRun();
+    TLongRun(const TLongRun &) = delete;
+    TLongRun &operator=(const TLongRun &) = delete;
+
+    // Runs the task and waits for it: true when it ran to its end, false
+    // when the user cancelled. An exception the task throws comes back here.
+    bool Exec(std::function<void()> task);
+
+    // The progress window while it is shown, or nullptr.
+    TFGauge *Gauge() const { return m_progress.Window(); }
+
+private:
+    std::string m_text;
+    std::shared_ptr<TCancelToken> m_token;
+    TProgress m_progress;
 };
 
 // Runs a computation off the user-interface thread, so that a long one (an
-// exact inverse of a large pasted matrix, say) never freezes the window.
-// For its first half second the window only repaints; after that the
-// progress window shows, modal, with a Cancel button. Input reaches nothing
-// else all the while. Cancel gives up
-// waiting: the computation finishes on its own thread and its result is
-// dropped, so the desktop stays as it was. The work must own what it reads
-// (copies of matrices, not references): it may outlive the command.
+// exact inverse of a large pasted matrix, say) never freezes the window; see
+// TLongRun. Returns the result, or nothing when the user cancelled. The work
+// must own what it reads (copies of matrices, not references): it may still
+// be stopping after the command has returned.
 template <typename Work>
 auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work())>
 {
     using Result = decltype(work());
-    struct State {
-        std::mutex mutex;
-        bool done = false;
-        std::optional<Result> result;
-    };
-    auto state = std::make_shared<State>();
-    ++BackgroundWork();
-    std::thread([state, work = std::move(work)]() mutable {
-        Result result = work();
-        {
-            std::lock_guard lock(state->mutex);
-            state->result = std::move(result);
-            state->done = true;
-        }
-        --BackgroundWork();
-    }).detach();
-
-    TInputBlocker blocker;
-    auto done = [&state] {
-        std::lock_guard lock(state->mutex);
-        return state->done;
-    };
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(5);
-    if (!done()) {
-        QTimer::singleShot(500, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (!done()) {
-        ShowProgress(text);
-        TFGauge *gauge = CurrentProgress();
-        // Modality must be set while the window is hidden to take effect.
-        gauge->hide();
-        gauge->setWindowModality(Qt::ApplicationModal);
-        gauge->SetCancelVisible(true);
-        gauge->show();
-        QObject::connect(gauge, &TFGauge::cancelRequested, &loop, &QEventLoop::quit);
-        if (!done())
-            loop.exec();
-        const bool cancelled = !done();
-        HideProgress();
-        if (cancelled)
-            return std::nullopt;
-    }
-    std::lock_guard lock(state->mutex);
-    return std::move(state->result);
+    // Shared with the task: after a cancel the work may still write it.
+    auto result = std::make_shared<std::optional<Result>>();
+    TLongRun run(text);
+    if (!run.Exec([result, work = std::move(work)]() mutable { result->emplace(work()); }))
+        return std::nullopt;
+    return std::move(*result);
 }

@@ -3,6 +3,7 @@
 #include "elimination.h"
 #include "flint_bridge.h"
 #include "messages.h"
+#include "stepwise.h"
 
 #include <Eigen/Dense>
 
@@ -102,7 +103,7 @@ bool TCramersRule::Solve()
     MatrixToFmpq(Coefficients, a);
     if (!fits || rightEmpty) {
         Fmpq d0;
-        fmpq_mat_det(d0.v, a.m);
+        stepwise::Determinant(d0.v, a.m);
         if (fmpq_is_zero(d0.v))
             return false;
         if (!fits)
@@ -113,7 +114,7 @@ bool TCramersRule::Solve()
     }
     FmpqMatrix b(n, 1), x(n, 1);
     MatrixToFmpq(RightSide, b);
-    if (!fmpq_mat_solve(x.m, a.m, b.m))
+    if (!stepwise::Solve(x.m, a.m, b.m))
         return false;
     for (int c = 0; c < n; ++c) {
         TRealFractionItem item;

@@ -1,9 +1,9 @@
 #include "elimination.h"
 
+#include "cancel.h"
 #include "flint_bridge.h"
+#include "stepwise.h"
 #include "trace.h"
-
-#include <flint/fmpz_vec.h>
 
 #include <Eigen/Dense>
 #include <bit>
@@ -188,6 +188,7 @@ bool RealGaussJordan(TMatrix &a, TMatrix &b)
     std::vector<double> unusedMask(static_cast<std::size_t>(n) + 1, std::bit_cast<double>(~0ull));
 
     for (int i = 0; i < n; ++i) {
+        ThrowIfCancelled();
         double big = 0.0;
         int irow = -1;
         int icol = -1;
@@ -328,6 +329,7 @@ bool ItemGaussJordan(TMatrix &a, TMatrix &b)
     NumberToItem(Variant(0), calc, zero);
 
     for (int i = 1; i <= n; ++i) {
+        ThrowIfCancelled();
         double big = 0.0;
         int irow = 0;
         int icol = 0;
@@ -369,6 +371,7 @@ bool ItemGaussJordan(TMatrix &a, TMatrix &b)
         for (int ll = 1; ll <= n; ++ll) {
             if (ll == icol)
                 continue;
+            ThrowIfCancelled();
             const TRealFractionItem d = a.Cell(ll, icol);
             a.Cell(ll, icol) = zero;
             TRealFractionItem product;
@@ -398,10 +401,11 @@ bool FractionGaussJordan(TMatrix &a, TMatrix &b)
     FmpqMatrix A(n, n), inverse(n, n), B(n, 1), x(n, 1);
     MatrixToFmpq(a, A);
     MatrixToFmpq(b, B);
-    if (!fmpq_mat_inv(inverse.m, A.m))
+    if (!stepwise::Inverse(inverse.m, A.m))
         return false;
     fmpq_mat_mul(x.m, inverse.m, B.m);
     for (int r = 0; r < n; ++r) {
+        ThrowIfCancelled();
         for (int c = 0; c < n; ++c)
             FmpqToItem(inverse.at(r, c), a.Cell(r + 1, c + 1));
         FmpqToItem(x.at(r, 0), b.Cell(r + 1, 1));
@@ -476,7 +480,7 @@ void TMatrix::DeterminantItem(const TMatrix &m, TRealFractionItem &item) const
     FmpqMatrix a(n, n);
     MatrixToFmpq(m, a);
     Fmpq det;
-    fmpq_mat_det(det.v, a.m);
+    stepwise::Determinant(det.v, a.m);
     FmpqToItem(det.v, item);
 }
 
@@ -504,17 +508,9 @@ void TMatrix::Rank(Variant &rank) const
             static_cast<long long>(Eigen::FullPivLU<Eigen::MatrixXd>(ToEigen(*this)).rank()));
         return;
     }
-    // Scaling each row by its common denominator keeps the rank and makes the
-    // matrix integral.
     FmpqMatrix a(m_rowCount, m_colCount);
     MatrixToFmpq(*this, a);
-    fmpz_mat_t integral;
-    fmpz_mat_init(integral, m_rowCount, m_colCount);
-    fmpz *rowDenominators = _fmpz_vec_init(m_rowCount);
-    fmpq_mat_get_fmpz_mat_rowwise(integral, rowDenominators, a.m);
-    rank = Variant(static_cast<long long>(fmpz_mat_rank(integral)));
-    _fmpz_vec_clear(rowDenominators, m_rowCount);
-    fmpz_mat_clear(integral);
+    rank = Variant(static_cast<long long>(stepwise::Rank(a.m)));
 }
 
 std::unique_ptr<TMatrix> TMatrix::Inverse() const

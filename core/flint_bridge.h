@@ -3,6 +3,7 @@
 // Moving matrices and items in and out of FLINT's exact types. Internal to
 // the core: only its .cpp files include this.
 
+#include "cancel.h"
 #include "matrix.h"
 
 #include <flint/fmpq.h>
@@ -76,9 +77,11 @@ inline void FmpqToItem(const fmpq_t value, TRealFractionItem &item)
 
 inline void MatrixToFmpq(const TMatrix &matrix, FmpqMatrix &out)
 {
-    for (int r = 0; r < matrix.RowCount(); ++r)
+    for (int r = 0; r < matrix.RowCount(); ++r) {
+        ThrowIfCancelled();
         for (int c = 0; c < matrix.ColCount(); ++c)
             ItemToFmpq(matrix.Cell(r + 1, c + 1), out.at(r, c));
+    }
 }
 
 inline bool HasEmptyCell(const TMatrix &matrix)

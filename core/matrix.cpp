@@ -2,6 +2,7 @@
 
 #include "flint_bridge.h"
 #include "messages.h"
+#include "stepwise.h"
 
 #include <vector>
 
@@ -178,9 +179,11 @@ std::unique_ptr<TMatrix> TMatrix::Transpose() const
     result->m_rowCount = m_colCount;
     result->m_colCount = m_rowCount;
     result->m_items.Reserve(m_items.Count());
-    for (int c = 1; c <= m_colCount; ++c)
+    for (int c = 1; c <= m_colCount; ++c) {
+        ThrowIfCancelled();
         for (int r = 1; r <= m_rowCount; ++r)
             result->m_items.AddItem(Cell(r, c));
+    }
     return result;
 }
 
@@ -188,8 +191,11 @@ std::unique_ptr<TMatrix> TMatrix::ScalarOperation(int operation,
                                                   const TRealFractionItem &scalar) const
 {
     auto result = CreateCopy(*this);
-    for (int i = 0; i < m_items.Count(); ++i)
+    for (int i = 0; i < m_items.Count(); ++i) {
+        if (i % m_colCount == 0)
+            ThrowIfCancelled(); // once a row
         m_items.Calculate(operation, m_items.At(i), scalar, result->m_items.At(i));
+    }
     return result;
 }
 
@@ -228,8 +234,11 @@ std::unique_ptr<TMatrix> TMatrix::ElementWise(int operation, const TMatrix *othe
         m_colCount != other->m_colCount)
         return nullptr;
     auto result = CreateCopy(*this);
-    for (int i = 0; i < m_items.Count(); ++i)
+    for (int i = 0; i < m_items.Count(); ++i) {
+        if (i % m_colCount == 0)
+            ThrowIfCancelled(); // once a row
         m_items.Calculate(operation, m_items.At(i), other->m_items.At(i), result->m_items.At(i));
+    }
     return result;
 }
 
@@ -278,6 +287,7 @@ std::unique_ptr<TMatrix> TMatrix::Multiply(const TMatrix *other) const
                 b[static_cast<std::size_t>(k) * m + j] = other->Cell(k + 1, j + 1).RealValue;
         std::vector<double> acc(static_cast<std::size_t>(m));
         for (int i = 1; i <= n; ++i) {
+            ThrowIfCancelled();
             std::fill(acc.begin(), acc.end(), 0.0);
             for (int k = 0; k < inner; ++k) {
                 const double a = Cell(i, k + 1).RealValue;
@@ -298,14 +308,11 @@ std::unique_ptr<TMatrix> TMatrix::Multiply(const TMatrix *other) const
 
     // Fraction mode: exact, so any order of summation gives the same value.
     FmpqMatrix a(n, inner), b(inner, m), c(n, m);
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < inner; ++k)
-            ItemToFmpq(Cell(i + 1, k + 1), fmpq_mat_entry(a.m, i, k));
-    for (int k = 0; k < inner; ++k)
-        for (int j = 0; j < m; ++j)
-            ItemToFmpq(other->Cell(k + 1, j + 1), fmpq_mat_entry(b.m, k, j));
-    fmpq_mat_mul(c.m, a.m, b.m);
-    for (int i = 0; i < n; ++i)
+    MatrixToFmpq(*this, a);
+    MatrixToFmpq(*other, b);
+    stepwise::Multiply(c.m, a.m, b.m);
+    for (int i = 0; i < n; ++i) {
+        ThrowIfCancelled();
         for (int j = 0; j < m; ++j) {
             TRealFractionItem &cell = result->Cell(i + 1, j + 1);
             if (rowEmpty[static_cast<std::size_t>(i)] || colEmpty[static_cast<std::size_t>(j)])
@@ -313,5 +320,6 @@ std::unique_ptr<TMatrix> TMatrix::Multiply(const TMatrix *other) const
             else
                 FmpqToItem(fmpq_mat_entry(c.m, i, j), cell);
         }
+    }
     return result;
 }

@@ -17,19 +17,6 @@ constexpr QSize GaugeSize(298, 105);
 // With the Cancel button offered the window grows by one button row.
 constexpr QSize GaugeSizeWithCancel(298, 138);
 
-// The one progress window; cleared by HideProgress (a QPointer as well, so
-// that nothing dangles should the window be destroyed some other way).
-QPointer<TFGauge> &OpenGauge()
-{
-    static QPointer<TFGauge> gauge;
-    return gauge;
-}
-
-// Whether the busy cursor is ours: the override cursors of Qt stack, and
-// HideProgress must take off only what ShowProgress put on, once, however
-// often ShowProgress was called.
-bool busyCursorShown = false;
-
 } // namespace
 
 TBusyAnimation::TBusyAnimation(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
@@ -166,52 +153,48 @@ void TFGauge::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void ShowProgress(const std::string &text)
+TProgress::~TProgress()
 {
-    if (!busyCursorShown) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        busyCursorShown = true;
-    }
-    if (!OpenGauge()) {
-        auto *gauge = new TFGauge;
-        // Owned by the program as a whole: freed by HideProgress, or when the
-        // program ends with the window still open.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, gauge, &QObject::deleteLater);
-        OpenGauge() = gauge;
-    }
-    SetProgressText(text);
-    OpenGauge()->show();
-    OpenGauge()->raise();
-    QApplication::processEvents();
-}
-
-void SetProgressText(const std::string &text)
-{
-    TFGauge *gauge = OpenGauge();
-    if (!gauge)
-        return;
-    gauge->LCaption().setText(QString::fromStdString(text));
-    if (gauge->isVisible())
-        gauge->repaint();
-}
-
-void HideProgress()
-{
-    if (busyCursorShown) {
+    if (m_busyCursorShown)
         QApplication::restoreOverrideCursor();
-        busyCursorShown = false;
-    }
-    TFGauge *gauge = OpenGauge();
-    if (!gauge)
-        return;
-    OpenGauge() = nullptr;
-    gauge->hide();
-    // Later, not now: HideProgress may be called from a handler of the
-    // window's own Cancel button.
-    gauge->deleteLater();
+    // Not from a handler of the window (that is what Hide is for): it goes now.
+    delete m_gauge.data();
 }
 
-TFGauge *CurrentProgress()
+void TProgress::Show(const std::string &text)
 {
-    return OpenGauge();
+    if (!m_busyCursorShown) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busyCursorShown = true;
+    }
+    if (!m_gauge)
+        m_gauge = new TFGauge; // owned through m_gauge: freed by Hide or the destructor
+    SetText(text);
+    m_gauge->show();
+    m_gauge->raise();
+}
+
+void TProgress::SetText(const std::string &text)
+{
+    if (!m_gauge)
+        return;
+    m_gauge->LCaption().setText(QString::fromStdString(text));
+    if (m_gauge->isVisible())
+        m_gauge->repaint();
+}
+
+void TProgress::Hide()
+{
+    if (m_busyCursorShown) {
+        QApplication::restoreOverrideCursor();
+        m_busyCursorShown = false;
+    }
+    TFGauge *gauge = m_gauge;
+    if (!gauge)
+        return;
+    m_gauge = nullptr;
+    gauge->hide();
+    // Later, not now: Hide may be called from a handler of the window's own
+    // Cancel button.
+    gauge->deleteLater();
 }

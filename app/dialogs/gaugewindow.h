@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <string>
 
 class QLabel;
@@ -29,10 +30,11 @@ private:
 };
 
 // The progress window for long runs: the animation, a text and a progress
-// bar that stays hidden until a user shows it. Not modal: the long run keeps
-// processing events between its steps, and the rest of the program stays
-// usable. Use it through ShowProgress, SetProgressText, HideProgress and
-// CurrentProgress; at most one exists at a time.
+// bar that stays hidden until a user shows it. A long run shows it modal,
+// with Cancel offered, while its work goes on on the worker thread: the
+// window stays responsive and the rest of the program out of reach until
+// the work ends or the user cancels it. Owned by a TProgress for as long
+// as it is shown.
 class TFGauge : public QDialog {
     Q_OBJECT
 public:
@@ -44,8 +46,8 @@ public:
     QPushButton &BCancel() const { return *m_cancelButton; }
 
     // Offers the Cancel button (the window grows to hold it) or takes it away.
-    // Offering it clears an earlier request. A long run that offers it
-    // processes events between its steps and asks CancelRequested().
+    // Offering it clears an earlier request. A run that offers it listens to
+    // cancelRequested() or asks CancelRequested().
     void SetCancelVisible(bool visible);
     // True once the user pressed Cancel (or Escape, or closed the window)
     // while the button was offered.
@@ -56,7 +58,7 @@ signals:
 
 public slots:
     // Escape: a cancel request when Cancel is offered, otherwise nothing; the
-    // window closes only through HideProgress.
+    // window closes only through its TProgress.
     void reject() override;
 
 protected:
@@ -72,12 +74,33 @@ private:
     bool m_cancelRequested = false;
 };
 
-// Shows the busy cursor and the progress window with the text, creating the
-// window when none is open and reusing it otherwise; it is drawn at once.
-void ShowProgress(const std::string &text);
-// Puts the text into the open progress window and repaints it at once.
-void SetProgressText(const std::string &text);
-// Restores the cursor and closes the progress window when one is open.
-void HideProgress();
-// The open progress window, or nullptr.
-TFGauge *CurrentProgress();
+// A progress display that its user owns: the busy cursor and one progress
+// window while shown. Showing it again reuses the window (and keeps a caption
+// its user set); hiding it, or its end, takes both away.
+class TProgress {
+public:
+    TProgress() = default;
+    ~TProgress();
+    TProgress(const TProgress &) = delete;
+    TProgress &operator=(const TProgress &) = delete;
+
+    // Shows the busy cursor and the window with the text, creating the window
+    // when none is shown and reusing it otherwise.
+    void Show(const std::string &text);
+    // Puts the text into the shown window and repaints it at once.
+    void SetText(const std::string &text);
+    // Restores the cursor and closes the window when one is shown. Safe from
+    // a handler of the window's own Cancel button: the window goes later.
+    void Hide();
+    // The shown window, or nullptr.
+    TFGauge *Window() const { return m_gauge; }
+
+private:
+    // Cleared by Hide (a QPointer as well, so that nothing dangles should the
+    // window be destroyed some other way).
+    QPointer<TFGauge> m_gauge;
+    // Whether the busy cursor is ours: the override cursors of Qt stack, and
+    // Hide must take off only what Show put on, once, however often Show was
+    // called.
+    bool m_busyCursorShown = false;
+};

@@ -11,6 +11,8 @@
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
+#include "platform/dialogs.h"
+#include "platform/worker.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
 
@@ -22,14 +24,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
+
+#include <deque>
+#include <random>
 
 namespace {
 
@@ -597,9 +605,11 @@ TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
 {
     Open();
     bool sawModalGauge = false;
+    QPointer<TFGauge> shown;
     QTimer::singleShot(900, [&] {
         auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
         sawModalGauge = gauge != nullptr && gauge->isVisible();
+        shown = gauge;
         if (gauge != nullptr)
             emit gauge->cancelRequested();
     });
@@ -612,10 +622,70 @@ TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
     EXPECT_TRUE(sawModalGauge) << "the rest of the program must be out of reach";
     EXPECT_FALSE(result.has_value()) << "Cancel drops the result";
     EXPECT_LT(clock.elapsed(), 2000) << "Cancel does not wait for the work";
-    EXPECT_EQ(CurrentProgress(), nullptr);
+    EXPECT_FALSE(shown) << "the progress window goes with its run";
 
     // A short computation returns its result without any window.
     EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
+}
+
+// An exact determinant that takes half a minute: 400 x 400 whole numbers of
+// 25 digits.
+TMatrix LongExactWork()
+{
+    TMatrix matrix(400, 400);
+    matrix.SetMode(cmFraction);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> digit(0, 9);
+    for (int r = 1; r <= matrix.RowCount(); ++r)
+        for (int c = 1; c <= matrix.ColCount(); ++c) {
+            std::string text = "1";
+            for (int i = 1; i < 25; ++i)
+                text += char('0' + digit(random));
+            TRealFractionItem &item = matrix.Cell(r, c);
+            item.IsNull = false;
+            item.Whole = *BigInt::fromDecimal(text);
+        }
+    return matrix;
+}
+
+std::optional<Variant> DeterminantCancelledAfter(int milliseconds, const TMatrix &matrix)
+{
+    QTimer::singleShot(milliseconds, [] {
+        auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
+        ASSERT_NE(gauge, nullptr);
+        gauge->BCancel().click();
+    });
+    return RunLong("Computing..", [matrix] {
+        TRealFractionItem item;
+        Variant text;
+        matrix.Determinant(item, text);
+        return text;
+    });
+}
+
+TEST_F(MainWindow, CancelStopsTheComputationItself)
+{
+    Open();
+    TWorker worker; // this test's own, to watch it
+    EXPECT_FALSE(DeterminantCancelledAfter(700, LongExactWork()).has_value());
+    QElapsedTimer clock;
+    clock.start();
+    while (!worker.Idle() && clock.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_TRUE(worker.Idle()) << "still computing " << clock.elapsed() << " ms after Cancel";
+}
+
+TEST_F(MainWindow, TheProgramEndsRightAfterACancel)
+{
+    Open();
+    QElapsedTimer clock;
+    {
+        TWorker worker; // the program's worker, ended as main ends it
+        EXPECT_FALSE(DeterminantCancelledAfter(700, LongExactWork()).has_value());
+        clock.start();
+        window.reset();
+    }
+    EXPECT_LT(clock.elapsed(), 3000) << "the end waited for the cancelled work";
 }
 
 } // namespace
@@ -625,6 +695,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    TWorker worker; // as the program has
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

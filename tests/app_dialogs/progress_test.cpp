@@ -30,17 +30,19 @@ class Progress : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        HideProgress();
+        progress.Hide();
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    TProgress progress;
 };
 
 TEST_F(Progress, OneWindowReusedUntilHidden)
 {
-    ShowProgress("Connecting..");
-    QPointer<TFGauge> gauge = CurrentProgress();
+    progress.Show("Connecting..");
+    QPointer<TFGauge> gauge = progress.Window();
     ASSERT_TRUE(gauge);
     EXPECT_TRUE(gauge->isVisible());
     EXPECT_EQ(gauge->windowTitle(), "One moment, please..");
@@ -52,45 +54,59 @@ TEST_F(Progress, OneWindowReusedUntilHidden)
 
     // A user's caption stays while the window is reused.
     gauge->setWindowTitle("Web update..");
-    ShowProgress("Second step");
-    EXPECT_EQ(CurrentProgress(), gauge);
+    progress.Show("Second step");
+    EXPECT_EQ(progress.Window(), gauge);
     EXPECT_EQ(VisibleGauges(), 1);
     EXPECT_EQ(gauge->windowTitle(), "Web update..");
     EXPECT_EQ(gauge->LCaption().text(), "Second step");
-    SetProgressText("setup.xml");
+    progress.SetText("setup.xml");
     EXPECT_EQ(gauge->LCaption().text(), "setup.xml");
 
-    // One HideProgress takes off the busy cursor however often it was shown.
-    HideProgress();
-    EXPECT_EQ(CurrentProgress(), nullptr);
+    // One Hide takes off the busy cursor however often it was shown.
+    progress.Hide();
+    EXPECT_EQ(progress.Window(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(VisibleGauges(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(gauge);
 
-    SetProgressText("nobody shows this");
-    EXPECT_EQ(CurrentProgress(), nullptr);
+    progress.SetText("nobody shows this");
+    EXPECT_EQ(progress.Window(), nullptr);
 
-    ShowProgress(std::string());
-    ASSERT_NE(CurrentProgress(), nullptr);
-    EXPECT_EQ(CurrentProgress()->windowTitle(), "One moment, please..");
+    progress.Show(std::string());
+    ASSERT_NE(progress.Window(), nullptr);
+    EXPECT_EQ(progress.Window()->windowTitle(), "One moment, please..");
 }
 
-TEST_F(Progress, HideProgressTakesOffOnlyItsOwnCursor)
+TEST_F(Progress, HideTakesOffOnlyItsOwnCursor)
 {
     QApplication::setOverrideCursor(Qt::CrossCursor);
-    HideProgress();
+    progress.Hide();
     EXPECT_EQ(OverrideShape(), Qt::CrossCursor);
-    ShowProgress("Working");
+    progress.Show("Working");
     EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
-    HideProgress();
+    progress.Hide();
     EXPECT_EQ(OverrideShape(), Qt::CrossCursor);
+}
+
+TEST_F(Progress, WindowAndCursorEndWithTheirOwner)
+{
+    QPointer<TFGauge> gauge;
+    {
+        TProgress owned;
+        owned.Show("Working");
+        gauge = owned.Window();
+        ASSERT_TRUE(gauge);
+        EXPECT_EQ(OverrideShape(), Qt::WaitCursor);
+    }
+    EXPECT_FALSE(gauge) << "gone at once, not later";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(Progress, AnimationRunsWhileShown)
 {
-    ShowProgress("Working");
-    TBusyAnimation &animation = CurrentProgress()->Animation();
+    progress.Show("Working");
+    TBusyAnimation &animation = progress.Window()->Animation();
     const QImage before = animation.grab().toImage();
     const int frame = animation.Frame();
     QTest::qWait(250);
@@ -100,8 +116,8 @@ TEST_F(Progress, AnimationRunsWhileShown)
 
 TEST_F(Progress, CancelOnlyWhenOffered)
 {
-    ShowProgress("Downloading quorvel_calculator");
-    TFGauge *gauge = CurrentProgress();
+    progress.Show("Downloading quorvel_calculator");
+    TFGauge *gauge = progress.Window();
     QSignalSpy requests(gauge, &TFGauge::cancelRequested);
 
     // Without the button, Escape neither cancels nor closes the window.
@@ -132,16 +148,16 @@ TEST_F(Progress, CancelOnlyWhenOffered)
 
     // A run that ends the window from the Cancel handler itself.
     gauge->SetCancelVisible(true);
-    QObject::connect(gauge, &TFGauge::cancelRequested, [] { HideProgress(); });
+    QObject::connect(gauge, &TFGauge::cancelRequested, [this] { progress.Hide(); });
     gauge->BCancel().click();
-    EXPECT_EQ(CurrentProgress(), nullptr);
+    EXPECT_EQ(progress.Window(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     gauge = nullptr;
-    ShowProgress("Again");
-    EXPECT_FALSE(CurrentProgress()->BCancel().isVisible());
-    EXPECT_EQ(CurrentProgress()->size(), QSize(298, 105));
-    Shot(*CurrentProgress(), "progress");
+    progress.Show("Again");
+    EXPECT_FALSE(progress.Window()->BCancel().isVisible());
+    EXPECT_EQ(progress.Window()->size(), QSize(298, 105));
+    Shot(*progress.Window(), "progress");
 }
 
 } // namespace

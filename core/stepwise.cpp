@@ -1,0 +1,327 @@
+#include "stepwise.h"
+
+#include "cancel.h"
+
+#include <flint/fmpz_vec.h>
+#include <flint/nmod_mat.h>
+#include <flint/ulong_extras.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace stepwise {
+namespace {
+
+// Owners of FLINT's objects, so that a cancelled step (an exception) frees
+// what the work had built.
+struct Int {
+    Int() { fmpz_init(v); }
+    ~Int() { fmpz_clear(v); }
+    Int(const Int &) = delete;
+    Int &operator=(const Int &) = delete;
+    fmpz_t v;
+};
+
+struct IntMatrix {
+    IntMatrix(long rows, long cols) { fmpz_mat_init(m, rows, cols); }
+    ~IntMatrix() { fmpz_mat_clear(m); }
+    IntMatrix(const IntMatrix &) = delete;
+    IntMatrix &operator=(const IntMatrix &) = delete;
+    fmpz_mat_t m;
+};
+
+struct ModMatrix {
+    ModMatrix(long rows, long cols, mp_limb_t p) { nmod_mat_init(m, rows, cols, p); }
+    ~ModMatrix() { nmod_mat_clear(m); }
+    ModMatrix(const ModMatrix &) = delete;
+    ModMatrix &operator=(const ModMatrix &) = delete;
+    nmod_mat_t m;
+};
+
+struct IntVector {
+    explicit IntVector(long length) : length(length), v(_fmpz_vec_init(length)) {}
+    ~IntVector() { _fmpz_vec_clear(v, length); }
+    IntVector(const IntVector &) = delete;
+    IntVector &operator=(const IntVector &) = delete;
+    long length;
+    fmpz *v;
+};
+
+// The modular methods work with the primes above 2^61: residues fit one
+// word and FLINT's arithmetic on them stays fast.
+constexpr mp_limb_t PrimesFrom = UWORD(1) << 61;
+
+// Upper bounds, in bits, of the Euclidean norms of the columns of a; a
+// zero column gives 0. By Hadamard, |det| < 2^(sum of them). Summed in
+// doubles from each entry's leading bits, rounded up: a few operations an
+// entry however long its numbers are.
+void ColumnNormBits(const fmpz_mat_t a, std::vector<long> &bits)
+{
+    bits.assign(static_cast<std::size_t>(a->c), 0);
+    for (long c = 0; c < a->c; ++c) {
+        long largest = 0; // bits of the largest entry
+        for (long r = 0; r < a->r; ++r)
+            largest = std::max(largest, static_cast<long>(fmpz_bits(fmpz_mat_entry(a, r, c))));
+        if (largest == 0)
+            continue;
+        double sum = 0.0;
+        for (long r = 0; r < a->r; ++r) {
+            const fmpz *entry = fmpz_mat_entry(a, r, c);
+            if (fmpz_is_zero(entry))
+                continue;
+            slong exponent = 0;
+            // |entry| < (|mantissa| + 2^-52) 2^exponent
+            const double mantissa = std::fabs(fmpz_get_d_2exp(&exponent, entry)) + 0x1p-52;
+            const double scaled = std::ldexp(mantissa, static_cast<int>(exponent - largest));
+            sum += scaled * scaled;
+        }
+        // The norm is below 2^largest sqrt(sum); one bit more covers the
+        // rounding of the sum.
+        bits[static_cast<std::size_t>(c)] =
+            largest + static_cast<long>(std::ceil(0.5 * std::log2(sum))) + 1;
+    }
+}
+
+// Value of a by primes until their product exceeds 2^(boundBits + 2), the
+// residues taken from `step`, a function of the prime that returns false for
+// a prime it cannot use.
+template <typename Step> void ByPrimes(long boundBits, fmpz_mat_t value, Step step)
+{
+    Int modulus;
+    fmpz_one(modulus.v);
+    fmpz_mat_zero(value);
+    mp_limb_t p = PrimesFrom;
+    while (static_cast<long>(fmpz_bits(modulus.v)) < boundBits + 3) {
+        ThrowIfCancelled();
+        p = n_nextprime(p, 1);
+        ModMatrix residue(value->r, value->c, p);
+        if (!step(residue.m, p))
+            continue;
+        fmpz_mat_CRT_ui(value, value, modulus.v, residue.m, 1);
+        fmpz_mul_ui(modulus.v, modulus.v, p);
+    }
+}
+
+long SumOf(const std::vector<long> &bits)
+{
+    long sum = 0;
+    for (long b : bits)
+        sum += b;
+    return sum;
+}
+
+} // namespace
+
+bool QuickInOneCall(const fmpz_mat_t a, long outputs)
+{
+    // Exact elimination costs about n^3 word operations per prime, and its
+    // results need up to the Hadamard bound's bits, 61 per prime; putting
+    // each output together from its residues costs about primes^2 / 2 word
+    // operations more. Measured here, a word operation of the first kind
+    // takes some 0.7 ns, of the second some 4 ns; beyond a few tenths of a
+    // second a call is worth stopping.
+    const double n = static_cast<double>(std::max(a->r, a->c));
+    std::vector<long> bits;
+    ColumnNormBits(a, bits);
+    const double primes = static_cast<double>(SumOf(bits)) / 61.0 + 1.0;
+    const double seconds =
+        0.7e-9 * n * n * n * primes + 4e-9 * static_cast<double>(outputs) * primes * primes / 2;
+    return seconds < 0.3;
+}
+
+void Determinant(fmpz_t det, const fmpz_mat_t a)
+{
+    const long n = a->r;
+    std::vector<long> bits;
+    ColumnNormBits(a, bits);
+    if (std::find(bits.begin(), bits.end(), 0L) != bits.end()) {
+        fmpz_zero(det);
+        return;
+    }
+    IntMatrix value(1, 1);
+    ByPrimes(SumOf(bits), value.m, [&](nmod_mat_t residue, mp_limb_t p) {
+        ModMatrix reduced(n, n, p);
+        fmpz_mat_get_nmod_mat(reduced.m, a);
+        nmod_mat_entry(residue, 0, 0) = nmod_mat_det(reduced.m);
+        return true;
+    });
+    fmpz_set(det, fmpz_mat_entry(value.m, 0, 0));
+}
+
+bool Solve(fmpz_mat_t y, fmpz_t den, const fmpz_mat_t a, const fmpz_mat_t b)
+{
+    const long n = a->r;
+    Int det;
+    Determinant(det.v, a);
+    if (fmpz_is_zero(det.v))
+        return false;
+    // By Cramer's rule y's entries are determinants of a with one column
+    // replaced by one of b's.
+    std::vector<long> bits, rightBits;
+    ColumnNormBits(a, bits);
+    ColumnNormBits(b, rightBits);
+    const long bound =
+        SumOf(bits) - *std::min_element(bits.begin(), bits.end()) +
+        (rightBits.empty() ? 0 : *std::max_element(rightBits.begin(), rightBits.end()));
+    ByPrimes(bound, y, [&](nmod_mat_t residue, mp_limb_t p) {
+        const mp_limb_t detModP = fmpz_fdiv_ui(det.v, p);
+        if (detModP == 0)
+            return false; // a divides p: no inverse modulo p
+        ModMatrix reduced(n, n, p), right(n, b->c, p);
+        fmpz_mat_get_nmod_mat(reduced.m, a);
+        fmpz_mat_get_nmod_mat(right.m, b);
+        nmod_mat_solve(residue, reduced.m, right.m);
+        nmod_mat_scalar_mul(residue, residue, detModP);
+        return true;
+    });
+    fmpz_set(den, det.v);
+    return true;
+}
+
+long Rank(const fmpz_mat_t a)
+{
+    // Bareiss' elimination: every entry stays an integer, each pivot row
+    // divides exactly by the pivot before it.
+    const long rows = a->r;
+    const long cols = a->c;
+    IntMatrix work(rows, cols);
+    fmpz_mat_set(work.m, a);
+    Int previous, t;
+    fmpz_one(previous.v);
+    long rank = 0;
+    for (long col = 0; col < cols && rank < rows; ++col) {
+        ThrowIfCancelled();
+        long pivot = rank;
+        while (pivot < rows && fmpz_is_zero(fmpz_mat_entry(work.m, pivot, col)))
+            ++pivot;
+        if (pivot == rows)
+            continue;
+        fmpz_mat_swap_rows(work.m, nullptr, pivot, rank);
+        const fmpz *p = fmpz_mat_entry(work.m, rank, col);
+        for (long r = rank + 1; r < rows; ++r) {
+            ThrowIfCancelled();
+            const fmpz *lead = fmpz_mat_entry(work.m, r, col);
+            for (long c = col + 1; c < cols; ++c) {
+                fmpz *entry = fmpz_mat_entry(work.m, r, c);
+                fmpz_mul(t.v, p, entry);
+                fmpz_submul(t.v, lead, fmpz_mat_entry(work.m, rank, c));
+                fmpz_divexact(entry, t.v, previous.v);
+            }
+            fmpz_zero(fmpz_mat_entry(work.m, r, col));
+        }
+        fmpz_set(previous.v, p);
+        ++rank;
+    }
+    return rank;
+}
+
+void Determinant(fmpq_t det, const fmpq_mat_t a, Route route)
+{
+    // Row i of a is row i of z over den[i]: det a = det z / prod den.
+    const long n = a->r;
+    IntMatrix z(n, n);
+    IntVector den(n);
+    fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
+    if (route == Route::Auto && QuickInOneCall(z.m, 1)) {
+        fmpq_mat_det(det, a);
+        return;
+    }
+    Int num, product;
+    Determinant(num.v, z.m);
+    fmpz_one(product.v);
+    for (long i = 0; i < n; ++i)
+        fmpz_mul(product.v, product.v, den.v + i);
+    fmpq_set_fmpz_frac(det, num.v, product.v);
+}
+
+bool Inverse(fmpq_mat_t inverse, const fmpq_mat_t a, Route route)
+{
+    // a = D^-1 z with D the row denominators, so a^-1 = z^-1 D.
+    const long n = a->r;
+    IntMatrix z(n, n), d(n, n), y(n, n);
+    IntVector den(n);
+    fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
+    if (route == Route::Auto && QuickInOneCall(z.m, n * n))
+        return fmpq_mat_inv(inverse, a) != 0;
+    for (long i = 0; i < n; ++i)
+        fmpz_set(fmpz_mat_entry(d.m, i, i), den.v + i);
+    Int det;
+    if (!Solve(y.m, det.v, z.m, d.m))
+        return false;
+    for (long r = 0; r < n; ++r) {
+        ThrowIfCancelled();
+        for (long c = 0; c < n; ++c)
+            fmpq_set_fmpz_frac(fmpq_mat_entry(inverse, r, c), fmpz_mat_entry(y.m, r, c), det.v);
+    }
+    return true;
+}
+
+bool Solve(fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b, Route route)
+{
+    // a = D^-1 z, so a x = b is z x = D b; D b's columns are those of the
+    // integer matrix r over their denominators e.
+    const long n = a->r;
+    const long m = b->c;
+    IntMatrix z(n, n), right(n, m), y(n, m);
+    IntVector den(n), columnDen(m);
+    fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
+    if (route == Route::Auto && QuickInOneCall(z.m, n * m))
+        return fmpq_mat_solve(x, a, b) != 0;
+    {
+        fmpq_mat_t scaled;
+        fmpq_mat_init(scaled, n, m);
+        for (long r = 0; r < n; ++r)
+            for (long c = 0; c < m; ++c)
+                fmpq_mul_fmpz(fmpq_mat_entry(scaled, r, c), fmpq_mat_entry(b, r, c), den.v + r);
+        fmpq_mat_get_fmpz_mat_colwise(right.m, columnDen.v, scaled);
+        fmpq_mat_clear(scaled);
+    }
+    Int det, q;
+    if (!Solve(y.m, det.v, z.m, right.m))
+        return false;
+    for (long r = 0; r < n; ++r) {
+        ThrowIfCancelled();
+        for (long c = 0; c < m; ++c) {
+            fmpz_mul(q.v, det.v, columnDen.v + c);
+            fmpq_set_fmpz_frac(fmpq_mat_entry(x, r, c), fmpz_mat_entry(y.m, r, c), q.v);
+        }
+    }
+    return true;
+}
+
+long Rank(const fmpq_mat_t a, Route route)
+{
+    // Scaling each row by its common denominator keeps the rank and makes the
+    // matrix integral.
+    IntMatrix integral(a->r, a->c);
+    IntVector den(a->r);
+    fmpq_mat_get_fmpz_mat_rowwise(integral.m, den.v, a);
+    if (route == Route::Auto && QuickInOneCall(integral.m, 1))
+        return fmpz_mat_rank(integral.m);
+    return Rank(integral.m);
+}
+
+void Multiply(fmpq_mat_t c, const fmpq_mat_t a, const fmpq_mat_t b)
+{
+    // Bands of rows: each is one product of FLINT's, short enough to stop
+    // between them; the few products of clearing b's denominators again per
+    // band are a small part of the whole.
+    constexpr long Band = 32;
+    if (a->r <= Band) {
+        fmpq_mat_mul(c, a, b);
+        return;
+    }
+    for (long first = 0; first < a->r; first += Band) {
+        ThrowIfCancelled();
+        const long last = std::min(a->r, first + Band);
+        fmpq_mat_t rowsOfA, rowsOfC;
+        fmpq_mat_window_init(rowsOfA, a, first, 0, last, a->c);
+        fmpq_mat_window_init(rowsOfC, c, first, 0, last, c->c);
+        fmpq_mat_mul(rowsOfC, rowsOfA, b);
+        fmpq_mat_window_clear(rowsOfC);
+        fmpq_mat_window_clear(rowsOfA);
+    }
+}
+
+} // namespace stepwise

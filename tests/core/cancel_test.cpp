@@ -1,0 +1,194 @@
+// Long work stops when its token is cancelled, and the exact methods that
+// work in steps give the same results as FLINT's one-call routines.
+#include "core/cancel.h"
+#include "core/cramer.h"
+#include "core/matrix.h"
+#include "core/stepwise.h"
+#include "core_test_support.h"
+
+#include <flint/fmpq_mat.h>
+#include <flint/fmpz_mat.h>
+
+#include <functional>
+#include <random>
+
+namespace {
+
+// Fraction-mode n x m matrix of fractions with up to `digits` digits in
+// numerator and denominator, the same for the same seed.
+TMatrix RandomFractions(int n, int m, int digits, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> digit(0, 9);
+    auto number = [&] {
+        std::string text = std::to_string(1 + digit(random));
+        for (int i = 1; i < digits; ++i)
+            text += char('0' + digit(random));
+        return text;
+    };
+    TMatrix matrix(n, m);
+    matrix.SetMode(cmFraction);
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= m; ++c)
+            matrix.Cell(r, c) = Fraction("0", number(), number());
+    return matrix;
+}
+
+TMatrix RandomReals(int n, int m, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> value(-10.0, 10.0);
+    TMatrix matrix(n, m);
+    matrix.SetMode(cmReal);
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= m; ++c)
+            matrix.Cell(r, c) = Real(value(random));
+    return matrix;
+}
+
+TEST(CancelToken, ScopesNestAndOnlyACancelledTokenStopsWork)
+{
+    EXPECT_FALSE(CancelRequested());
+    EXPECT_NO_THROW(ThrowIfCancelled());
+    TCancelToken outer, inner;
+    {
+        TCancelScope outerScope(outer);
+        {
+            TCancelScope innerScope(inner);
+            outer.Cancel();
+            EXPECT_FALSE(CancelRequested());
+            inner.Cancel();
+            EXPECT_THROW(ThrowIfCancelled(), TCancelled);
+        }
+        EXPECT_TRUE(CancelRequested()); // the outer token is back
+    }
+    EXPECT_FALSE(CancelRequested());
+}
+
+TEST(CancelToken, EveryLongOperationStopsUnderACancelledToken)
+{
+    const TMatrix real = RandomReals(40, 40, 1);
+    const TMatrix fraction = RandomFractions(40, 40, 3, 2);
+    const TMatrix column = RandomFractions(40, 1, 3, 3);
+    const std::vector<std::pair<std::string, std::function<void()>>> operations = {
+        {"real inverse", [&] { real.Inverse(); }},
+        {"real product", [&] { real.Multiply(&real); }},
+        {"fraction inverse", [&] { fraction.Inverse(); }},
+        {"fraction product", [&] { fraction.Multiply(&fraction); }},
+        {"fraction determinant",
+         [&] {
+             TRealFractionItem item;
+             Variant text;
+             fraction.Determinant(item, text);
+         }},
+        {"fraction rank",
+         [&] {
+             Variant rank;
+             fraction.Rank(rank);
+         }},
+        {"sum", [&] { fraction.Add(&fraction); }},
+        {"opposite", [&] { fraction.Opposite(); }},
+        {"transpose", [&] { fraction.Transpose(); }},
+        {"equations",
+         [&] {
+             TCramersRule cramer(40);
+             fraction.CopyTo(cramer.Coefficients);
+             column.CopyTo(cramer.RightSide);
+             cramer.Solve();
+         }},
+    };
+    TCancelToken token;
+    TCancelScope scope(token);
+    for (const auto &[name, operation] : operations)
+        EXPECT_NO_THROW(operation()) << name;
+    token.Cancel();
+    for (const auto &[name, operation] : operations)
+        EXPECT_THROW(operation(), TCancelled) << name;
+}
+
+// FLINT's matrices for the comparisons, freed at the end of the test.
+struct Rationals {
+    Rationals(int rows, int cols) { fmpq_mat_init(m, rows, cols); }
+    ~Rationals() { fmpq_mat_clear(m); }
+    fmpq_mat_t m;
+};
+
+void ToFlint(const TMatrix &matrix, Rationals &out)
+{
+    for (int r = 0; r < matrix.RowCount(); ++r)
+        for (int c = 0; c < matrix.ColCount(); ++c) {
+            const TRealFractionItem &item = matrix.Cell(r + 1, c + 1);
+            fmpz_t num, den;
+            fmpz_init(num);
+            fmpz_init(den);
+            fmpz_set_str(num, item.Numerator.toString().c_str(), 10);
+            fmpz_set_str(den, item.Denominator.toString().c_str(), 10);
+            fmpq_set_fmpz_frac(fmpq_mat_entry(out.m, r, c), num, den);
+            fmpz_clear(num);
+            fmpz_clear(den);
+        }
+}
+
+TEST(Stepwise, GivesFlintsResults)
+{
+    struct Case {
+        int n;
+        int digits;
+        int dependentRows; // rows made sums of the two above: singular
+    };
+    const Case cases[] = {{1, 3, 0}, {2, 2, 0}, {7, 30, 0}, {12, 4, 0}, {12, 4, 1}, {25, 2, 3}};
+    unsigned seed = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE("n = " + std::to_string(c.n) + ", dependent rows " +
+                     std::to_string(c.dependentRows));
+        Rationals a(c.n, c.n), b(c.n, 3), flint(c.n, c.n), steps(c.n, c.n);
+        ToFlint(RandomFractions(c.n, c.n, c.digits, seed++), a);
+        ToFlint(RandomFractions(c.n, 3, c.digits, seed++), b);
+        for (int r = c.n - c.dependentRows; r < c.n; ++r) {
+            for (int col = 0; col < c.n; ++col)
+                fmpq_add(fmpq_mat_entry(a.m, r, col), fmpq_mat_entry(a.m, r - 1, col),
+                         fmpq_mat_entry(a.m, r - 2, col));
+        }
+
+        fmpq_t expected, got;
+        fmpq_init(expected);
+        fmpq_init(got);
+        fmpq_mat_det(expected, a.m);
+        stepwise::Determinant(got, a.m, stepwise::Route::Steps);
+        EXPECT_TRUE(fmpq_equal(expected, got)) << "determinant";
+        fmpq_clear(expected);
+        fmpq_clear(got);
+
+        fmpz_mat_t integral;
+        fmpz_mat_init(integral, c.n, c.n);
+        fmpq_mat_get_fmpz_mat_rowwise(integral, nullptr, a.m);
+        EXPECT_EQ(stepwise::Rank(a.m, stepwise::Route::Steps), fmpz_mat_rank(integral));
+        EXPECT_EQ(stepwise::Rank(a.m, stepwise::Route::Steps), c.n - c.dependentRows);
+        fmpz_mat_clear(integral);
+
+        const bool invertible = fmpq_mat_inv(flint.m, a.m);
+        EXPECT_EQ(stepwise::Inverse(steps.m, a.m, stepwise::Route::Steps), invertible);
+        if (invertible) {
+            EXPECT_TRUE(fmpq_mat_equal(flint.m, steps.m)) << "inverse";
+        }
+
+        Rationals x(c.n, 3), y(c.n, 3);
+        EXPECT_EQ(stepwise::Solve(y.m, a.m, b.m, stepwise::Route::Steps), invertible);
+        if (invertible) {
+            fmpq_mat_solve(x.m, a.m, b.m);
+            EXPECT_TRUE(fmpq_mat_equal(x.m, y.m)) << "solution";
+        }
+    }
+}
+
+TEST(Stepwise, ProductsByBandsOfRows)
+{
+    Rationals a(70, 45), b(45, 33), flint(70, 33), steps(70, 33);
+    ToFlint(RandomFractions(70, 45, 3, 40), a);
+    ToFlint(RandomFractions(45, 33, 3, 41), b);
+    fmpq_mat_mul(flint.m, a.m, b.m);
+    stepwise::Multiply(steps.m, a.m, b.m);
+    EXPECT_TRUE(fmpq_mat_equal(flint.m, steps.m));
+}
+
+} // namespace
