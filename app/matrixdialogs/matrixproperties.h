@@ -18,7 +18,7 @@ public:
     // error and the title edit gets the focus.
     void Button1Click() override;
 
-    TFrameModel *FFrame() const { return m_frame; }
+    TFrameModel *Frame() const { return m_frame; }
     QLineEdit &ETitle() const { return *m_title; }
 
 private:

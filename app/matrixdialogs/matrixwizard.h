@@ -28,7 +28,7 @@ public:
     // and accepts; also when nothing changed.
     void Button1Click() override;
 
-    TFrameModel *FFrame() const { return m_frame; }
+    TFrameModel *Frame() const { return m_frame; }
 
     QSpinBox &ERowCount() const { return *m_rowCount; }
     QSpinBox &EColCount() const { return *m_colCount; }
