@@ -2,7 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/values.h"
-#include "printing/printsetting.h"
+#include "settings/printsetting.h"
 #include "storage/xmlkeys.h"
 
 #include <pugixml.hpp>

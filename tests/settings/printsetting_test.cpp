@@ -1,7 +1,7 @@
 // The print settings record: its "Print" section read with the forgiving rules of
 // setup.xml, written and read back, and copied.
 
-#include "printing/printsetting.h"
+#include "settings/printsetting.h"
 
 #include <gtest/gtest.h>
 
