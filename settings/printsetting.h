@@ -3,14 +3,17 @@
 #include "core/helpers.h"
 #include "storage/xmlkeys.h"
 
-#include <pugixml.hpp>
-
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+
+// The XML library stays out of this header: its nodes are only named here.
+namespace pugi {
+class xml_node;
+}
 
 // Display names of the print settings' enumerations, by value, in the order the
 // print setup dialog offers them.

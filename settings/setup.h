@@ -5,13 +5,16 @@
 #include "settings/printsetting.h"
 #include "storage/xmlkeys.h"
 
-#include <pugixml.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <utility>
+
+// The XML library stays out of this header: its nodes are only named here.
+namespace pugi {
+class xml_node;
+}
 
 // The main window's operation that takes a path into the recent-projects list;
 // it answers whether it took the path.
