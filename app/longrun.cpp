@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 TInputBlocker::TInputBlocker()
 {
@@ -29,11 +30,16 @@ bool TInputBlocker::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::ContextMenu: {
-        // The progress window and its Cancel button stay usable.
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (m_allowed && widget != nullptr &&
-            (widget == m_allowed || m_allowed->isAncestorOf(widget)))
-            return false;
+        // The progress window and its Cancel button stay usable. Input from
+        // the window system reaches the window's QWindow first and only then
+        // its widgets, so the progress window's own QWindow must pass too, or
+        // no real click or key would ever reach Cancel.
+        if (!m_allowed)
+            return true;
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            return !(widget == m_allowed || m_allowed->isAncestorOf(widget));
+        if (auto *window = qobject_cast<QWindow *>(watched))
+            return window != m_allowed->windowHandle();
         return true;
     }
     default:

@@ -33,6 +33,7 @@
 
 #include <QTest>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -626,6 +627,47 @@ TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
 
     // A short computation returns its result without any window.
     EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
+}
+
+// Input from the window system arrives at a window's QWindow before its
+// widgets: Escape and a click on Cancel must get through that way, while the
+// same input to the main window is kept out.
+TEST_F(MainWindow, RealInputReachesTheProgressWindowOnly)
+{
+    Open();
+    struct Case {
+        const char *name;
+        std::function<void(TFGauge &)> input;
+    } cases[] = {
+        {"Escape", [](TFGauge &gauge) { QTest::keyClick(gauge.windowHandle(), Qt::Key_Escape); }},
+        {"click on Cancel",
+         [](TFGauge &gauge) {
+             QTest::mouseClick(gauge.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                               gauge.BCancel().geometry().center());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int frames = static_cast<int>(window->BoxModel().Frames().size());
+        QTimer::singleShot(700, [&] {
+            // Ctrl+S on the main window would ask for a file name: an
+            // unexpected dialog fails the test.
+            QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+            auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
+            ASSERT_NE(gauge, nullptr);
+            c.input(*gauge);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<int> result = RunLong("Computing..", [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            return 42;
+        });
+        EXPECT_FALSE(result.has_value()) << "the input cancels the run";
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(static_cast<int>(window->BoxModel().Frames().size()), frames)
+            << "the main window is out of reach";
+    }
 }
 
 // An exact determinant that takes half a minute: 400 x 400 whole numbers of
