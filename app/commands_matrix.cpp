@@ -184,15 +184,19 @@ void TFMain::MCloneMatrixClick()
 void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
 {
     std::optional<TOperationResult> result;
-    {
+    try {
         TBusyCursor busy;
         result = RunLong("Computing..", [operation, matrix = TMatrix(source->Matrix()),
                                          mode = IsFractionMode() ? cmFraction : cmReal] {
             return Compute(operation, matrix, mode);
         });
-        if (!result)
-            return; // cancelled: the desktop stays as it was
+    } catch (const std::exception &) {
+        // A failure of these operations (no memory for the result, say) is
+        // dropped without a word; the desktop stays as it was.
+        return;
     }
+    if (!result)
+        return; // cancelled: the desktop stays as it was
     TFrameModel *frame = PutResult(result->Matrix(), TPlaceHint{});
     frame->SetMessage(result->message);
     LinkResult(source, frame, RelationLabel(operation));
@@ -255,8 +259,15 @@ void TFMain::RunScalarOperation(TScalarOperation operation)
     TFScalarOperation dialog(*this);
     dialog.InitScalarOperation(operation);
     if (dialog.exec() == QDialog::Accepted) {
-        const TOperationResult result =
-            Compute(dialog.Operation(), source->Matrix(), dialog.Value());
+        TOperationResult result;
+        try {
+            result = Compute(dialog.Operation(), source->Matrix(), dialog.Value());
+        } catch (const std::exception &error) {
+            // The error's own text, as the toolkit would report it; nothing is added.
+            Dialogs().Error(error.what());
+            FBox->update();
+            return;
+        }
         TFrameModel *frame = PutResult(result.Matrix(), TPlaceHint{});
         frame->SetMessage(result.message);
         LinkResult(source, frame, RelationLabel(dialog.Operation(), dialog.Value()));
@@ -274,16 +285,20 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         TFrameModel *second = dialog.Second();
         const TTwoMatrixOperation chosen = dialog.Operation();
         std::optional<TOperationResult> result;
-        {
+        try {
             TBusyCursor busy;
             result = RunLong("Computing..",
                              [chosen, a = TMatrix(first->Matrix()), b = TMatrix(second->Matrix())] {
                                  return Compute(chosen, a, b);
                              });
-            if (!result) {
-                FBox->update();
-                return; // cancelled: the desktop stays as it was
-            }
+        } catch (const std::exception &error) {
+            // Work on the worker thread that fails reaches the user here, as
+            // the error's own text, instead of ending the program.
+            Dialogs().Error(error.what());
+        }
+        if (!result) {
+            FBox->update();
+            return; // cancelled or failed: the desktop stays as it was
         }
         TPlaceHint hint;
         hint.First = first;

@@ -629,6 +629,17 @@ TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
     EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
 }
 
+// A failure on the worker thread comes back to the command that started the
+// work, and the worker takes the next run as before.
+TEST_F(MainWindow, WorkThatFailsThrowsWhereItWasStarted)
+{
+    Open();
+    EXPECT_THROW(RunLong("Computing..",
+                         []() -> int { throw std::runtime_error("no memory for the result"); }),
+                 std::runtime_error);
+    EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
+}
+
 // Input from the window system arrives at a window's QWindow before its
 // widgets: Escape and a click on Cancel must get through that way, while the
 // same input to the main window is kept out.
