@@ -94,7 +94,8 @@ public:
     // or a value typed into an open cell editor was refused.
     bool QuerySaveProject() override;
     // Takes the value of an open cell editor into its grid, as every command
-    // does first. The refusal of a text that is no number, or empty.
+    // does first (a refused text stops the command). The refusal of a text
+    // that is no number, or empty.
     std::string TakeOpenEditors();
     void ApplyCalcMode(int mode);
     // Takes the settings over, from a copy that the settings dialog edited

@@ -4,6 +4,7 @@
 #include "core/constants.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
+#include "platform/dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -52,11 +53,15 @@ void TFMain::CreateActions()
         action->setShortcut(shortcut);
         action->setStatusTip(QString(caption).trimmed());
         // A command works on what was typed: an open cell editor's value is
-        // taken first (a refused text is named in the status bar). The edit
-        // commands act on that editor itself.
+        // taken first, and a refused text stops the command with the reason.
+        // The edit commands act on that editor itself.
         connect(action, &QAction::triggered, this, [this, handler, actsOnEditor] {
-            if (!actsOnEditor)
-                TakeOpenEditors();
+            if (!actsOnEditor) {
+                if (const std::string refusal = TakeOpenEditors(); !refusal.empty()) {
+                    Dialogs().Message(refusal);
+                    return;
+                }
+            }
             if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
                 (this->*handler)();
             else

@@ -752,7 +752,7 @@ TEST_F(MainWindow, ModeBoxShowsTheModeInForce)
 
 TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
 {
-    enum class Trigger { Close, Exit, Save, Open };
+    enum class Trigger { Close, Exit, Save, Open, Command };
     const struct {
         const char *name;
         Trigger trigger;
@@ -764,6 +764,8 @@ TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
         {"opening", Trigger::Open, "77"},
         {"closing, refused", Trigger::Close, "7x"},
         {"opening, refused", Trigger::Open, "7x"},
+        {"a command, refused", Trigger::Command, "7x"},
+        {"a command", Trigger::Command, "77"},
     };
     const std::string other = folder + "other.xml";
     WriteOtherProject(other);
@@ -788,9 +790,9 @@ TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
         editor->setText(c.typed);
 
         const bool refused = std::string(c.typed) == "7x";
-        if (!refused && c.trigger != Trigger::Save)
+        if (!refused && c.trigger != Trigger::Save && c.trigger != Trigger::Command)
             dialogs->replies.push_back({TAnswer::Cancel}); // "Save it now ?"
-        if (c.trigger == Trigger::Open)
+        if (c.trigger == Trigger::Open && !refused)
             dialogs->files.push_back(other);
         if (c.trigger == Trigger::Close)
             EXPECT_FALSE(window->close());
@@ -798,13 +800,16 @@ TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
             window->Actions().exit.menu->trigger();
         else if (c.trigger == Trigger::Save)
             window->Actions().saveProject.menu->trigger();
-        else
+        else if (c.trigger == Trigger::Open)
             window->Actions().openProject.menu->trigger();
+        else
+            window->Actions().addRow.menu->trigger(); // a command that does not commit
 
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(grid->CellEditor(), nullptr);
         ASSERT_EQ(window->BoxModel().FrameCount(), 1);
-        EXPECT_EQ(window->BoxModel().Frames()[0].get(), frame);
+        ASSERT_EQ(window->BoxModel().Frames()[0].get(), frame);
+        ASSERT_NE(frame->Title(), "Other");
+        EXPECT_EQ(grid->CellEditor(), nullptr);
         if (refused) {
             // The user is told, and can correct the cell before leaving.
             EXPECT_EQ(dialogs->shown, std::vector<std::string>{
@@ -813,6 +818,11 @@ TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
             dialogs->messages.clear();
             EXPECT_EQ(frame->Cells().Cell(0, 0), was);
             EXPECT_FALSE(window->Modified());
+            EXPECT_EQ(frame->Cells().RowCount(), 3) << "the command stopped";
+        } else if (c.trigger == Trigger::Command) {
+            EXPECT_EQ(frame->Cells().Cell(0, 0), "77");
+            EXPECT_EQ(frame->Cells().RowCount(), 4);
+            EXPECT_TRUE(window->Modified());
         } else if (c.trigger == Trigger::Save) {
             EXPECT_FALSE(window->Modified());
             QFile file(QString::fromStdString(path));
@@ -823,6 +833,7 @@ TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
             EXPECT_EQ(frame->Cells().Cell(0, 0), "77");
             EXPECT_TRUE(window->Modified());
         }
+        EXPECT_TRUE(dialogs->files.empty());
         window.reset();
     }
 }
