@@ -8,7 +8,8 @@
 
 void TFMain::ShowCalcMode(TCalcMode mode)
 {
-    CCalcMode->setCurrentIndex(mode == cmFraction ? 1 : 0);
+    m_calcMode = mode == cmFraction ? 1 : 0;
+    CCalcMode->setCurrentIndex(m_calcMode);
     FBox->setFocus();
 }
 
@@ -64,11 +65,13 @@ void TFMain::AfterSave()
         BuildRecentMenu();
 }
 
-void TFMain::MSaveProjectClick()
+bool TFMain::MSaveProjectClick()
 {
-    if (TProjectFile(*this, m_boxModel).SaveProject())
+    const bool saved = TProjectFile(*this, m_boxModel).SaveProject();
+    if (saved)
         AfterSave();
     UpdateTitleAndCommands();
+    return saved;
 }
 
 void TFMain::MSaveProjectAsClick()

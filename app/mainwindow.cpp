@@ -114,8 +114,9 @@ void TFMain::ApplySettings(const TSetup &setup)
     if (&setup != FSetup.get())
         setup.CopyTo(*FSetup);
     const int mode = FSetup->RealFractionMode();
+    m_calcMode = mode == 0 ? 0 : mode == 1 ? 1 : -1;
     CCalcMode->blockSignals(true);
-    CCalcMode->setCurrentIndex(mode == 0 ? 0 : mode == 1 ? 1 : -1);
+    CCalcMode->setCurrentIndex(m_calcMode);
     CCalcMode->blockSignals(false);
     // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
     const int decimals = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
@@ -306,14 +307,41 @@ void TFMain::ClearRecent()
     BuildRecentMenu();
 }
 
+std::string TFMain::TakeOpenEditors()
+{
+    std::string refusal;
+    for (const auto &frame : m_boxModel.Frames()) {
+        TFrame *view = FBox != nullptr ? FBox->FrameOf(frame.get()) : nullptr;
+        if (view == nullptr || view->Grid().CellEditor() == nullptr)
+            continue;
+        if (const auto *edit = qobject_cast<QLineEdit *>(view->Grid().CellEditor())) {
+            const std::string text = edit->text().toStdString();
+            if (!text.empty() && !frame->AcceptsEditText(text))
+                refusal = frame->EditRefusal(text);
+        }
+        view->Grid().FinishEditing();
+    }
+    return refusal;
+}
+
 bool TFMain::QuerySaveProject()
 {
+    // What is typed into an open cell editor belongs to the project: it is
+    // taken first, so that the question below knows of it; a refused text
+    // stops the caller, with the reason, so that the user can correct it.
+    const std::string refusal = TakeOpenEditors();
+    if (!refusal.empty()) {
+        Dialogs().Message(refusal);
+        return true;
+    }
     if (FModified) {
         const TAnswer answer = Dialogs().Ask("Project is not saved. Save it now ?", true);
         if (answer == TAnswer::Cancel)
             return true;
-        if (answer == TAnswer::Yes)
-            MSaveProjectClick();
+        // A save that did not happen (its dialog cancelled, an error) stops
+        // the caller: the unsaved work stays on the desktop.
+        if (answer == TAnswer::Yes && !MSaveProjectClick())
+            return true;
     }
     UpdateTitleAndCommands();
     return false;
@@ -321,7 +349,9 @@ bool TFMain::QuerySaveProject()
 
 void TFMain::CalcModeChosen(int index)
 {
-    if (index < 0) {
+    // Picking the mode in force changes nothing: no conversion, no notices,
+    // nothing modified.
+    if (index < 0 || index == m_calcMode) {
         FBox->setFocus();
         return;
     }
@@ -335,8 +365,9 @@ void TFMain::CalcModeChosen(int index)
             Dialogs().AskYesNo("Already set mode to FRACTION numbers ? Continue ?", show);
         FSetup->SetFractionQuestion(show);
         if (answer == TAnswer::No) {
+            // The box shows the mode in force again.
             CCalcMode->blockSignals(true);
-            CCalcMode->setCurrentIndex(0);
+            CCalcMode->setCurrentIndex(m_calcMode);
             CCalcMode->blockSignals(false);
         } else {
             ApplyCalcMode(1);
@@ -360,6 +391,7 @@ void TFMain::ApplyCalcMode(int mode)
             frame->MarkInconsistent(mode == 0 ? "Mode change (into \"Real numbers\")"
                                               : "Mode change (into \"Fractions\")");
     }
+    m_calcMode = mode;
     CCalcMode->blockSignals(true);
     CCalcMode->setCurrentIndex(mode);
     CCalcMode->blockSignals(false);

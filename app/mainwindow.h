@@ -90,8 +90,13 @@ public:
     void RefreshDesktop();
     bool AddRecentProject(const std::string &path) override;
     void BuildRecentMenu() override;
-    // True when the user cancelled.
+    // True when the user cancelled, or asked for a save that did not happen,
+    // or a value typed into an open cell editor was refused.
     bool QuerySaveProject() override;
+    // Takes the value of an open cell editor into its grid, as every command
+    // does first (a refused text stops the command). The refusal of a text
+    // that is no number, or empty.
+    std::string TakeOpenEditors();
     void ApplyCalcMode(int mode);
     // Takes the settings over, from a copy that the settings dialog edited
     // or from the store itself at start, and refreshes what depends on them:
@@ -155,7 +160,8 @@ private:
     // Program commands (commands_project.cpp).
     void MOpenProjectClick();
     void AfterSave();
-    void MSaveProjectClick();
+    // True when the project was saved.
+    bool MSaveProjectClick();
     void MSaveProjectAsClick();
     void OpenRecentProject(int position);
     void ClearRecent();
@@ -226,6 +232,8 @@ private:
     QMenu *m_popupTree = nullptr;
     TFrame *m_popupSource = nullptr;
     QLabel *m_panels[5] = {};
+    // The mode in force (what new frames take): 0 real, 1 fractions, -1 none.
+    int m_calcMode = -1;
     bool m_updating = false;
     bool m_shown = false;
 };

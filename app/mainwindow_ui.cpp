@@ -4,6 +4,7 @@
 #include "core/constants.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
+#include "platform/dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QSvgRenderer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <type_traits>
 
 namespace {
 
@@ -45,11 +48,25 @@ void TFMain::CreateActions()
 {
     // A menu item with its picture and shortcut, bound to its handler.
     auto item = [this](const char *caption, const char *icon, auto handler,
-                       QKeySequence shortcut = {}) {
+                       QKeySequence shortcut = {}, bool actsOnEditor = false) {
         auto *action = new QAction(icon ? Icon(icon) : QIcon(), caption, this);
         action->setShortcut(shortcut);
         action->setStatusTip(QString(caption).trimmed());
-        connect(action, &QAction::triggered, this, handler);
+        // A command works on what was typed: an open cell editor's value is
+        // taken first, and a refused text stops the command with the reason.
+        // The edit commands act on that editor itself.
+        connect(action, &QAction::triggered, this, [this, handler, actsOnEditor] {
+            if (!actsOnEditor) {
+                if (const std::string refusal = TakeOpenEditors(); !refusal.empty()) {
+                    Dialogs().Message(refusal);
+                    return;
+                }
+            }
+            if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
+                (this->*handler)();
+            else
+                handler();
+        });
         return action;
     };
     // A twin (tool button or popup item) with its own hint, same handler.
@@ -94,7 +111,7 @@ void TFMain::CreateActions()
     auto edit = [&](TCommand &command, const char *caption, const char *icon,
                     QKeySequence shortcut = {}) {
         command.menu = item(
-            caption, icon, [this, &command] { EditCommand(command); }, shortcut);
+            caption, icon, [this, &command] { EditCommand(command); }, shortcut, true);
     };
     edit(c.undo, "Undo", "undo", QKeySequence("Ctrl+Z"));
     edit(c.cut, "Cut", "cut", QKeySequence("Ctrl+X"));

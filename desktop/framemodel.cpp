@@ -251,6 +251,8 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
 void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
 {
     if (PasteText(m_cells, text, focusedRow, focusedCol)) {
+        // Pasted data is a change of the project, as typed data is.
+        Host().SetModified(true);
         emit structureChanged();
         // The shape may have changed, and with it what the commands allow.
         Host().UpdateTitleAndCommands();

@@ -116,19 +116,17 @@ bool TProjectFile::OpenProject(const std::string &fileName)
     }
     if (m_host.QuerySaveProject())
         return false;
-    m_host.SetProjectFileName(name);
-    m_box.Clear();
+    // The desktop and the project's name change only when the whole file was
+    // read; a refused file leaves both as they were.
     bool opened = false;
     try {
         opened = ReadProjectFile(name, m_box);
     } catch (const std::exception &e) {
         Dialogs().Message(std::string("Load() - open error: ") + e.what());
     }
-    if (!opened) {
-        // A later save must ask for a name instead of overwriting this file.
-        m_host.SetProjectFileName(std::string());
+    if (!opened)
         return false;
-    }
+    m_host.SetProjectFileName(name);
     if (m_box.FrameCount() > 0)
         m_host.ShowCalcMode(m_box.Frames().front()->Matrix().Mode());
     m_box.SetActiveFrame(nullptr);

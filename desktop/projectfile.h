@@ -52,8 +52,8 @@ public:
     // committed matrix, and "Saved with warning." is shown after the writing.
     bool SaveProject();
     // Replaces the desktop with the file's content; asks for a file when
-    // fileName is empty. After a failure the project has no file name, so that
-    // a later save asks for one instead of overwriting the file.
+    // fileName is empty. A file that fails to open leaves the desktop and the
+    // project's name as they were, and the user is told why.
     bool OpenProject(const std::string &fileName = std::string());
     // The chosen name, or what the project file name was when cancelled.
     std::string AskSaveProjectFile();

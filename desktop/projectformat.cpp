@@ -208,7 +208,27 @@ void CreateFrame(TBoxModel &box, const TFramePlan &plan)
     frame->SetMessage(plan.message);
 }
 
-void ReadRelations(TBoxModel &box, const std::map<std::int64_t, pugi::xml_node> &relations)
+// One relation of the file, read and waiting for its frames.
+struct TRelationPlan {
+    std::string source;
+    std::string dest;
+    std::string title;
+    int step = 0;
+};
+
+std::vector<TRelationPlan>
+ReadRelationPlans(const std::map<std::int64_t, pugi::xml_node> &relations)
+{
+    std::vector<TRelationPlan> plans;
+    plans.reserve(relations.size());
+    for (const auto &[number, element] : relations)
+        plans.push_back({TextValue(element, "source", AnyCase), TextValue(element, "dest", AnyCase),
+                         TextValue(element, "title", AnyCase),
+                         IntegerValue(element, "step", 0, AnyCase)});
+    return plans;
+}
+
+void CreateRelations(TBoxModel &box, const std::vector<TRelationPlan> &relations)
 {
     // The first frame with each key, as a search through the frames in order
     // would find it.
@@ -219,14 +239,14 @@ void ReadRelations(TBoxModel &box, const std::map<std::int64_t, pugi::xml_node> 
         const auto it = byKey.find(key);
         return it == byKey.end() ? nullptr : it->second;
     };
-    for (const auto &[number, element] : relations) {
-        TFrameModel *source = find(TextValue(element, "source", AnyCase));
-        TFrameModel *dest = find(TextValue(element, "dest", AnyCase));
+    for (const TRelationPlan &plan : relations) {
+        TFrameModel *source = find(plan.source);
+        TFrameModel *dest = find(plan.dest);
         if (source == nullptr || dest == nullptr)
             continue;
         TRelation *relation = box.AddRelation(source, dest);
-        relation->Title = TextValue(element, "title", AnyCase);
-        relation->Step = IntegerValue(element, "step", 0, AnyCase);
+        relation->Title = plan.title;
+        relation->Step = plan.step;
     }
 }
 
@@ -275,17 +295,13 @@ void SaveToXml(const TBoxModel &box, pugi::xml_node data)
     }
 }
 
-// Creates frames and relations from data on the desktop as it is. False when
-// an item is missing (the frames before it stay, no relation is read) or
-// Relations has no Count. Throws TProjectFileError, before any frame is
-// created, for a file that exceeds the limits.
-bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
+// Replaces the desktop by the frames and relations of data. Everything is
+// read and checked first: a file that is refused (TProjectFileError, with the
+// reason) leaves the desktop as it was.
+void LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
 {
-    // Everything the file asks for is checked before the first frame is
-    // created, so a refused file leaves nothing of itself on the desktop.
     const std::int64_t elements = CheckedElementCount(data);
     std::vector<TFramePlan> plans;
-    bool complete = true;
     const pugi::xml_node frames = FindElement(data, "frames", AnyCase);
     const pugi::xml_attribute frameCount = frames.attribute("Count");
     if (frames && frameCount) {
@@ -295,11 +311,12 @@ bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
             TFramePlan plan;
             if (!ReadFramePlan(element, number, plan))
                 continue;
-            // A missing item ends the reading: the frames before it are created,
-            // no relation is read.
             if (!FindItems(plan)) {
-                complete = false;
-                break;
+                std::size_t missing = 0;
+                while (plan.items[missing])
+                    ++missing;
+                throw TProjectFileError("Frame_" + std::to_string(number) + " has no Item_" +
+                                        std::to_string(missing + 1));
             }
             if (static_cast<int>(plans.size()) == ProjectLimits::MaxFrames)
                 throw TProjectFileError("the project holds more than " +
@@ -314,15 +331,20 @@ bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
 
     const pugi::xml_node relations = FindElement(data, "relations", AnyCase);
     const pugi::xml_attribute relationCount = relations.attribute("Count");
-    std::map<std::int64_t, pugi::xml_node> relationElements;
-    if (complete && relations && relationCount) {
-        relationElements =
+    if (relations && !relationCount)
+        throw TProjectFileError("the Relations element has no Count");
+    std::vector<TRelationPlan> relationPlans;
+    if (relations) {
+        const std::map<std::int64_t, pugi::xml_node> relationElements =
             NumberedElements(relations, "relation_", CountAttribute(relationCount), AnyCase);
         if (relationElements.size() > static_cast<std::size_t>(ProjectLimits::MaxRelations))
             throw TProjectFileError("the project holds more than " +
                                     std::to_string(ProjectLimits::MaxRelations) + " relations");
+        relationPlans = ReadRelationPlans(relationElements);
     }
 
+    // The whole file was read: only now the previous desktop goes.
+    box.Clear();
     {
         // The items are texts this program wrote: exact fractions may be
         // longer than a typed cell may be. A file whose items are refused
@@ -334,14 +356,7 @@ bool LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
             plan.items = {};
         }
     }
-    if (!complete)
-        return false;
-    if (!relations)
-        return true;
-    if (!relationCount)
-        return false;
-    ReadRelations(box, relationElements);
-    return true;
+    CreateRelations(box, relationPlans);
 }
 
 void WriteIdentification(pugi::xml_document &document)
@@ -363,8 +378,9 @@ bool CheckIdentification(const pugi::xml_document &document)
         return false;
     }
     const pugi::xml_attribute ident = identification.attribute("Ident_String");
+    // A refused file is always explained.
     if (!ident)
-        return false;
+        throw TProjectFileError("the file has no identification text (Ident_String)");
     if (ident.value() != IdentString) {
         Dialogs().Message("File identification is not verified.");
         return false;
@@ -384,7 +400,8 @@ bool ReadProjectData(const pugi::xml_document &document, TBoxModel &box)
         Dialogs().Message("Data node not exist.");
         return false;
     }
-    return LoadFromXml(box, data);
+    LoadFromXml(box, data);
+    return true;
 }
 
 } // namespace

@@ -52,10 +52,10 @@ inline constexpr int MaxRelations = 10000;
 // matrix as last committed. Committing the grids first is the caller's part.
 std::string ProjectDocumentText(const TBoxModel &box);
 
-// Reads the project file into the desktop, which the caller has cleared.
-// False, after the user was told why, for a file that is empty, without root
-// element, not a project file or without Data; false also when an item is
-// missing (the frames before it stay, no relation is read) or Relations has no
-// Count. Throws TProjectFileError for a file that cannot be read or exceeds
-// the limits above, before any frame is created.
+// Replaces the desktop by the project file's content, only once the whole
+// file was read: every refusal leaves the desktop as it was. False, after the
+// user was told why, for a file that is empty, without root element, not a
+// project file or without Data. Throws TProjectFileError, with the reason, for
+// a file that cannot be read, exceeds the limits above, lacks its
+// identification text or an item, or has Relations without Count.
 bool ReadProjectFile(const std::string &fileName, TBoxModel &box);

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "desktop/framemodel.h"
+#include "desktop/gridcells.h"
 #include "platform/dialogs.h"
 
 #include <QFormLayout>
@@ -16,19 +17,18 @@
 
 namespace {
 
-constexpr int MinCount = 1;
-constexpr int MaxCount = 99;
-
 QColor ToQColor(TColor color)
 {
     return QColor(color & 0xff, (color >> 8) & 0xff, (color >> 16) & 0xff);
 }
 
-QSpinBox *NewCountEdit(QWidget *parent, const char *name)
+// The counts reach as far as a grid does, so that the wizard proposes every
+// frame at its own size and never cuts one down on its own.
+QSpinBox *NewCountEdit(QWidget *parent, const char *name, int maxCount)
 {
     auto *edit = new QSpinBox(parent);
     edit->setObjectName(name);
-    edit->setRange(MinCount, MaxCount);
+    edit->setRange(1, maxCount);
     edit->setMinimumWidth(60);
     return edit;
 }
@@ -37,7 +37,8 @@ QSpinBox *NewCountEdit(QWidget *parent, const char *name)
 
 TFMatrixWizard::TFMatrixWizard(TMatrixDialogHost &host)
     : TMatrixDialog(host, "Matrix wizard", "Matrix settings"),
-      m_rowCount(NewCountEdit(this, "ERowCount")), m_colCount(NewCountEdit(this, "EColCount")),
+      m_rowCount(NewCountEdit(this, "ERowCount", MaxGridRows)),
+      m_colCount(NewCountEdit(this, "EColCount", MaxGridColumns)),
       m_new(new QLabel("-> new matrix.", this))
 {
     auto *size = new QGroupBox(" Matrix size ", &TabSheet());
@@ -131,12 +132,14 @@ void TFMatrixWizard::Button1Click()
             Host().UpdateTitleAndCommands();
         }
     } else {
+        // The new frame is made at the size asked for (the default size
+        // stored first), not at the old default size and cut afterwards.
+        Host().SetInitSize(rows, cols);
         TFrameModel *frame = Host().CreateEmptyFrame();
         for (int r = 0; r < frame->Cells().RowCount(); ++r)
             for (int c = 0; c < frame->Cells().ColCount(); ++c)
                 frame->SetCellText(r, c, InitialValueText());
         Resize(*frame, rows, cols);
-        Host().SetInitSize(rows, cols);
     }
     accept();
 }

@@ -269,7 +269,9 @@ void TGridView::FitColumns()
 
 void TGridView::FinishEditing()
 {
-    if (QWidget *editor = m_delegate->OpenEditor()) {
+    // Once the view has let go of its editor (it is being closed, and the
+    // focus it gives back refreshes the commands), there is nothing to finish.
+    if (QWidget *editor = m_delegate->OpenEditor(); editor != nullptr && IsEditing()) {
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

@@ -703,11 +703,17 @@ TMatrix LongExactWork()
 
 std::optional<Variant> DeterminantCancelledAfter(int milliseconds, const TMatrix &matrix)
 {
-    QTimer::singleShot(milliseconds, [] {
-        auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
-        ASSERT_NE(gauge, nullptr);
-        gauge->BCancel().click();
+    // Cancel as soon as the progress window is there after the given time: on
+    // a loaded machine it may come later than its half second.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        if (auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            gauge->BCancel().click();
+        }
     });
+    QTimer::singleShot(milliseconds, &poll, [&poll] { poll.start(); });
     return RunLong("Computing..", [matrix] {
         TRealFractionItem item;
         Variant text;
@@ -739,6 +745,226 @@ TEST_F(MainWindow, TheProgramEndsRightAfterACancel)
         window.reset();
     }
     EXPECT_LT(clock.elapsed(), 3000) << "the end waited for the cancelled work";
+}
+
+// A project of one frame "Other" holding 9, written by hand.
+void WriteOtherProject(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(<?xml version="1.0" encoding="UTF-8"?><Sernavik><Identification )"
+               R"(Ident_String="This is Quorvel Project."/><Data><Frames Count="1"><Frame_1>)"
+               R"(<Title>Other</Title><Matrix RowCount="1" ColCount="1"><Item_1>9</Item_1>)"
+               R"(</Matrix></Frame_1></Frames></Data></Sernavik>)");
+}
+
+TEST_F(MainWindow, ASaveThatDoesNotHappenStopsWhatAskedForIt)
+{
+    enum class Trigger { Close, Exit, Open };
+    enum class Save { Cancelled, Fails, Done };
+    const struct {
+        const char *name;
+        Trigger trigger;
+        Save save;
+    } cases[] = {
+        {"closing, save dialog cancelled", Trigger::Close, Save::Cancelled},
+        {"closing, save fails", Trigger::Close, Save::Fails},
+        {"exit, save dialog cancelled", Trigger::Exit, Save::Cancelled},
+        {"exit, save fails", Trigger::Exit, Save::Fails},
+        {"opening, save dialog cancelled", Trigger::Open, Save::Cancelled},
+        {"opening, save fails", Trigger::Open, Save::Fails},
+        {"closing, saved", Trigger::Close, Save::Done},
+        {"opening, saved", Trigger::Open, Save::Done},
+    };
+    const std::string other = folder + "other.xml";
+    WriteOtherProject(other);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open();
+        window->Actions().newMatrix.menu->trigger();
+        TFrameModel *mine = window->BoxModel().Frames().back().get();
+        mine->SetCellText(0, 0, "5");
+        if (c.trigger == Trigger::Open)
+            dialogs->files.push_back(other);
+        dialogs->replies.push_back({TAnswer::Yes}); // "Save it now ?"
+        const std::string target = folder + c.name + ".xml";
+        dialogs->files.push_back(c.save == Save::Cancelled ? std::nullopt
+                                 : c.save == Save::Fails   ? std::optional(folder + "no/such/p.xml")
+                                                           : std::optional(target));
+        bool closed = false;
+        if (c.trigger == Trigger::Close)
+            closed = window->close();
+        else if (c.trigger == Trigger::Exit) {
+            window->Actions().exit.menu->trigger();
+            closed = !window->isVisible();
+        } else
+            window->Actions().openProject.menu->trigger();
+        EXPECT_EQ(dialogs->asked.back(), "Project is not saved. Save it now ?");
+        if (c.save == Save::Fails) {
+            ASSERT_EQ(dialogs->errors.size(), 1u);
+            dialogs->errors.clear();
+            dialogs->shown.clear();
+        }
+        const bool saved = c.save == Save::Done;
+        if (c.trigger != Trigger::Open) {
+            EXPECT_EQ(closed, saved);
+        } else {
+            // Without the save the desktop stays as it was; after it the
+            // project opens.
+            ASSERT_EQ(window->BoxModel().FrameCount(), 1);
+            EXPECT_EQ(window->BoxModel().Frames()[0]->Title() == "Other", saved);
+        }
+        if (!saved) {
+            EXPECT_EQ(window->BoxModel().Frames()[0].get(), mine);
+            EXPECT_EQ(mine->Cells().Cell(0, 0), "5");
+            EXPECT_TRUE(window->Modified());
+        }
+        window.reset();
+    }
+}
+
+TEST_F(MainWindow, ModeBoxShowsTheModeInForce)
+{
+    const std::string question = "Already set mode to FRACTION numbers ? Continue ?";
+    const struct {
+        const char *name;
+        const char *setupMode; // RealFractionMode of the settings file
+        bool fractionsFirst;   // switched to fractions before the pick
+        int pick;
+        std::optional<TAnswer> answer; // none: nothing may be asked
+        int box;                       // the box afterwards
+    } cases[] = {
+        {"real picked in real mode", "0", false, 0, std::nullopt, 0},
+        {"fractions picked in fraction mode", "0", true, 1, std::nullopt, 1},
+        {"fractions picked when the settings chose fractions", "1", false, 1, std::nullopt, 1},
+        {"No with no mode chosen", "2", false, 1, TAnswer::No, -1},
+        {"No in real mode", "0", false, 1, TAnswer::No, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSetup(std::string("<RealFractionMode>") + c.setupMode + "</RealFractionMode>");
+        Open();
+        auto *mode = window->findChild<QComboBox *>("CCalcMode");
+        window->Actions().newMatrix.menu->trigger();
+        window->Actions().newMatrix.menu->trigger();
+        TBoxModel &box = window->BoxModel();
+        box.AddRelation(box.Frames()[0].get(), box.Frames()[1].get())->Title = "Transposion";
+        if (c.fractionsFirst) {
+            dialogs->replies.push_back({TAnswer::Yes});
+            mode->setCurrentIndex(1);
+            emit mode->activated(1);
+        }
+        // A typed text the grid would show otherwise once refilled.
+        TFrameModel *a = box.Frames()[0].get();
+        a->SetCellText(0, 0, a->IsFractionMode() ? "2/4" : "0.5");
+        const std::vector<std::vector<std::string>> before = Texts(*a);
+        const TCalcMode frameMode = a->Matrix().Mode();
+        const std::string status = a->StatusText();
+        window->SetModified(false);
+        dialogs->asked.clear();
+        if (c.answer)
+            dialogs->replies.push_back({*c.answer});
+
+        mode->setCurrentIndex(c.pick);
+        emit mode->activated(c.pick);
+
+        EXPECT_EQ(dialogs->asked,
+                  c.answer ? std::vector<std::string>{question} : std::vector<std::string>{});
+        EXPECT_EQ(mode->currentIndex(), c.box);
+        EXPECT_EQ(a->Matrix().Mode(), frameMode);
+        EXPECT_EQ(Texts(*a), before);
+        EXPECT_EQ(a->StatusText(), status);
+        EXPECT_FALSE(window->Modified());
+        window.reset();
+    }
+}
+
+TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
+{
+    enum class Trigger { Close, Exit, Save, Open, Command };
+    const struct {
+        const char *name;
+        Trigger trigger;
+        const char *typed;
+    } cases[] = {
+        {"closing", Trigger::Close, "77"},
+        {"exit", Trigger::Exit, "77"},
+        {"save", Trigger::Save, "77"},
+        {"opening", Trigger::Open, "77"},
+        {"closing, refused", Trigger::Close, "7x"},
+        {"opening, refused", Trigger::Open, "7x"},
+        {"a command, refused", Trigger::Command, "7x"},
+        {"a command", Trigger::Command, "77"},
+    };
+    const std::string other = folder + "other.xml";
+    WriteOtherProject(other);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name + ".xml";
+        Open();
+        window->Actions().newMatrix.menu->trigger();
+        dialogs->files.push_back(path);
+        window->Actions().saveProject.menu->trigger();
+        ASSERT_FALSE(window->Modified());
+        TFrameModel *frame = window->BoxModel().Frames()[0].get();
+        const std::string was = frame->Cells().Cell(0, 0);
+
+        TGridView *grid = window->ActiveGrid();
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        grid->edit(grid->currentIndex());
+        auto *editor = qobject_cast<QLineEdit *>(grid->CellEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(c.typed);
+
+        const bool refused = std::string(c.typed) == "7x";
+        if (!refused && c.trigger != Trigger::Save && c.trigger != Trigger::Command)
+            dialogs->replies.push_back({TAnswer::Cancel}); // "Save it now ?"
+        if (c.trigger == Trigger::Open && !refused)
+            dialogs->files.push_back(other);
+        if (c.trigger == Trigger::Close)
+            EXPECT_FALSE(window->close());
+        else if (c.trigger == Trigger::Exit)
+            window->Actions().exit.menu->trigger();
+        else if (c.trigger == Trigger::Save)
+            window->Actions().saveProject.menu->trigger();
+        else if (c.trigger == Trigger::Open)
+            window->Actions().openProject.menu->trigger();
+        else
+            window->Actions().addRow.menu->trigger(); // a command that does not commit
+
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_EQ(window->BoxModel().FrameCount(), 1);
+        ASSERT_EQ(window->BoxModel().Frames()[0].get(), frame);
+        ASSERT_NE(frame->Title(), "Other");
+        EXPECT_EQ(grid->CellEditor(), nullptr);
+        if (refused) {
+            // The user is told, and can correct the cell before leaving.
+            EXPECT_EQ(dialogs->shown, std::vector<std::string>{
+                                          "\"7x\" is not a number; the cell keeps its value."});
+            dialogs->shown.clear();
+            dialogs->messages.clear();
+            EXPECT_EQ(frame->Cells().Cell(0, 0), was);
+            EXPECT_FALSE(window->Modified());
+            EXPECT_EQ(frame->Cells().RowCount(), 3) << "the command stopped";
+        } else if (c.trigger == Trigger::Command) {
+            EXPECT_EQ(frame->Cells().Cell(0, 0), "77");
+            EXPECT_EQ(frame->Cells().RowCount(), 4);
+            EXPECT_TRUE(window->Modified());
+        } else if (c.trigger == Trigger::Save) {
+            EXPECT_FALSE(window->Modified());
+            QFile file(QString::fromStdString(path));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("<Item_1>77"));
+        } else {
+            EXPECT_EQ(dialogs->asked.back(), "Project is not saved. Save it now ?");
+            EXPECT_EQ(frame->Cells().Cell(0, 0), "77");
+            EXPECT_TRUE(window->Modified());
+        }
+        EXPECT_TRUE(dialogs->files.empty());
+        window.reset();
+    }
 }
 
 } // namespace

@@ -301,7 +301,7 @@ TEST_F(FrameTests, DeleteRowsAsksForTheFocusedOrTheSelectedRows)
     EXPECT_FALSE(NewFrame()->DeleteRows({}, 0)) << "a grid without rows";
 }
 
-TEST_F(FrameTests, PastingNeitherMarksNorMovesTheActiveColumn)
+TEST_F(FrameTests, PastingChangesTheProjectButNeitherMarksNorMovesTheActiveColumn)
 {
     host.alignment = TTextAlignment::Left;
     host.initRows = 1;
@@ -311,11 +311,16 @@ TEST_F(FrameTests, PastingNeitherMarksNorMovesTheActiveColumn)
     box->AddRelation(source, frame);
     host.modifiedCalls.clear();
 
+    // Nothing to paste changes nothing.
+    frame->Paste("", 0, 0);
+    EXPECT_TRUE(host.modifiedCalls.empty());
+
     frame->Paste("1\t2\r\n3\t4\r\n", 0, 0);
     EXPECT_EQ(Texts(frame->Cells()), (Rows{{"1", "2"}, {"3", "4"}, {"", ""}}));
     EXPECT_EQ(frame->Cells().Column(1).Alignment, TTextAlignment::Center);
     EXPECT_EQ(frame->ActiveColumn(), 0);
-    EXPECT_TRUE(host.modifiedCalls.empty());
+    // The pasted data must not be lost without the save question.
+    EXPECT_EQ(host.modifiedCalls, std::vector<bool>{true});
     EXPECT_FALSE(frame->IsMarked());
 
     // The next commit drops the empty row the final CR LF added.

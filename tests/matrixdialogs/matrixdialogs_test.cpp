@@ -84,6 +84,7 @@ public:
         const TIntPoint at = box.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
                                                TBoxModel::FrameGap, TPlaceHint{});
         TFrameModel *frame = box.CreateFrame(at.x, at.y, nullptr);
+        createdSizes.emplace_back(frame->Cells().RowCount(), frame->Cells().ColCount());
         SetModified(true);
         UpdateTitleAndCommands();
         return frame;
@@ -109,6 +110,8 @@ public:
     FakeHost desktop;
     TBoxModel box{desktop};
     QWidget window;
+    // The grid size of each new frame as it was made.
+    std::vector<std::pair<int, int>> createdSizes;
 };
 
 using Rows = std::vector<std::vector<double>>;
@@ -396,11 +399,53 @@ TEST_F(MatrixDialogs, WizardProposesTheGridItShows)
     EXPECT_TRUE(dialogs->asked.empty());
     EXPECT_EQ(frame->Cells().ColCount(), 4);
 
-    // The counts stay within 1 to 99.
+    // The counts stay within 1 and the grid's limit.
     wizard.ERowCount().setValue(0);
-    wizard.EColCount().setValue(150);
+    wizard.EColCount().setValue(1500);
     EXPECT_EQ(wizard.ERowCount().value(), 1);
-    EXPECT_EQ(wizard.EColCount().value(), 99);
+    EXPECT_EQ(wizard.EColCount().value(), 1000);
+}
+
+TEST_F(MatrixDialogs, WizardKeepsFramesOfAnySizeAGridHolds)
+{
+    // Frames beyond 99 rows or columns are proposed at their own size, and
+    // OK without a change asks nothing and cuts nothing.
+    const std::pair<int, int> sizes[] = {{120, 3}, {3, 1000}, {1000, 1}};
+    for (const auto &[rows, cols] : sizes) {
+        SCOPED_TRACE(testing::Message() << rows << " x " << cols);
+        TFrameModel *frame = MakeFrame(rows, cols);
+        host.ClearCalls();
+        TFMatrixWizard wizard(host);
+        wizard.InitWizard(frame);
+        EXPECT_EQ(wizard.ERowCount().value(), rows);
+        EXPECT_EQ(wizard.EColCount().value(), cols);
+        wizard.Button1Click();
+        EXPECT_EQ(wizard.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialogs->asked.empty());
+        EXPECT_EQ(frame->Cells().RowCount(), rows);
+        EXPECT_EQ(frame->Cells().ColCount(), cols);
+        EXPECT_EQ(Values(*frame)[rows - 1][cols - 1], rows * cols);
+        EXPECT_FALSE(host.Modified());
+    }
+}
+
+TEST_F(MatrixDialogs, WizardBuildsANewFrameAtTheSizeAskedFor)
+{
+    // A large default size edited into the settings is not built first and
+    // cut afterwards.
+    host.desktop.initRows = 400;
+    host.desktop.initCols = 400;
+    TFMatrixWizard wizard(host);
+    wizard.InitWizard(nullptr);
+    EXPECT_EQ(wizard.ERowCount().value(), 400);
+    wizard.RInitialize_1().setChecked(true);
+    wizard.ERowCount().setValue(2);
+    wizard.EColCount().setValue(3);
+    wizard.Button1Click();
+    EXPECT_EQ(host.createdSizes, (std::vector<std::pair<int, int>>{{2, 3}}));
+    EXPECT_EQ(Values(*host.box.Frames().back()), (Rows{{1, 1, 1}, {1, 1, 1}}));
+    EXPECT_EQ(host.InitRowsCount(), 2);
+    EXPECT_EQ(host.InitColsCount(), 3);
 }
 
 TEST_F(MatrixDialogs, ScalarValueTakesEitherDecimalMarkAndCountsNoNumberAsOne)

@@ -488,16 +488,6 @@ TEST_F(ProjectRead, WhatReadingForgives)
              "</Frames><Relations Count=\"2147483647\"/>",
          true,
          {"A [A] 10,10 100x100 mode 0 msg '' 0.00;0.00;|0.00;0.00;|"}},
-        {"a missing item stops the reading: frames before it stay, no relation is read",
-         "<Frames Count=\"3\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 2, 1, {"1"}) +
-             Frame(3, "C", 1, 1, {"3"}) + "</Frames><Relations Count=\"1\">" +
-             Relation(1, "A", "A", "x", "1") + "</Relations>",
-         false,
-         {"A [A] 10,10 100x100 mode 0 msg '' 1.00;|"}},
-        {"relations without Count fail after the frames",
-         "<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}) + "</Frames><Relations/>",
-         false,
-         {"A [A] 10,10 100x100 mode 0 msg '' 1.00;|"}},
         {"relations to unknown keys are skipped; a shared key means its first frame",
          "<Frames Count=\"3\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {"2"}) +
              Frame(3, "A", 1, 1, {"3"}, "", "A2") + "</Frames><Relations Count=\"3\">" +
@@ -517,7 +507,7 @@ TEST_F(ProjectRead, WhatReadingForgives)
     }
 }
 
-TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName)
+TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
 {
     // Far deeper than any stack would take if it were walked by recursion.
     std::string nested;
@@ -542,8 +532,7 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName)
     const struct {
         const char *name;
         std::string bytes;
-        std::string message; // empty: none
-        int frames = 0;
+        std::string message;
         std::uintmax_t size = 0; // the file made this large
     } cases[] = {
         {"not XML", "this is not xml", "Load() - open error: No document element found at byte 15"},
@@ -561,7 +550,8 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName)
         {"identification in other case",
          R"(<Sernavik><Identification Ident_String="this is quorvel project."/><Data/></Sernavik>)",
          "File identification is not verified."},
-        {"identification without its text", "<Sernavik><Identification/><Data/></Sernavik>", ""},
+        {"identification without its text", "<Sernavik><Identification/><Data/></Sernavik>",
+         "Load() - open error: the file has no identification text (Ident_String)"},
         {"no data",
          R"(<Sernavik><Identification Ident_String="This is Quorvel Project."/></Sernavik>)",
          "Data node not exist."},
@@ -592,12 +582,22 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName)
          "Load() - open error: the project holds more than 10000 relations"},
         {"frames sharing one matrix", Project(shared),
          "Load() - open error: the frames hold more matrix cells than the file has elements"},
-        {"over 64 MiB", Project(""), "Load() - open error: the file is larger than 64 MiB", 0,
+        {"over 64 MiB", Project(""), "Load() - open error: the file is larger than 64 MiB",
          ProjectLimits::MaxFileSize + 1},
         {"a missing item",
          Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {}) +
                  "</Frames>"),
-         "", 1},
+         "Load() - open error: Frame_2 has no Item_1"},
+        {"an item missing in the middle, frames and relations after it",
+         Project("<Frames Count=\"3\">" + Frame(1, "A", 1, 1, {"1"}) +
+                 "<Frame_2><Matrix RowCount=\"3\" ColCount=\"1\"><Item_1>1</Item_1>"
+                 "<Item_3>3</Item_3></Matrix></Frame_2>" +
+                 Frame(3, "C", 1, 1, {"3"}) + "</Frames><Relations Count=\"1\">" +
+                 Relation(1, "A", "C", "x", "1") + "</Relations>"),
+         "Load() - open error: Frame_2 has no Item_2"},
+        {"relations without Count",
+         Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}) + "</Frames><Relations/>"),
+         "Load() - open error: the Relations element has no Count"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -606,14 +606,19 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName)
         if (c.size != 0)
             fs::resize_file(path, c.size);
         box->Clear();
-        AddFrame(50, 50, MatrixOf({{"1"}}), "Mine");
+        TFrameModel *mine = AddFrame(50, 50, MatrixOf({{"1"}}), "Mine");
+        Relate(mine, AddFrame(400, 50, MatrixOf({{"2"}}), "Yours"), "Rank", 3);
+        box->SetActiveFrame(mine);
+        const std::vector<std::string> before = Describe(*box);
         host.projectFileName = PathOf("mine.xml");
         host.modifiedCalls.clear();
         EXPECT_FALSE(project.OpenProject(path));
-        EXPECT_EQ(TakeMessages(), c.message.empty() ? std::vector<std::string>{}
-                                                    : std::vector<std::string>{c.message});
-        EXPECT_EQ(box->FrameCount(), c.frames);
-        EXPECT_EQ(host.projectFileName, "") << "a later save asks for a name";
+        // The user hears why, and the previous desktop and name stay: nothing
+        // half read replaces them, and a later save goes where it went before.
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Describe(*box), before);
+        EXPECT_EQ(box->ActiveFrame(), mine);
+        EXPECT_EQ(host.projectFileName, PathOf("mine.xml"));
         EXPECT_TRUE(host.recent.empty());
         EXPECT_TRUE(std::find(host.modifiedCalls.begin(), host.modifiedCalls.end(), false) ==
                     host.modifiedCalls.end());
