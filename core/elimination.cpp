@@ -6,6 +6,7 @@
 #include <flint/fmpz_vec.h>
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -481,8 +482,9 @@ bool InverseProvesFullRank(const TMatrix &inverse, const std::vector<int> &expon
             if (item.IsNull)
                 return false;
             const double v = std::fabs(item.RealValue) * factor[static_cast<std::size_t>(c - 1)];
-            if (!(v <= largest))
-                largest = v; // NaN too, which fails the test below
+            if (!std::isfinite(v))
+                return false;
+            largest = std::max(largest, v);
         }
     const double size = n;
     return size * size * largest * std::numeric_limits<double>::epsilon() * 4096.0 < 1.0;

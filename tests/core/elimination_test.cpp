@@ -396,6 +396,9 @@ TEST_F(Inverse, OneSingularityRuleForInverseLinearEquationsAndRank)
         {{{"0.000000001", "0"}, {"0", "1"}}, 2},
         {{{"1e-300", "2e-300"}, {"3e-300", "4e-300"}}, 2},
         {{{"1e16", "0", "0"}, {"0", "1", "0"}, {"0", "0", "1"}}, 3},
+        // Ill-conditioned but regular: the rank itself decides, not the inverse.
+        {{{"1", "1"}, {"1", "1.000000000001"}}, 2},
+        {{{"1", "1"}, {"1", "1.0000000000000002"}}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.rows[0][0]);
