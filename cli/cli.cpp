@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -96,7 +97,7 @@ Options ParseOptions(const std::vector<std::string> &args)
 }
 
 // Reads a file of cell texts into a grid: TAB between cells, one row per
-// line; a line may end in CR LF.
+// line.
 class GridReader {
 public:
     explicit GridReader(std::istream &in) : m_in(in) {}
@@ -117,7 +118,7 @@ public:
             if (file.bad())
                 throw Refusal{"Cannot read the file '" + name + "'."};
         }
-        return Parse(content);
+        return Parse(name == "-" ? "standard input" : name, content);
     }
 
 private:
@@ -134,30 +135,46 @@ private:
         return content;
     }
 
-    static TGridCells Parse(const std::string &content)
+    // Lines end in LF, CR LF or CR alone; a UTF-8 byte-order mark at the
+    // start is no part of the first cell. The grid's bound of 1000 rows and
+    // 1000 columns holds while reading: a file of a million blank lines or
+    // tabs is refused before anything is built for it.
+    static TGridCells Parse(const std::string &name, std::string_view content)
     {
+        constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+        if (content.substr(0, ByteOrderMark.size()) == ByteOrderMark)
+            content.remove_prefix(ByteOrderMark.size());
+        const auto tooLarge = [&name](const std::string &what) {
+            return Refusal{"The input '" + name + "' has more than " + what + ". " +
+                           GridLimitMessage};
+        };
         std::vector<std::vector<std::string>> rows;
         std::size_t cols = 0;
         std::size_t start = 0;
         while (start < content.size()) {
-            std::size_t end = content.find('\n', start);
-            if (end == std::string::npos)
+            std::size_t end = content.find_first_of("\r\n", start);
+            if (end == std::string_view::npos)
                 end = content.size();
-            std::string line = content.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            if (rows.size() >= static_cast<std::size_t>(MaxGridRows))
+                throw tooLarge(std::to_string(MaxGridRows) + " rows");
+            const std::string_view line = content.substr(start, end - start);
             std::vector<std::string> cells;
             std::size_t cellStart = 0;
             for (;;) {
+                if (cells.size() >= static_cast<std::size_t>(MaxGridColumns))
+                    throw tooLarge(std::to_string(MaxGridColumns) + " columns");
                 const std::size_t tab = line.find('\t', cellStart);
-                cells.push_back(line.substr(cellStart, tab - cellStart));
-                if (tab == std::string::npos)
+                cells.emplace_back(line.substr(cellStart, tab - cellStart));
+                if (tab == std::string_view::npos)
                     break;
                 cellStart = tab + 1;
             }
             cols = std::max(cols, cells.size());
             rows.push_back(std::move(cells));
             start = end + 1;
+            if (end < content.size() && content[end] == '\r' && start < content.size() &&
+                content[start] == '\n')
+                ++start;
         }
         TGridCells grid;
         grid.SetSize(static_cast<int>(rows.size()), static_cast<int>(cols));
@@ -279,7 +296,17 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         if (!options.to)
             throw UsageError{"'convert' needs --to real|fraction"};
         auto matrix = one(1);
-        matrix->SetMode(*options.to);
+        // The switch converts every cell or none, and names the cells it
+        // cannot convert.
+        const std::vector<TCellPosition> beyond = matrix->TrySetMode(*options.to);
+        if (!beyond.empty()) {
+            std::string text = "The matrix stays in fraction mode: these cells are beyond the "
+                               "range of real numbers (about ±1.8E308).";
+            for (const TCellPosition &cell : beyond)
+                text +=
+                    "\nRow " + std::to_string(cell.row) + ", column " + std::to_string(cell.col);
+            throw Refusal{text};
+        }
         Print(*matrix, out);
         return 0;
     }

@@ -8,7 +8,6 @@
 #include <Eigen/Dense>
 
 #include <cmath>
-#include <limits>
 
 using namespace flint_bridge;
 
@@ -31,11 +30,22 @@ bool TCramersRule::Solve()
     // factorisation gives D_0 and solves the system, which gives the same
     // quotients (exactly so in fraction mode). D_0 = 0 (or empty) is checked
     // before the right side, as the column-by-column rule does.
+    //
+    // In real mode a system has a unique solution exactly when its
+    // coefficients are regular by the numerical rank that rank and inverse
+    // use too: rounding keeps D_0 of a singular decimal system from being
+    // exactly 0, and a regular system may have a tiny D_0.
+    const bool realSingular = Coefficients.Mode() == cmReal && IsRealSingular(Coefficients);
+    TRealFractionItem d0;
     if (Coefficients.Mode() == cmReal && n <= ExpansionLimit) {
-        TRealFractionItem d0;
         Variant text;
         Coefficients.Determinant(d0, text);
-        if (ItemToReal(d0, Coefficients.Items()) == 0.0)
+    }
+    // A regular system whose expanded D_0 rounds to 0 is solved by the
+    // factorisation below.
+    if (Coefficients.Mode() == cmReal && n <= ExpansionLimit &&
+        ItemToReal(d0, Coefficients.Items()) != 0.0) {
+        if (realSingular)
             return false;
         if (!fits)
             return refuseRightSide();
@@ -52,8 +62,8 @@ bool TCramersRule::Solve()
         return true;
     }
 
-    if (!Coefficients.IsSquare() || HasEmptyCell(Coefficients))
-        return false; // D_0 is missing or empty
+    if (!Coefficients.IsSquare() || HasEmptyCell(Coefficients) || realSingular)
+        return false; // D_0 is missing or empty, or the system is singular
     bool rightEmpty = false;
     for (int r = 1; fits && r <= n; ++r)
         rightEmpty = rightEmpty || RightSide.Cell(r, 1).IsNull;
@@ -76,14 +86,6 @@ bool TCramersRule::Solve()
             a.row(r) /= largest;
         }
         const Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
-        // Rounding keeps D_0 of a singular system of this size from being
-        // exactly 0: a pivot that is negligible beside the largest one (the
-        // rank test's own threshold) means there is no unique solution.
-        const Eigen::VectorXd pivots = lu.matrixLU().diagonal().cwiseAbs();
-        const double largestPivot = pivots.maxCoeff();
-        if (!(largestPivot > 0.0) ||
-            pivots.minCoeff() <= largestPivot * n * std::numeric_limits<double>::epsilon())
-            return false;
         if (!fits)
             return refuseRightSide();
         Eigen::VectorXd b(n);

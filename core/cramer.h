@@ -13,7 +13,9 @@ public:
     TMatrix RightSide;
     TRealFraction Results;
 
-    // False when D_0 is 0 (or empty), and, after the message "It is not
-    // possible to change matrix column: 1", when the right side does not fit.
+    // False when the system is singular (in real mode by IsRealSingular, in
+    // fraction mode when D_0 is 0) or D_0 is empty, and, after the message
+    // "It is not possible to change matrix column: 1", when the right side
+    // does not fit.
     bool Solve();
 };

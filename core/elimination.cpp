@@ -6,6 +6,7 @@
 #include "trace.h"
 
 #include <Eigen/Dense>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -231,9 +232,10 @@ bool RealGaussJordan(TMatrix &a, TMatrix &b)
         pivotRow[static_cast<std::size_t>(i)] = irow;
         pivotCol[static_cast<std::size_t>(i)] = icol;
 
-        // The zero test is made in single precision.
-        const float p = A.emptyAt(icol, icol) ? 0.0f : static_cast<float>(A.at(icol, icol));
-        if (std::fabs(p) < 1.0E-8f)
+        // Singularity is decided before the elimination, relative to the
+        // matrix's own scale; a small pivot of a regular matrix (1e-9 on the
+        // diagonal) is an ordinary pivot. Only a zero pivot stops here.
+        if (A.emptyAt(icol, icol) || !(std::fabs(A.at(icol, icol)) > 0.0))
             return false;
         const double pinv = 1.0 / A.at(icol, icol);
         A.at(icol, icol) = 1.0;
@@ -435,12 +437,93 @@ bool ExtractMinor(const TMatrix &source, TMatrix &destination, int row, int col)
     return true;
 }
 
+namespace {
+
+// The real cells (empty ones as 0) with each row scaled by a power of two,
+// without rounding, so that its largest entry lies in [0.5, 1); exponents
+// gets the power of each row.
+Eigen::MatrixXd RowScaled(const TMatrix &m, std::vector<int> &exponents)
+{
+    Eigen::MatrixXd a = ToEigen(m);
+    exponents.assign(static_cast<std::size_t>(a.rows()), 0);
+    for (Eigen::Index r = 0; r < a.rows(); ++r) {
+        const double largest = a.row(r).cwiseAbs().maxCoeff();
+        if (largest > 0.0 && std::isfinite(largest)) {
+            int exponent = 0;
+            std::frexp(largest, &exponent);
+            exponents[static_cast<std::size_t>(r)] = exponent;
+            // In two halves, so that no factor leaves the range of reals.
+            a.row(r) *= std::ldexp(1.0, -exponent / 2);
+            a.row(r) *= std::ldexp(1.0, -exponent + exponent / 2);
+        }
+    }
+    return a;
+}
+
+int FullPivotRank(const Eigen::MatrixXd &scaled)
+{
+    return static_cast<int>(Eigen::FullPivLU<Eigen::MatrixXd>(scaled).rank());
+}
+
+// Whether the inverse just computed proves the numerical rank full without
+// forming it. Every pivot of full pivoting on the scaled matrix S is at least
+// 1 / (n max|S^-1|) and the largest at most g max|S| (g the growth, max|S| < 1),
+// so n^2 max|S^-1| eps G < 1 keeps every pivot far above n eps times the
+// largest; G = 4096 covers the growth and the rounding of both computations.
+bool InverseProvesFullRank(const TMatrix &inverse, const std::vector<int> &exponents)
+{
+    const int n = inverse.RowCount();
+    // S^-1 = A^-1 D^-1: column j of the inverse scaled back by row j's power
+    // (an infinite factor only fails the test).
+    std::vector<double> factor(static_cast<std::size_t>(n));
+    for (int c = 0; c < n; ++c)
+        factor[static_cast<std::size_t>(c)] =
+            std::ldexp(1.0, exponents[static_cast<std::size_t>(c)]);
+    double largest = 0.0;
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c) {
+            const TRealFractionItem &item = inverse.Cell(r, c);
+            if (item.IsNull)
+                return false;
+            const double v = std::fabs(item.RealValue) * factor[static_cast<std::size_t>(c - 1)];
+            if (!std::isfinite(v))
+                return false;
+            largest = std::max(largest, v);
+        }
+    const double size = n;
+    return size * size * largest * std::numeric_limits<double>::epsilon() * 4096.0 < 1.0;
+}
+
+} // namespace
+
+int RealNumericalRank(const TMatrix &m)
+{
+    if (m.RowCount() == 0 || m.ColCount() == 0)
+        return 0;
+    std::vector<int> exponents;
+    return FullPivotRank(RowScaled(m, exponents));
+}
+
+bool IsRealSingular(const TMatrix &m)
+{
+    return !m.IsSquare() || RealNumericalRank(m) < m.RowCount();
+}
+
 bool GaussJordan(TMatrix &a, TMatrix &b)
 {
     if (!a.IsSquare() || b.ColCount() != 1 || b.RowCount() != a.RowCount())
         return false;
-    if (a.Mode() == cmReal)
-        return RealGaussJordan(a, b);
+    if (a.Mode() == cmReal) {
+        // A matrix is singular when its numerical rank is below its size, as
+        // rank and linear equations decide. The elimination runs first: the
+        // inverse of a well-conditioned matrix proves the rank full, and
+        // only the others pay for the full-pivoting factorisation.
+        std::vector<int> exponents;
+        const Eigen::MatrixXd scaled = RowScaled(a, exponents);
+        if (!RealGaussJordan(a, b))
+            return false;
+        return InverseProvesFullRank(a, exponents) || FullPivotRank(scaled) == a.RowCount();
+    }
     return FractionGaussJordan(a, b);
 }
 
@@ -504,8 +587,7 @@ void TMatrix::Rank(Variant &rank) const
         return;
     }
     if (Mode() == cmReal) {
-        rank = Variant(
-            static_cast<long long>(Eigen::FullPivLU<Eigen::MatrixXd>(ToEigen(*this)).rank()));
+        rank = Variant(static_cast<long long>(RealNumericalRank(*this)));
         return;
     }
     FmpqMatrix a(m_rowCount, m_colCount);

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "stepwise.h"
 
+#include <cmath>
 #include <vector>
 
 using namespace flint_bridge;
@@ -322,4 +323,26 @@ std::unique_ptr<TMatrix> TMatrix::Multiply(const TMatrix *other) const
         }
     }
     return result;
+}
+
+std::vector<TCellPosition> TMatrix::CellsBeyondMode(TCalcMode mode) const
+{
+    std::vector<TCellPosition> cells;
+    if (mode != cmReal || Mode() == cmReal)
+        return cells;
+    for (int r = 1; r <= m_rowCount; ++r)
+        for (int c = 1; c <= m_colCount; ++c) {
+            const TRealFractionItem &item = Cell(r, c);
+            if (!item.IsNull && !std::isfinite(ItemToReal(item, m_items)))
+                cells.push_back({r, c});
+        }
+    return cells;
+}
+
+std::vector<TCellPosition> TMatrix::TrySetMode(TCalcMode mode)
+{
+    std::vector<TCellPosition> cells = CellsBeyondMode(mode);
+    if (cells.empty())
+        SetMode(mode);
+    return cells;
 }

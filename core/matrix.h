@@ -3,6 +3,14 @@
 #include "numbers.h"
 
 #include <memory>
+#include <vector>
+
+// A cell of a matrix, row and column from 1.
+struct TCellPosition {
+    int row;
+    int col;
+    bool operator==(const TCellPosition &) const = default;
+};
 
 // A matrix of number items, rows and columns numbered from 1, cells stored
 // row by row in one list whose mode is the matrix's mode. Operations that
@@ -19,6 +27,13 @@ public:
     const TRealFraction &Items() const { return m_items; }
     TCalcMode Mode() const { return m_items.Mode(); }
     void SetMode(TCalcMode mode) { m_items.SetMode(mode); }
+    // The cells whose value a switch to mode cannot keep: in fraction mode,
+    // the fractions beyond the range of reals (about +-1.8E308) when mode is
+    // real. A mode switch names them and refuses instead of losing them.
+    std::vector<TCellPosition> CellsBeyondMode(TCalcMode mode) const;
+    // Switches the mode when every cell converts; otherwise leaves the matrix
+    // as it is and gives the cells that would not (CellsBeyondMode).
+    std::vector<TCellPosition> TrySetMode(TCalcMode mode);
 
     void SetSize(int rows, int cols);
     void CopyTo(TMatrix &destination) const;
@@ -57,8 +72,8 @@ public:
     // The determinant of m (square) under this matrix's mode. Any empty cell
     // makes it empty, as it does in the cofactor expansion.
     void DeterminantItem(const TMatrix &m, TRealFractionItem &item) const;
-    // The rank as an integer: exact in fraction mode, by full-pivoting LU in
-    // real mode; empty cells count as 0.
+    // The rank as an integer: exact in fraction mode, the numerical rank
+    // (RealNumericalRank) in real mode; empty cells count as 0.
     void Rank(Variant &rank) const;
     // None for a matrix that is not square or is singular.
     std::unique_ptr<TMatrix> Inverse() const;

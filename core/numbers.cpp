@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -37,6 +38,9 @@ bool MagnitudeAboveOne(const std::string &clean)
     }
     return position + exponent >= 0;
 }
+
+// The largest real as the display writes it (RealToStr, fifteen digits).
+constexpr long double LargestShownReal = 1.79769313486232E308L;
 
 // One attempt of the runtime's text-to-real conversion with "." as the
 // decimal mark: blanks, a sign, digits with at most one decimal mark, an
@@ -103,9 +107,20 @@ bool ConvertReal(std::string_view text, double &value)
         if (ec == std::errc::result_out_of_range) {
             // Underflow reads as zero; overflow is no number. Which of the two
             // it is shows in the position of the first significant digit.
-            if (MagnitudeAboveOne(clean))
-                return false;
-            result = 0.0;
+            if (MagnitudeAboveOne(clean)) {
+                // The largest real, shown with fifteen significant digits,
+                // rounds above the range; every text the program writes
+                // reads back, so up to that text it is the largest real.
+                long double wide = 0.0L;
+                const auto [wideEnd, wideEc] = std::from_chars(
+                    clean.data(), clean.data() + clean.size(), wide, std::chars_format::general);
+                if (wideEc != std::errc() || wideEnd != clean.data() + clean.size() ||
+                    wide > LargestShownReal)
+                    return false;
+                result = std::numeric_limits<double>::max();
+            } else {
+                result = 0.0;
+            }
         } else if (ec != std::errc()) {
             return false;
         }
@@ -577,9 +592,14 @@ void TRealFraction::SetMode(TCalcMode mode)
     for (TRealFractionItem &item : m_items) {
         if (item.IsNull)
             continue;
-        if (mode == cmReal)
+        if (mode == cmReal) {
             item.RealValue = ItemToReal(item, *this);
-        else
+            // No cell holds an infinite real: a fraction beyond the range
+            // of reals leaves its cell empty (TMatrix::TrySetMode refuses
+            // the switch instead).
+            if (!std::isfinite(item.RealValue))
+                item.IsNull = true;
+        } else
             RealToFraction(item.RealValue, item);
     }
     m_mode = mode;

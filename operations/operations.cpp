@@ -3,14 +3,37 @@
 #include "core/cramer.h"
 #include "core/numbers.h"
 
+#include <cmath>
+
 namespace {
+
+bool IsBeyondRealRange(const TRealFractionItem &item, TCalcMode mode)
+{
+    return mode == cmReal && !item.IsNull && !std::isfinite(item.RealValue);
+}
+
+// A real result beyond the range of reals becomes the message frame that
+// says so, never a cell holding an infinite or undefined value.
+TOperationResult Checked(TOperationResult result)
+{
+    if (!result.matrix)
+        return result;
+    const TRealFraction &items = result.matrix->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        if (IsBeyondRealRange(items.At(i), items.Mode())) {
+            result.matrix.reset();
+            result.message = BeyondRealRangeMessage;
+            break;
+        }
+    return result;
+}
 
 TOperationResult Result(std::unique_ptr<TMatrix> matrix)
 {
     TOperationResult result;
     if (matrix)
         result.matrix = std::move(*matrix);
-    return result;
+    return Checked(std::move(result));
 }
 
 TOperationResult Message(std::string text)
@@ -31,7 +54,27 @@ TOperationResult SingleValue(const Variant &value, TCalcMode mode)
     cell.SetVariant(1, 1, value);
     TOperationResult result;
     result.matrix = std::move(cell);
-    return result;
+    return Checked(std::move(result));
+}
+
+TOperationResult DeterminantValue(const TMatrix &matrix, TCalcMode mode)
+{
+    Variant value;
+    TRealFractionItem item;
+    matrix.Determinant(item, value);
+    if (IsBeyondRealRange(item, matrix.Mode()))
+        return Message(BeyondRealRangeMessage);
+    if (matrix.Mode() == cmFraction && mode == cmFraction) {
+        // An exact determinant keeps its value whatever its length: the
+        // item itself is stored, its text is not read back.
+        TMatrix cell(1, 1);
+        cell.SetMode(mode);
+        cell.SetItem(1, 1, item);
+        TOperationResult result;
+        result.matrix = std::move(cell);
+        return result;
+    }
+    return SingleValue(value, mode);
 }
 
 TOperationResult SolveLinearEquations(const TMatrix &coefficients, const TMatrix &rightSides)
@@ -47,7 +90,7 @@ TOperationResult SolveLinearEquations(const TMatrix &coefficients, const TMatrix
         x.SetItem(i + 1, 1, cramer.Results.At(i));
     TOperationResult result;
     result.matrix = std::move(x);
-    return result;
+    return Checked(std::move(result));
 }
 
 } // namespace
@@ -116,16 +159,12 @@ TOperationResult Compute(TUnaryOperation operation, const TMatrix &matrix, TCalc
         TOperationResult result = Result(matrix.Inverse());
         // A matrix without an inverse says so instead of showing a frame of
         // zeros that looks like an answer.
-        if (!result.matrix)
+        if (!result.matrix && result.message.empty())
             result.message = "Matrix is singular - the inverse does not exist.";
         return result;
     }
-    case TUnaryOperation::Determinant: {
-        Variant value;
-        TRealFractionItem item;
-        matrix.Determinant(item, value);
-        return SingleValue(value, mode);
-    }
+    case TUnaryOperation::Determinant:
+        return DeterminantValue(matrix, mode);
     case TUnaryOperation::Rank: {
         Variant value;
         matrix.Rank(value);

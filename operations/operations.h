@@ -34,6 +34,12 @@ struct TOperationResult {
     const TMatrix *Matrix() const { return matrix ? &*matrix : nullptr; }
 };
 
+// The message frame of a real result beyond the range of reals: no cell ever
+// holds an infinite or undefined real.
+inline constexpr const char *BeyondRealRangeMessage =
+    "The result is beyond the range of real numbers (about ±1.8E308). Fraction mode "
+    "computes it exactly.";
+
 // The refusal of a matrix that does not suit the operation, or none: the
 // determinant and the inverse need a square matrix.
 std::optional<std::string> CheckOperand(TUnaryOperation operation, const TMatrix &matrix);

@@ -143,6 +143,8 @@ TEST_F(CliTest, DeterminantRankInverseAndSystems)
         {{"--mode", "fraction", "inv", singular},
          "Matrix is singular - the inverse does not exist."},
         {{"solve", singular, File("1\n2\n")}, "No unique solution for equations."},
+        {{"solve", File("0.1\t0.2\t0.3\n0.4\t0.5\t0.6\n0.5\t0.7\t0.9\n"), File("1\n2\n3\n")},
+         "No unique solution for equations."},
         {{"solve", a, File("1\n2\n3\n")}, "Both matrix rows count must be equal."},
         {{"solve", File("1\t2\t3\n4\t5\t6\n"), File("1\n2\n")},
          "Matrix with coefficients is not square matrix."},
@@ -164,6 +166,77 @@ TEST_F(CliTest, FractionsGrowWithoutLimit)
                            File("100000000000000000000 1/3\n")});
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "9999999999999999999933333333333333333333\n");
+}
+
+TEST_F(CliTest, EveryFileLayoutOfAMatrixReads)
+{
+    // A UTF-8 byte-order mark, CR LF, CR alone and LF between lines.
+    const std::string expected = "1.0000\t2.0000\n3.0000\t4.0000\n";
+    for (const std::string content : {"\xEF\xBB\xBF"
+                                      "1\t2\n3\t4\n",
+                                      "1\t2\r3\t4\r",
+                                      "\xEF\xBB\xBF"
+                                      "1\t2\r\n3\t4",
+                                      "1\t2\r\n3\t4\r\n", "1\t2\n3\t4"}) {
+        const Outcome o = Run({"show", File(content)});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, expected);
+    }
+}
+
+TEST_F(CliTest, InputBeyondTheGridIsRefusedAtOnce)
+{
+    const std::string limit = "A matrix grid holds at most 1000 rows and 1000 columns.";
+    const std::string column = std::string(999, '\t') + "1\n";
+    const std::string rows = std::string(999, '\n') + "1\n";
+    EXPECT_EQ(Run({"show", File(column)}).status, 0);
+    EXPECT_EQ(Run({"show", File(rows)}).status, 0);
+    for (const std::string &content :
+         {std::string(16 << 20, '\n'), std::string(16 << 20, '\t'), "\t" + column, "\n" + rows}) {
+        const Outcome o = Run({"show", File(content)});
+        EXPECT_EQ(o.status, 1);
+        EXPECT_NE(o.err.find(limit), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(CliTest, NumbersBeyondTheRealRange)
+{
+    const std::string beyond = "The result is beyond the range of real numbers (about ±1.8E308).";
+    // 10^309, built without operator+ on temporaries (a false -Wrestrict).
+    std::string huge(310, '0');
+    huge.front() = '1';
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"scalar-mul", "1e200", File("1e200\n")}, beyond},
+        {{"--mode", "fraction", "convert", File("1\t" + huge + "\n2\t-" + huge + "\n"), "--to",
+          "real"},
+         "these cells are beyond the range of real numbers (about ±1.8E308).\nRow 1, column "
+         "2\nRow 2, column 2\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, "");
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+    // The largest real as shown reads back.
+    const Outcome largest = Run({"show", File("1.79769313486232E308\n")});
+    EXPECT_EQ(largest.status, 0) << largest.err;
+    EXPECT_EQ(largest.out, "1.79769313486232E308\n");
+}
+
+TEST_F(CliTest, AnExactDeterminantIsPrintedWhole)
+{
+    // diag(10^6000, 10^6000): 12,001 digits, longer than a typed number.
+    std::string big(6001, '0');
+    big.front() = '1';
+    std::string det(12001, '0');
+    det.front() = '1';
+    const Outcome o = Run({"--mode", "fraction", "det", File(big + "\t0\n0\t" + big + "\n")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, det + "\n");
 }
 
 TEST_F(CliTest, RefusalsNameTheProblemAndExitOne)

@@ -330,7 +330,8 @@ TEST_F(Inverse, SmallCases)
         {cmReal, {{"1", "2"}, {"2", "4"}}, nullptr},
         {cmFraction, {{"1", "2"}, {"2", "4"}}, nullptr},
         {cmReal, {{"1", "2", "3"}, {"4", "5", "6"}}, nullptr},
-        {cmReal, {{"0.000000001"}}, nullptr},
+        // Small entries are no singularity: only the numerical rank decides.
+        {cmReal, {{"0.000000001"}}, "1000000000.0000;"},
         {cmFraction, {{"1/1000000000"}}, "1000000000;"},
     };
     for (const Case &c : cases) {
@@ -361,6 +362,77 @@ TEST_F(Inverse, LargeMatricesTimesTheirInverseGiveTheIdentity)
     for (int r = 1; r <= 60; ++r)
         for (int c = 1; c <= 60; ++c)
             ASSERT_NEAR(*product->GetValue(r, c).toReal(), r == c ? 1.0 : 0.0, 1e-9);
+}
+
+// Inverse, linear equations and rank of a real matrix, side by side.
+struct RealVerdicts {
+    bool inverse;
+    bool solved;
+    long long rank;
+};
+
+RealVerdicts Verdicts(const TMatrix &a)
+{
+    const int n = a.RowCount();
+    TCramersRule cramer(n);
+    a.CopyTo(cramer.Coefficients);
+    for (int r = 1; r <= n; ++r)
+        cramer.RightSide.SetReal(r, 1, r);
+    Variant rank;
+    a.Rank(rank);
+    return {a.Inverse() != nullptr, cramer.Solve(), rank.integer()};
+}
+
+TEST_F(Inverse, OneSingularityRuleForInverseLinearEquationsAndRank)
+{
+    struct Case {
+        std::vector<std::vector<std::string>> rows;
+        long long rank;
+    } cases[] = {
+        // Rounding keeps the expanded determinant of this one from being 0.
+        {{{"0.1", "0.2", "0.3"}, {"0.4", "0.5", "0.6"}, {"0.5", "0.7", "0.9"}}, 2},
+        {{{"1.1", "2.2"}, {"3.3", "6.6"}}, 1},
+        {{{"0.000000001", "0", "0"}, {"0", "0.000000001", "0"}, {"0", "0", "0.000000001"}}, 3},
+        {{{"0.000000001", "0"}, {"0", "1"}}, 2},
+        {{{"1e-300", "2e-300"}, {"3e-300", "4e-300"}}, 2},
+        {{{"1e16", "0", "0"}, {"0", "1", "0"}, {"0", "0", "1"}}, 3},
+        // Ill-conditioned but regular: the rank itself decides, not the inverse.
+        {{{"1", "1"}, {"1", "1.000000000001"}}, 2},
+        {{{"1", "1"}, {"1", "1.0000000000000002"}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows[0][0]);
+        const RealVerdicts v = Verdicts(*Make(cmReal, c.rows));
+        const bool regular = c.rank == static_cast<long long>(c.rows.size());
+        EXPECT_EQ(v.rank, c.rank);
+        EXPECT_EQ(v.inverse, regular);
+        EXPECT_EQ(v.solved, regular);
+    }
+
+    // Singular decimal systems of every size: one row is the sum of two
+    // others, written as decimal texts (so not exactly in binary).
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> hundredths(-999, 999);
+    const auto text = [](int h) { return std::to_string(h / 100.0); };
+    for (int n = 3; n <= 99; ++n) {
+        std::vector<std::vector<int>> h(static_cast<std::size_t>(n), std::vector<int>(n));
+        for (auto &row : h)
+            for (int &x : row)
+                x = hundredths(gen);
+        const std::size_t k = static_cast<std::size_t>(n) / 2;
+        for (int c = 0; c < n; ++c)
+            h[k][c] = h[0][c] + h[static_cast<std::size_t>(n) - 1][c];
+        std::vector<std::vector<std::string>> rows;
+        for (const auto &row : h) {
+            rows.emplace_back();
+            for (int x : row)
+                rows.back().push_back(text(x));
+        }
+        const RealVerdicts v = Verdicts(*Make(cmReal, rows));
+        EXPECT_EQ(v.rank, n - 1) << n;
+        EXPECT_FALSE(v.inverse) << n;
+        EXPECT_FALSE(v.solved) << n;
+    }
 }
 
 std::vector<std::string> Solve(TCalcMode mode, const std::vector<std::vector<std::string>> &a,

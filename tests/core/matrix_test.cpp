@@ -241,6 +241,23 @@ TEST_F(MatrixShape, ModeSwitchConvertsEveryCell)
     EXPECT_EQ(matrix->GetText(1, 3), "");
 }
 
+TEST_F(MatrixShape, ASwitchToRealNamesTheFractionsBeyondTheRangeAndRefuses)
+{
+    const std::string huge = "1" + std::string(309, '0');
+    const auto matrix = MakeMatrix(cmFraction, {{"1/2", huge}, {"-" + huge + " 1/2", "3"}});
+    const std::vector<TCellPosition> beyond = {{1, 2}, {2, 1}};
+    EXPECT_EQ(matrix->CellsBeyondMode(cmReal), beyond);
+    EXPECT_TRUE(matrix->CellsBeyondMode(cmFraction).empty());
+    EXPECT_EQ(matrix->TrySetMode(cmReal), beyond);
+    EXPECT_EQ(matrix->Mode(), cmFraction);
+    EXPECT_EQ(matrix->GetText(1, 2), huge);
+
+    const auto small = MakeMatrix(cmFraction, {{"1/2", "1" + std::string(308, '0')}});
+    EXPECT_TRUE(small->TrySetMode(cmReal).empty());
+    EXPECT_EQ(small->Mode(), cmReal);
+    EXPECT_EQ(small->GetValue(1, 2).real(), 1e308);
+}
+
 using MatrixOperations = CoreTest;
 
 TEST_F(MatrixOperations, Transpose)

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -407,6 +408,31 @@ TEST_F(RealDisplay, HugeRealsReadBackFromTheirText)
     }
 }
 
+TEST_F(RealDisplay, TheLargestRealAsShownReadsAsTheLargestReal)
+{
+    // Fifteen digits round the largest real above the range; its text still
+    // reads back, anything beyond it stays no number.
+    constexpr double Max = std::numeric_limits<double>::max();
+    const struct {
+        const char *text;
+        bool number;
+        double value;
+    } cases[] = {
+        {"1.79769313486232E308", true, Max}, {"-1.79769313486232e+308", true, -Max},
+        {"1,79769313486232E308", true, Max}, {"179769313486232E294", true, Max},
+        {"1.797693134862321E308", false, 0}, {"1.79769313486233E308", false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        double value = 0.0;
+        ASSERT_EQ(TryStrToFloatEx(c.text, value), c.number);
+        if (c.number) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    EXPECT_EQ(VariantToStr(Max), "1.79769313486232E308");
+}
+
 using Arithmetic = CoreTest;
 
 TEST_F(Arithmetic, FractionModeIsExactAndLeavesTheArithmeticShapes)
@@ -611,6 +637,18 @@ TEST_F(NumberList, ModeSwitchConvertsEveryItem)
 
     list.SetMode(cmReal); // same mode: nothing converts
     EXPECT_EQ(list.GetValue(0).real(), 1.0 / 3.0);
+}
+
+TEST_F(NumberList, AFractionBeyondTheRealRangeNeverBecomesAnInfiniteReal)
+{
+    TRealFraction list;
+    list.SetMode(cmFraction);
+    list.AddVariant(Variant("1" + std::string(400, '0')));
+    list.AddVariant(Variant("1/3"));
+    list.SetMode(cmReal);
+    EXPECT_TRUE(list.GetItem(0)->IsNull);
+    EXPECT_EQ(list.GetText(0), "");
+    EXPECT_EQ(list.GetValue(1).real(), 1.0 / 3.0);
 }
 
 TEST_F(NumberList, PositionsAndInvalidIndices)

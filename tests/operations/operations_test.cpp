@@ -2,6 +2,7 @@
 
 #include "tests/core/core_test_support.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,57 @@ TEST_F(Operations, AnExactDeterminantLongerThanATypedNumberKeepsEveryDigit)
     const TOperationResult result = Compute(TUnaryOperation::Determinant, m, cmFraction);
     ASSERT_TRUE(result.matrix.has_value());
     EXPECT_EQ(result.matrix->GetText(1, 1), "1" + std::string(11998, '0'));
+}
+
+TEST_F(Operations, ADeterminantOfAnyLengthKeepsItsValue)
+{
+    // diag(10^600000, 10^600000): a determinant of 1,200,001 digits, beyond
+    // the longest text the program reads back.
+    const std::string big = "1" + std::string(600000, '0');
+    TMatrix m = Zeros(2, 2);
+    m.SetMode(cmFraction);
+    {
+        TWrittenNumberTexts longTexts;
+        m.SetVariant(1, 1, Variant(big));
+        m.SetVariant(2, 2, Variant(big));
+    }
+    const TOperationResult result = Compute(TUnaryOperation::Determinant, m, cmFraction);
+    ASSERT_TRUE(result.matrix.has_value());
+    EXPECT_EQ(result.matrix->GetText(1, 1), "1" + std::string(1200000, '0'));
+}
+
+TEST_F(Operations, AResultBeyondTheRealRangeIsAMessageFrame)
+{
+    const std::string beyond = "The result is beyond the range of real numbers (about ±1.8E308). "
+                               "Fraction mode computes it exactly.";
+    // 99 x 99 integers up to 1000: the determinant overflows a real.
+    std::mt19937 gen(99);
+    std::uniform_int_distribution<int> integer(1, 1000);
+    TMatrix large(99, 99);
+    for (int r = 1; r <= 99; ++r)
+        for (int c = 1; c <= 99; ++c)
+            large.SetReal(r, c, integer(gen));
+    using Two = TTwoMatrixOperation;
+    const TMatrix huge = Make({{"1e200"}});
+    const TOperationResult results[] = {
+        Compute(TScalarOperation::Multiplication, huge, 1e200),
+        Compute(TScalarOperation::Addition, Make({{"1.7e308"}}), 1.7e308),
+        Compute(Two::Multiplication, huge, huge),
+        Compute(Two::Addition, Make({{"-1.7e308"}}), Make({{"-1.7e308"}})),
+        Compute(Two::LinearEquations, Make({{"1e-300"}}), huge),
+        Compute(TUnaryOperation::Inversion, Make({{"1e-320"}}), cmReal),
+        Compute(TUnaryOperation::Determinant, Make({{"1e200", "1"}, {"-1", "1e200"}}), cmReal),
+        Compute(TUnaryOperation::Determinant, large, cmReal),
+    };
+    for (const TOperationResult &result : results) {
+        EXPECT_FALSE(result.matrix.has_value());
+        EXPECT_EQ(result.message, beyond);
+    }
+    // Fraction mode computes the same determinant exactly.
+    large.SetMode(cmFraction);
+    const TOperationResult exact = Compute(TUnaryOperation::Determinant, large, cmFraction);
+    ASSERT_TRUE(exact.matrix.has_value());
+    EXPECT_GT(exact.matrix->GetText(1, 1).size(), 308u);
 }
 
 TEST_F(Operations, LinearEquations)
