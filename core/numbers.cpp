@@ -459,6 +459,56 @@ std::string RealToStr(double value)
     return (negative && !allZero ? "-" : "") + integerPart + "." + fractionPart;
 }
 
+std::string RealToFullStr(double value)
+{
+    if (!std::isfinite(value))
+        return RealToStr(value);
+    if (value == 0.0)
+        return "0";
+    // The shortest digits that read back as the value, with their exponent.
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const std::string_view sci(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const bool negative = sci.front() == '-';
+    const std::string_view body = negative ? sci.substr(1) : sci;
+    const std::size_t e = body.find('e');
+    std::string digits(1, body[0]);
+    if (e > 1)
+        digits += body.substr(2, e - 2);
+    int exponent = 0;
+    std::from_chars(body.data() + e + 1 + (body[e + 1] == '+' ? 1 : 0), body.data() + body.size(),
+                    exponent);
+
+    std::string text;
+    if (negative)
+        text.push_back('-');
+    const int intDigits = exponent + 1;
+    if (intDigits > 15) {
+        text.push_back(digits[0]);
+        if (digits.size() > 1) {
+            text.push_back('.');
+            text.append(digits, 1);
+        }
+        text.push_back('E');
+        text.append(std::to_string(exponent));
+    } else if (intDigits <= 0) {
+        text.append("0.");
+        text.append(static_cast<std::size_t>(-intDigits), '0');
+        text.append(digits);
+    } else {
+        const std::size_t whole = static_cast<std::size_t>(intDigits);
+        text.append(digits, 0, whole);
+        if (digits.size() < whole) {
+            text.append(whole - digits.size(), '0');
+        } else if (digits.size() > whole) {
+            text.push_back('.');
+            text.append(digits, whole);
+        }
+    }
+    return text;
+}
+
 std::string VariantToStr(const Variant &value)
 {
     if (value.isNull())

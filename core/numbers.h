@@ -75,6 +75,11 @@ bool RealToFraction(double value, TRealFractionItem &item);
 std::string VariantToStr(const Variant &value);
 // Real-number text as VariantToStr writes a number.
 std::string RealToStr(double value);
+// The shortest text that reads back as the same real, for texts the program
+// keeps rather than shows (project files): plain decimal notation, with the
+// exponent form only where RealToStr writes it too (more than 15 integer
+// digits). Zero is "0"; a value beyond the range is written as RealToStr does.
+std::string RealToFullStr(double value);
 
 class TRealFraction;
 void NumberToItem(const Variant &value, const TRealFraction &list, TRealFractionItem &item);

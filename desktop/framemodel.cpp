@@ -66,16 +66,19 @@ void TFrameModel::FillGrid()
     const std::string zero = DefaultCellValue();
 
     m_cells.Clear();
-    m_writtenTexts.clear();
     for (int c = 0; c < cols; ++c)
         m_cells.AddColumn(alignment);
     for (int r = 0; r < rows; ++r) {
         m_cells.AddRow();
         for (int c = 0; c < cols; ++c) {
-            std::string text = empty ? zero : m_matrix.Items().GetText(r * cols + c);
-            if (text.size() > MaxNumberTextLength)
-                m_writtenTexts.emplace(text, m_matrix.Items().At(r * cols + c));
-            m_cells.SetCell(r, c, std::move(text));
+            if (empty) {
+                m_cells.SetCell(r, c, zero);
+                continue;
+            }
+            // The cell shows its item rounded as the display wants it; until
+            // its text changes, the commit takes the item itself.
+            m_cells.SetCell(r, c, m_matrix.Items().GetText(r * cols + c));
+            m_cells.SetWrittenItem(r, c, r * cols + c);
         }
     }
     // Adding rows marks the project modified.
@@ -95,14 +98,13 @@ bool TFrameModel::ValidateGrid()
 {
     return ::ValidateGrid(
         m_cells, IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
-        &m_writtenTexts);
+        &m_matrix);
 }
 
 bool TFrameModel::GridToMatrix()
 {
-    return ::GridToMatrix(
-        m_cells, m_matrix, IsFractionMode(), nullptr,
-        [this](int r, int c) { emit cellChanged(r, c); }, &m_writtenTexts);
+    return ::GridToMatrix(m_cells, m_matrix, IsFractionMode(), nullptr,
+                          [this](int r, int c) { emit cellChanged(r, c); });
 }
 
 bool TFrameModel::CommitGrid()
@@ -261,6 +263,10 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
 
 bool TFrameModel::AcceptsEditText(const std::string &text) const
 {
+    // A cell the program wrote keeps its value when its editor closes
+    // unchanged, even where its text is no typed number (a long exact result).
+    if (m_editStartWritten && text == m_editStartText)
+        return true;
     // What the commit accepts: in fraction mode a decimal too, which becomes
     // a fraction when the grid is committed.
     return IsValidCellText(text, IsFractionMode());
@@ -284,9 +290,9 @@ void TFrameModel::RestoreEditStart(int row, int col)
 
 void TFrameModel::EditStarted(int row, int col)
 {
-    m_editStartText = (row >= 0 && col >= 0 && row < m_cells.RowCount() && col < m_cells.ColCount())
-                          ? m_cells.Cell(row, col)
-                          : std::string();
+    const bool valid = row >= 0 && col >= 0 && row < m_cells.RowCount() && col < m_cells.ColCount();
+    m_editStartText = valid ? m_cells.Cell(row, col) : std::string();
+    m_editStartWritten = valid && m_cells.WrittenItem(row, col) >= 0;
 }
 
 void TFrameModel::EditEnded(int row, int col)

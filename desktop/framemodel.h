@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class TBoxModel;
@@ -106,7 +105,7 @@ public:
     void Paste(const std::string &text, int focusedRow, int focusedCol);
 
     // Whether the cell editor keeps a typed text: what the commit accepts in
-    // the frame's mode.
+    // the frame's mode, or the unchanged text of a cell the program wrote.
     bool AcceptsEditText(const std::string &text) const;
     // Why a typed text was not kept, for the user.
     std::string EditRefusal(const std::string &text) const;
@@ -149,11 +148,11 @@ private:
     int m_height = 200;
     TMatrix m_matrix;
     TGridCells m_cells;
-    // Exact results longer than a typed number may be, as FillGrid wrote
-    // them: their cells commit with these items while their text is unchanged.
-    std::unordered_map<std::string, TRealFractionItem> m_writtenTexts;
     int m_activeColumn = -1;
     std::string m_editStartText;
+    // The cell being edited stands for an item of the matrix (a text the
+    // program wrote, which need not be one a user may type).
+    bool m_editStartWritten = false;
     std::string m_status;
     bool m_marked = false;
 };

@@ -8,7 +8,16 @@ void TGridCells::SetSize(int rows, int cols)
     for (int c = 0; c < cols; ++c)
         AddColumn();
     m_rows.assign(static_cast<std::size_t>(rows),
-                  std::vector<std::string>(static_cast<std::size_t>(cols)));
+                  std::vector<TCell>(static_cast<std::size_t>(cols)));
+}
+
+void TGridCells::SetCell(int row, int col, std::string text)
+{
+    TCell &cell = m_rows[row][col];
+    if (cell.Text == text)
+        return;
+    cell.Text = std::move(text);
+    cell.Item = -1;
 }
 
 void TGridCells::Clear()

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,16 @@ public:
     // default captions "Column_1", "Column_2", ...
     void SetSize(int rows, int cols);
     void Clear();
-    const std::string &Cell(int row, int col) const { return m_rows[row][col]; }
-    void SetCell(int row, int col, std::string text) { m_rows[row][col] = std::move(text); }
+    const std::string &Cell(int row, int col) const { return m_rows[row][col].Text; }
+    // A text that differs from the cell's makes it a cell as typed: it no
+    // longer stands for an item of the matrix. The same text changes nothing.
+    void SetCell(int row, int col, std::string text);
+
+    // The index, in the items of the matrix the grid was filled from or last
+    // committed into, of the item the cell stands for while its text is
+    // unchanged; -1 for a cell as typed. It moves with the cell.
+    int WrittenItem(int row, int col) const { return m_rows[row][col].Item; }
+    void SetWrittenItem(int row, int col, int item) { m_rows[row][col].Item = item; }
 
     const TGridColumn &Column(int col) const { return m_columns[col]; }
     TGridColumn &Column(int col) { return m_columns[col]; }
@@ -45,7 +54,11 @@ public:
     void MoveColumn(int from, int to);
 
 private:
-    std::vector<std::vector<std::string>> m_rows;
+    struct TCell {
+        std::string Text;
+        std::int32_t Item = -1;
+    };
+    std::vector<std::vector<TCell>> m_rows;
     std::vector<TGridColumn> m_columns;
 };
 

@@ -2,6 +2,8 @@
 
 #include "core/helpers.h"
 
+#include <cmath>
+
 std::string DefaultCellValue()
 {
     return VariantToStr(Variant(0.0));
@@ -27,19 +29,42 @@ void TrimTrailingBlanks(TGridCells &grid)
 
 namespace {
 
-// The item of a long text the program wrote itself, or none.
-const TRealFractionItem *WrittenItem(const TWrittenTexts *written, const std::string &text)
+// The item a cell stands for while its text is the one the program wrote,
+// or none. An empty item or a real beyond the range is no value a commit can
+// take: such a cell is judged by its text, as typed.
+const TRealFractionItem *WrittenItem(const TGridCells &grid, int row, int col,
+                                     const TMatrix *written)
 {
-    if (written == nullptr || text.size() <= NumberTextLimit())
+    if (written == nullptr)
         return nullptr;
-    const auto it = written->find(text);
-    return it == written->end() ? nullptr : &it->second;
+    const int index = grid.WrittenItem(row, col);
+    if (index < 0 || index >= written->Items().Count())
+        return nullptr;
+    const TRealFractionItem &item = written->Items().At(index);
+    if (item.IsNull || (written->Mode() == cmReal && !std::isfinite(item.RealValue)))
+        return nullptr;
+    return &item;
+}
+
+// Whether every cell stands for the item at its own place in a matrix of the
+// grid's size: the matrix already holds what the grid shows.
+bool MatrixHoldsGrid(const TGridCells &grid, const TMatrix &matrix)
+{
+    const int cols = grid.ColCount();
+    if (matrix.RowCount() != grid.RowCount() || matrix.ColCount() != cols)
+        return false;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < cols; ++c)
+            if (grid.WrittenItem(r, c) != r * cols + c ||
+                WrittenItem(grid, r, c, &matrix) == nullptr)
+                return false;
+    return true;
 }
 
 } // namespace
 
 bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
-                  const std::function<void(int, int)> &filled, const TWrittenTexts *written)
+                  const std::function<void(int, int)> &filled, const TMatrix *written)
 {
     if (grid.RowCount() == 0 || grid.ColCount() == 0) {
         if (problem)
@@ -54,8 +79,8 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
                 grid.SetCell(r, c, zero);
                 if (filled)
                     filled(r, c);
-            } else if (!IsValidCellText(text, fractionMode) &&
-                       WrittenItem(written, text) == nullptr) {
+            } else if (WrittenItem(grid, r, c, written) == nullptr &&
+                       !IsValidCellText(text, fractionMode)) {
                 if (problem)
                     *problem = TGridProblem{r, c, text};
                 return false;
@@ -66,20 +91,31 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
 }
 
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem,
-                  const std::function<void(int, int)> &filled, const TWrittenTexts *written)
+                  const std::function<void(int, int)> &filled)
 {
-    if (!ValidateGrid(grid, fractionMode, problem, filled, written))
+    if (!ValidateGrid(grid, fractionMode, problem, filled, &matrix))
         return false;
-    matrix.SetSize(grid.RowCount(), grid.ColCount());
-    for (int r = 0; r < grid.RowCount(); ++r)
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            const std::string &text = grid.Cell(r, c);
-            // Exact results longer than a typed number keep their items.
-            if (const TRealFractionItem *item = WrittenItem(written, text))
-                matrix.SetItem(r + 1, c + 1, *item);
+    // The usual case on every refresh of the commands: nothing to write.
+    if (MatrixHoldsGrid(grid, matrix))
+        return true;
+    const int rows = grid.RowCount();
+    const int cols = grid.ColCount();
+    TMatrix committed;
+    committed.SetMode(matrix.Mode());
+    committed.SetSize(rows, cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            // A cell the user has not changed keeps the full value it stands
+            // for; only its display is rounded.
+            if (const TRealFractionItem *item = WrittenItem(grid, r, c, &matrix))
+                committed.Cell(r + 1, c + 1) = *item;
             else
-                matrix.SetVariant(r + 1, c + 1, Variant(text));
+                committed.SetVariant(r + 1, c + 1, Variant(grid.Cell(r, c)));
         }
+    matrix = std::move(committed);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            grid.SetWrittenItem(r, c, r * cols + c);
     return true;
 }
 

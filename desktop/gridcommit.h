@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 
 // Where a grid's commit stopped: the first cell whose text is no number in
 // the calculation mode (row and column from 0), or -1 when the grid has no
@@ -28,21 +27,21 @@ bool IsValidCellText(const std::string &text, bool fractionMode);
 void TrimTrailingBlanks(TGridCells &grid);
 // Fills blank cells with the zero text and checks every other text in the
 // mode; stops at the first that fails (cells filled so far stay filled).
-// Texts longer than a typed number may be that the program wrote into a grid
-// itself (exact results), with the items they show.
-using TWrittenTexts = std::unordered_map<std::string, TRealFractionItem>;
-
-// filled, when given, hears of every cell that got the zero text. A text
-// longer than a typed number may be passes when written holds it: it is an
-// exact result the program wrote, wherever the cell has moved since.
+// filled, when given, hears of every cell that got the zero text. A cell that
+// still stands for an item of written (the matrix the grid was filled from or
+// last committed into) passes with that item, whatever its text: the program
+// wrote it (a value shown rounded, an exact result longer than a typed number
+// may be).
 bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem = nullptr,
                   const std::function<void(int, int)> &filled = {},
-                  const TWrittenTexts *written = nullptr);
-// ValidateGrid, then the matrix takes the grid's size and every cell parsed
-// in the matrix's own mode.
+                  const TMatrix *written = nullptr);
+// ValidateGrid, then the matrix takes the grid's size and every cell: the
+// full item a cell stands for while its text is unchanged (only the display
+// rounds), the text parsed in the matrix's own mode for a cell as typed.
+// Afterwards every cell stands for its item of the matrix.
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode,
-                  TGridProblem *problem = nullptr, const std::function<void(int, int)> &filled = {},
-                  const TWrittenTexts *written = nullptr);
+                  TGridProblem *problem = nullptr,
+                  const std::function<void(int, int)> &filled = {});
 // What every command runs before it uses a frame's matrix.
 bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode,
                 TGridProblem *problem = nullptr);

@@ -250,6 +250,16 @@ void CreateRelations(TBoxModel &box, const std::vector<TRelationPlan> &relations
     }
 }
 
+// What a file keeps of an item: the full real, not the decimals shown, so
+// that a project opens with the values it was saved with; a fraction exactly.
+std::string ItemFileText(const TMatrix &matrix, int index)
+{
+    const TRealFractionItem &item = matrix.Items().At(index);
+    if (matrix.Mode() == cmReal && !item.IsNull)
+        return RealToFullStr(item.RealValue);
+    return matrix.Items().GetText(index);
+}
+
 // Writes every frame, with its matrix as it stands, and every relation under data.
 void SaveToXml(const TBoxModel &box, pugi::xml_node data)
 {
@@ -280,7 +290,7 @@ void SaveToXml(const TBoxModel &box, pugi::xml_node data)
             for (int r = 0; r < rows; ++r)
                 items.append_child(("Item_" + std::to_string(++n)).c_str())
                     .text()
-                    .set(matrix.Items().GetText(r * cols + c).c_str());
+                    .set(ItemFileText(matrix, r * cols + c).c_str());
     }
     pugi::xml_node relations = data.append_child("Relations");
     relations.append_attribute("Count").set_value(std::to_string(box.Relations().size()).c_str());

@@ -192,6 +192,24 @@ TEST_F(MainWindow, ModeSwitchAsksAndMarksFramesWhenLinked)
     EXPECT_EQ(a->StatusText(), "Mode change (into \"Real numbers\")");
 }
 
+TEST_F(MainWindow, ModeSwitchConvertsTheFullValueNotTheShownOne)
+{
+    // 0.09996 shows as 0.1000, which would become 1/8; the value itself has
+    // no fraction part the table knows.
+    Open();
+    TMatrix matrix(1, 2);
+    matrix.SetReal(1, 1, 0.09996);
+    matrix.SetReal(1, 2, 2.38749);
+    TFrameModel *frame = window->BoxModel().CreateFrame(20, 20, &matrix);
+    ASSERT_EQ(frame->Cells().Cell(0, 0), "0.1000");
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    dialogs->replies.push_back({TAnswer::Yes});
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    EXPECT_EQ(frame->Cells().Cell(0, 0), "0");
+    EXPECT_EQ(frame->Cells().Cell(0, 1), "2 3/8");
+}
+
 TEST_F(MainWindow, DeletionIsDeferredAndRemembersDoNotShowAgain)
 {
     Open();

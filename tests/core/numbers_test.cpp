@@ -433,6 +433,40 @@ TEST_F(RealDisplay, TheLargestRealAsShownReadsAsTheLargestReal)
     EXPECT_EQ(VariantToStr(Max), "1.79769313486232E308");
 }
 
+TEST_F(RealDisplay, FullTextIsTheShortestThatReadsBackAsTheSameReal)
+{
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {
+        {3.14159, "3.14159"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-2.5, "-2.5"},
+        {7, "7"},
+        {1e14, "100000000000000"},
+        {123456789012345.67, "123456789012345.67"},
+        {1e15, "1E15"}, // 16 integer digits: the form the display uses too
+        {-1.5e20, "-1.5E20"},
+        {1.7976931348623157e308, "1.7976931348623157E308"},
+        {1e-7, "0.0000001"},
+        {-0.00012, "-0.00012"},
+        {0.0, "0"},
+        {-0.0, "0"},
+    };
+    for (int decimals : {1, 9}) {
+        DecimalNumberCount = decimals; // the shown decimals play no part
+        for (const auto &c : cases)
+            EXPECT_EQ(RealToFullStr(c.value), c.text) << c.text;
+    }
+    // Every text reads back exactly, down to the smallest reals.
+    for (double value : {5e-324, 2.2250738585072014e-308, -1e-300, 6.02214076e23, 0.1, 2.675}) {
+        const std::string text = RealToFullStr(value);
+        ASSERT_TRUE(IsFloatStr(text)) << text;
+        EXPECT_EQ(StrToFloatEx(text), value) << text;
+    }
+}
+
 using Arithmetic = CoreTest;
 
 TEST_F(Arithmetic, FractionModeIsExactAndLeavesTheArithmeticShapes)

@@ -22,6 +22,16 @@ Rows MatrixTexts(const TMatrix &matrix)
     return rows;
 }
 
+std::vector<std::vector<double>> Values(const TMatrix &matrix)
+{
+    std::vector<std::vector<double>> rows(static_cast<std::size_t>(matrix.RowCount()));
+    for (int r = 1; r <= matrix.RowCount(); ++r)
+        for (int c = 1; c <= matrix.ColCount(); ++c)
+            rows[static_cast<std::size_t>(r - 1)].push_back(
+                matrix.GetValue(r, c).toReal().value_or(-1234.5));
+    return rows;
+}
+
 std::vector<std::string> Captions(const TGridCells &grid)
 {
     std::vector<std::string> captions;
@@ -197,6 +207,60 @@ TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit)
     // Typed (changed) text of that length is still refused.
     frame->SetCellText(0, 1, std::string(MaxNumberTextLength + 1, '7'));
     EXPECT_FALSE(frame->CommitGrid());
+}
+
+TEST_F(FrameTests, CellsAsWrittenCommitTheirFullValueOnlyTheDisplayRounds)
+{
+    // [3], its inverse (shown 0.33), and the inverse of that: 3 again.
+    const TMatrix three = MatrixOf({{"3"}});
+    TFrameModel *a = NewFrame({}, &three);
+    ASSERT_TRUE(a->CommitGrid());
+    const std::unique_ptr<TMatrix> inverse = a->Matrix().Inverse();
+    TFrameModel *b = NewFrame({}, inverse.get());
+    EXPECT_EQ(Texts(b->Cells()), Rows{{"0.33"}});
+    ASSERT_TRUE(b->CommitGrid());
+    EXPECT_EQ(Values(*b->Matrix().Inverse()), std::vector<std::vector<double>>{{3.0}});
+
+    // Cells keep their values wherever they move; a cell given another text
+    // is read as typed, one given its own text again keeps its value.
+    const TMatrix values = MatrixOf({{"0.666666", "1.23456"}, {"-7.49999", "2"}});
+    TFrameModel *frame = NewFrame({}, &values);
+    frame->MoveColumn(1, 0);
+    frame->InsertRow(0);
+    frame->SetCellText(0, 0, "9");
+    frame->SetCellText(1, 1, "0.67");
+    frame->SetCellText(2, 0, "2.5");
+    ASSERT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(Values(frame->Matrix()),
+              (std::vector<std::vector<double>>{{9, 0}, {1.23456, 0.666666}, {2.5, -7.49999}}));
+    EXPECT_EQ(Texts(frame->Cells()), (Rows{{"9", "0.00"}, {"1.23", "0.67"}, {"2.5", "-7.50"}}));
+    // And again after the committed grid changes shape.
+    host.clearDeleteQuestion = false;
+    ASSERT_TRUE(frame->DeleteRows({}, 0));
+    frame->SetCellText(1, 1, "-7.5");
+    ASSERT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(Values(frame->Matrix()),
+              (std::vector<std::vector<double>>{{1.23456, 0.666666}, {2.5, -7.5}}));
+}
+
+TEST_F(FrameTests, EditorKeepsOnlyAnUnchangedWrittenTextThatIsNoTypedNumber)
+{
+    TMatrix matrix(1, 1);
+    matrix.SetMode(cmFraction);
+    TRealFractionItem tiny;
+    tiny.IsNull = false;
+    tiny.Numerator = BigInt(1);
+    tiny.Denominator = *BigInt::fromDecimal("1" + std::string(12000, '0'));
+    matrix.SetItem(1, 1, tiny);
+    TFrameModel *frame = NewFrame({}, &matrix);
+    const std::string shown = frame->Cells().Cell(0, 0);
+    frame->EditStarted(0, 0);
+    EXPECT_TRUE(frame->AcceptsEditText(shown));
+    EXPECT_FALSE(frame->AcceptsEditText(shown + "0")) << "changed";
+    // A text the user put there is checked as typed, even unchanged.
+    frame->SetCellText(0, 0, "abc");
+    frame->EditStarted(0, 0);
+    EXPECT_FALSE(frame->AcceptsEditText("abc"));
 }
 
 TEST_F(FrameTests, GridStopsGrowingAtOneThousandRowsOrColumns)

@@ -244,6 +244,34 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
     Shot("marked");
 }
 
+TEST_F(DesktopViews, LongExactCellSurvivesOpeningAndClosingItsEditor)
+{
+    // An exact result longer than a typed number may be: the editor closed
+    // without a change leaves it as it was, without a hint or a mark.
+    TMatrix matrix(1, 1);
+    matrix.SetMode(cmFraction);
+    TRealFractionItem tiny;
+    tiny.IsNull = false;
+    tiny.Numerator = BigInt(1);
+    tiny.Denominator = *BigInt::fromDecimal("1" + std::string(12000, '0'));
+    matrix.SetItem(1, 1, tiny);
+    TFrameModel *a = model->CreateFrame(20, 20, &matrix);
+    model->AddRelation(a, NewFrame());
+    QApplication::processEvents();
+    const std::string shown = a->Cells().Cell(0, 0);
+    TGridView &grid = box->FrameOf(a)->Grid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    grid.edit(grid.currentIndex());
+    ASSERT_NE(grid.CellEditor(), nullptr);
+    QTest::keyClick(grid.CellEditor(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(host.hints, std::vector<std::string>{});
+    EXPECT_EQ(a->StatusText(), "");
+    ASSERT_TRUE(a->CommitGrid());
+    EXPECT_EQ(a->Matrix().GetText(1, 1), shown);
+}
+
 TEST_F(DesktopViews, DraggingAndResizingKeepTheirLimits)
 {
     TFrameModel *a = NewFrame();

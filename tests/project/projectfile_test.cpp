@@ -329,20 +329,21 @@ TEST_F(ProjectSave, FileLayout)
     std::vector<std::string> items;
     for (const pugi::xml_node &item : matrix.children())
         items.push_back(item.text().get());
-    // Column by column, as the grid shows them.
-    EXPECT_EQ(items, (std::vector<std::string>{"1.00", "4.00", "2.00", "5.00", "3.00", "6.00"}));
+    // Column by column, each the shortest text of its full value.
+    EXPECT_EQ(items, (std::vector<std::string>{"1", "4", "2", "5", "3", "6"}));
     EXPECT_STREQ(data.child("Frames").child("Frame_2").child("Matrix").child_value("Item_1"),
-                 "3.14");
+                 "3.14159");
     const pugi::xml_node relation = data.child("Relations").child("Relation_1");
     EXPECT_EQ(relation.child_value("Source"), a->Key());
     EXPECT_EQ(relation.child_value("Dest"), b->Key());
     EXPECT_STREQ(relation.child_value("Title"), "Determinant");
     EXPECT_STREQ(relation.child_value("Step"), "3");
 
-    // Only the shown decimals are kept.
+    // The full value is kept; only the display rounds it.
     ASSERT_TRUE(project.OpenProject(PathOf("layout.xml")));
     EXPECT_EQ(Texts(box->Frames()[1]->Cells()), (std::vector<std::vector<std::string>>{{"3.14"}}));
-    EXPECT_EQ(box->Frames()[1]->Matrix().GetText(1, 1), "3.14");
+    ASSERT_TRUE(box->Frames()[1]->CommitGrid());
+    EXPECT_EQ(box->Frames()[1]->Matrix().GetValue(1, 1).toReal(), 3.14159);
 }
 
 TEST_F(ProjectSave, FrameThatDoesNotCommitKeepsItsLastMatrix)
@@ -356,7 +357,7 @@ TEST_F(ProjectSave, FrameThatDoesNotCommitKeepsItsLastMatrix)
     ASSERT_TRUE(document.load_file(PathOf("warn.xml").c_str()));
     const pugi::xml_node matrix =
         document.select_node("/Sernavik/Data/Frames/Frame_1/Matrix").node();
-    EXPECT_STREQ(matrix.child_value("Item_2"), "2.00");
+    EXPECT_STREQ(matrix.child_value("Item_2"), "2");
 }
 
 TEST_F(ProjectSave, AsksForANameAndBeforeOverwriting)
