@@ -64,9 +64,10 @@ TOperationResult DeterminantValue(const TMatrix &matrix, TCalcMode mode)
     matrix.Determinant(item, value);
     if (IsBeyondRealRange(item, matrix.Mode()))
         return Message(BeyondRealRangeMessage);
-    if (matrix.Mode() == cmFraction && mode == cmFraction) {
-        // An exact determinant keeps its value whatever its length: the
-        // item itself is stored, its text is not read back.
+    if (matrix.Mode() == mode) {
+        // The determinant keeps its value: an exact one whatever its length,
+        // a real one with every digit (only the display rounds); the item
+        // itself is stored, its shown text is not read back.
         TMatrix cell(1, 1);
         cell.SetMode(mode);
         cell.SetItem(1, 1, item);

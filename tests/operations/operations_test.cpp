@@ -148,6 +148,17 @@ TEST_F(Operations, DeterminantAndRankAreOneCellMatricesInTheGivenMode)
     }
 }
 
+TEST_F(Operations, ARealDeterminantKeepsTheValueItShowsRounded)
+{
+    // 0.00001234 shows as "0.0000" but is not zero: later operations on the
+    // frame use the full value.
+    const TOperationResult result =
+        Compute(TUnaryOperation::Determinant, Make({{"0.0001234", "0"}, {"0", "0.1"}}), cmReal);
+    ASSERT_TRUE(result.matrix.has_value());
+    EXPECT_EQ(Texts(*result.matrix), Rows{{"0.0000"}});
+    EXPECT_DOUBLE_EQ(result.matrix->Cell(1, 1).RealValue, 0.0001234 * 0.1);
+}
+
 TEST_F(Operations, AnExactDeterminantLongerThanATypedNumberKeepsEveryDigit)
 {
     // diag(10^5999, 10^5999): a determinant of 11,999 digits, longer than a
