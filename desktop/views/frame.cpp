@@ -136,8 +136,12 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
         m_status->SetText(QString::fromStdString(m_model.StatusText()), m_model.IsMarked());
     });
     connect(&model, &TFrameModel::boundsChanged, this, [this] { SyncBounds(); });
-    connect(m_grid, &TGridView::contextMenuWanted, this,
-            [this](const QPoint &at) { emit m_box.gridContextMenuWanted(this, at); });
+    connect(m_grid, &TGridView::contextMenuWanted, this, [this](const QPoint &at) {
+        // The popup's commands work on the active grid: this one.
+        raise();
+        m_box.Model().SetActiveFrame(&m_model);
+        emit m_box.gridContextMenuWanted(this, at);
+    });
 
     SyncBounds();
     SyncMessage();
