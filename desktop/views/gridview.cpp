@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -40,6 +42,11 @@ constexpr int StretchedColumnLimit = 9;
 constexpr int MeasuredRows = 200;
 // Room around a cell's text: the item's margins and the grid line.
 constexpr int CellPadding = 10;
+
+int TextWidthIn(const QFontMetrics &metrics, const std::string &text)
+{
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + CellPadding;
+}
 
 } // namespace
 
@@ -295,16 +302,24 @@ void TGridView::FitColumns()
 
 int TGridView::CellTextWidth(const std::string &text) const
 {
-    return fontMetrics().horizontalAdvance(QString::fromStdString(text)) + CellPadding;
+    return TextWidthIn(fontMetrics(), text);
 }
 
 int TGridView::TextWidth(int column) const
 {
-    // Captions may be cut short in the header; values never.
+    // Captions may be cut short in the header; values never. Texts repeat
+    // (zeros above all): each is measured once.
+    const QFontMetrics metrics = fontMetrics();
+    std::unordered_map<std::string_view, int> measured;
     int width = 0;
     const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
-    for (int r = 0; r < rows; ++r)
-        width = std::max(width, CellTextWidth(m_frame.Cells().Cell(r, column)));
+    for (int r = 0; r < rows; ++r) {
+        const std::string &text = m_frame.Cells().Cell(r, column);
+        auto [it, fresh] = measured.try_emplace(text, 0);
+        if (fresh)
+            it->second = TextWidthIn(metrics, text);
+        width = std::max(width, it->second);
+    }
     return width;
 }
 
