@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -617,10 +618,13 @@ TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
 TEST_F(Commands, HelpCommandsHandTheirTargetsToTheShell)
 {
     std::vector<TShellLaunch> launches;
-    const TShellLauncher previous = SetShellLauncher([&](const TShellLaunch &launch) {
+    struct Restore {
+        TShellLauncher previous;
+        ~Restore() { SetShellLauncher(previous); }
+    } restore{SetShellLauncher([&](const TShellLaunch &launch) {
         launches.push_back(launch);
         return true;
-    });
+    })};
     const TActions &c = window->Actions();
 
     // The user guide: missing, then present.
@@ -648,7 +652,6 @@ TEST_F(Commands, HelpCommandsHandTheirTargetsToTheShell)
     c.gotoHomePage.menu->trigger();
     ASSERT_EQ(launches.size(), 3u);
     EXPECT_EQ(launches[2].target, HomePageAddress);
-    SetShellLauncher(previous);
 }
 
 TEST_F(Commands, FillButtonFaceFillsWithRandomIntegers)
@@ -673,7 +676,7 @@ TEST_F(Commands, FillButtonFaceFillsWithRandomIntegers)
     EXPECT_TRUE(someNonZero) << "the face did not fill";
 }
 
-TEST_F(Commands, RightClickFocusesTheCellBeforeThePopup)
+TEST_F(Commands, PressOnAGridActivatesItsFrameAndRightClickFocusesTheCell)
 {
     TFrameModel *a = NewFrame();
     a->SetCellText(1, 2, "4");
@@ -682,6 +685,16 @@ TEST_F(Commands, RightClickFocusesTheCellBeforeThePopup)
     QApplication::processEvents();
     TGridView &grid = window->Box().FrameOf(a)->Grid();
     const QPoint cell = grid.visualRect(grid.model()->index(1, 2)).center();
+
+    // A left click on a cell or a header of another frame's grid: that frame.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(window->ActiveFrame(), a);
+    QTest::mouseClick(window->Box().FrameOf(b)->Grid().horizontalHeader()->viewport(),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window->ActiveFrame(), b);
+
+    // A right click: the frame, and the cell before the popup opens.
+    grid.setCurrentIndex(grid.model()->index(0, 0));
     QTest::mousePress(grid.viewport(), Qt::RightButton, {}, cell);
     QApplication::processEvents();
     if (QWidget *popup = QApplication::activePopupWidget())
@@ -692,7 +705,7 @@ TEST_F(Commands, RightClickFocusesTheCellBeforeThePopup)
 
     // "Compute.." then works on that column.
     QString column;
-    QTimer::singleShot(0, [&column] {
+    QTimer::singleShot(0, window.get(), [&column] {
         if (auto *dialog = qobject_cast<TFValueShowDialog *>(QApplication::activeModalWidget())) {
             column = dialog->LMessage1().text();
             dialog->close();
