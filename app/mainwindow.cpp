@@ -288,9 +288,10 @@ void TFMain::BuildRecentMenu()
     for (int i = 0; i < shown; ++i) {
         const std::string path = FRecentProjects.GetValue(i).text();
         // Shown in lower case, as every path the window shows; opened as stored.
-        QAction *item =
-            menu->addAction(QIcon(":/icons/recent_project.svg"),
-                            QString::fromStdString(LowerCase(ShortenText(path, 30, false))));
+        // An "&" in the path is shown as it is, not taken for a mnemonic.
+        const QString caption = QString::fromStdString(LowerCase(ShortenText(path, 30, false)));
+        QAction *item = menu->addAction(QIcon(":/icons/recent_project.svg"),
+                                        QString(caption).replace("&", "&&"));
         item->setStatusTip(QString::fromStdString(path));
         item->setToolTip(QString::fromStdString(path));
         connect(item, &QAction::triggered, this, [this, i] { OpenRecentProject(i); });

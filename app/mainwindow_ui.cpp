@@ -245,6 +245,7 @@ void TFMain::CreateMenus()
     program->addAction(c.printerSetup.menu);
     c.print = program->addMenu(QIcon(":/icons/print.svg"), "Print..");
     c.print->addAction(c.printModel.menu);
+    c.print->addSeparator();
     c.print->addAction(c.printActiveMatrix.menu);
     program->addSeparator();
     program->addAction(c.exit.menu);
@@ -320,6 +321,7 @@ void TFMain::CreateMenus()
                          c.computeVariance.menu, c.computeStdDev.menu});
     m_popupTree->addSeparator();
     m_popupTree->addAction(c.popupTreePrint.menu);
+    m_popupTree->addSeparator();
     m_popupTree->addAction(c.popupTreeSaveIntoAdvanced.menu);
 }
 
@@ -376,7 +378,9 @@ void TFMain::CreateToolBars()
     m_toolBar1->addActions({twinOf(c.closeMatrix), twinOf(c.closeAllMatrices)});
     m_toolBar1->addSeparator();
     auto *popupPrint = new QMenu(this);
-    popupPrint->addActions({twinOf(c.printModel), twinOf(c.printActiveMatrix)});
+    popupPrint->addAction(twinOf(c.printModel));
+    popupPrint->addSeparator();
+    popupPrint->addAction(twinOf(c.printActiveMatrix));
     QAction *printButton = dropDown(m_toolBar1, Icon("print"), "Print..", popupPrint);
     c.printModel.twins.push_back(printButton); // enabled with the print commands
     m_toolBar1->addSeparator();
@@ -423,8 +427,14 @@ void TFMain::CreateToolBars()
                                twinOf(c.fillWithRandomReal01)});
     popupFillWith->addSeparator();
     popupFillWith->addAction(twinOf(c.fillWithIdentity));
-    c.fillWith.twins.push_back(
-        dropDown(m_toolBar2, Icon("fill_with"), "Fill matrix by data", popupFillWith));
+    QAction *fillButton =
+        dropDown(m_toolBar2, Icon("fill_with"), "Fill matrix by data", popupFillWith);
+    c.fillWith.twins.push_back(fillButton);
+    // The button's face is a twin of "..random integral..", its arrow opens
+    // the other fills.
+    auto *fillFace = qobject_cast<QToolButton *>(m_toolBar2->widgetForAction(fillButton));
+    fillFace->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(fillFace, &QToolButton::clicked, c.fillWithRandomInt.menu, &QAction::trigger);
 }
 
 void TFMain::CreateStatusBar()

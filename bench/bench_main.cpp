@@ -1,6 +1,7 @@
 #include "bench_support.h"
 
 #include <Eigen/Dense>
+#include <QApplication>
 
 #include <cstdio>
 #include <map>
@@ -100,6 +101,11 @@ Eigen::MatrixXd ToEigen(const TMatrix &m)
 int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The desktop benchmarks need the application object; it lives in main,
+    // so that it goes before Qt's own globals at exit.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -115,6 +121,8 @@ int main(int argc, char **argv)
                     real, fraction, eigen, eigen > 0 ? real / eigen : 0.0,
                     eigen > 0 ? fraction / eigen : 0.0);
     }
+    // The table reaches a file or a pipe before the program ends.
+    std::fflush(stdout);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,21 +11,13 @@
 
 namespace {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "quorvel_bench";
-    static char *argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 bench::Body FillAndCommit(TCalcMode mode, bool withWidget)
 {
     return [=](benchmark::State &state) {
-        App();
+        if (qApp == nullptr) { // made by main
+            state.SkipWithError("no application object");
+            return;
+        }
         FakeHost host;
         host.clearDeleteQuestion = false;
         TBoxModel model(host);

@@ -2,8 +2,9 @@
 
 #include "desktop/desktophost.h"
 
+#include <QString>
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <set>
 
@@ -25,12 +26,11 @@ TIntPoint FrameCentre(const TFrameModel &frame)
 
 namespace {
 
+// Titles compare in upper case for every letter, not only ASCII ones: "ä"
+// and "Ä" are the same title.
 std::string Normalized(const std::string &title)
 {
-    std::string t = Trim(title);
-    for (char &c : t)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return t;
+    return QString::fromStdString(Trim(title)).toUpper().toStdString();
 }
 
 int RoundedAngle(TIntPoint p, TIntPoint q)

@@ -195,6 +195,9 @@ bool TBox::SaveAsMetafile(const QString &fileName, QString *error) const
     svg.setSize(size());
     svg.setViewBox(QRect(QPoint(0, 0), size()));
     svg.setTitle("Quorvel Calculator model");
+    // The labels' font is given in points: measured at the screen's
+    // resolution, as on the desktop and in the bitmap, not at 72 per inch.
+    svg.setResolution(logicalDpiY());
     QPainter painter;
     if (!painter.begin(&svg)) {
         if (error)

@@ -6,6 +6,7 @@
 #include "desktop/views/box.h"
 #include "desktop/views/gridview.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -138,6 +139,11 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
     connect(&model, &TFrameModel::boundsChanged, this, [this] { SyncBounds(); });
     connect(m_grid, &TGridView::contextMenuWanted, this,
             [this](const QPoint &at) { emit m_box.gridContextMenuWanted(this, at); });
+    // A press anywhere in the grid, cells or headers, activates the frame as
+    // a press on the frame does: commands then work on the grid clicked.
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->horizontalHeader()->viewport()->installEventFilter(this);
+    m_grid->verticalHeader()->viewport()->installEventFilter(this);
 
     SyncBounds();
     SyncMessage();
@@ -242,6 +248,11 @@ void TFrame::mouseReleaseEvent(QMouseEvent *)
 
 bool TFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched != m_caption) {
+        raise();
+        m_box.Model().SetActiveFrame(&m_model);
+        return false; // the grid goes on with the press
+    }
     if (watched == m_caption) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

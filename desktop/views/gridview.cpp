@@ -11,7 +11,11 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -33,6 +37,16 @@ Qt::Alignment ToQt(TTextAlignment alignment)
 
 // From 10 columns on the columns keep their own widths and the grid scrolls.
 constexpr int StretchedColumnLimit = 9;
+// The rows a column's width is measured on when the grid is rebuilt; texts
+// changed later widen their column themselves.
+constexpr int MeasuredRows = 200;
+// Room around a cell's text: the item's margins and the grid line.
+constexpr int CellPadding = 10;
+
+int TextWidthIn(const QFontMetrics &metrics, const std::string &text)
+{
+    return metrics.horizontalAdvance(QString::fromStdString(text)) + CellPadding;
+}
 
 } // namespace
 
@@ -225,6 +239,8 @@ TGridView::TGridView(TFrameModel &frame, QWidget *parent)
 
     frame.EndEditing = [this] { FinishEditing(); };
     connect(&frame, &TFrameModel::structureChanged, this, [this] { Restructure(); });
+    connect(&frame, &TFrameModel::cellChanged, this,
+            [this](int row, int col) { CellChanged(row, col); });
     connect(&frame, &TFrameModel::activeColumnChanged, this, [this] {
         horizontalHeader()->viewport()->update();
         viewport()->update();
@@ -260,11 +276,73 @@ void TGridView::Restructure()
         setCurrentIndex(m_model->index(std::max(currentIndex().row(), 0), column));
 }
 
+// Up to 9 columns fill the grid's width; from 10 on they keep their own
+// widths and the grid scrolls. Either way a column is never narrower than its
+// texts: the fill only widens, and a grid too narrow for its texts scrolls.
 void TGridView::FitColumns()
 {
-    horizontalHeader()->setSectionResizeMode(m_model->columnCount() <= StretchedColumnLimit
-                                                 ? QHeaderView::Stretch
-                                                 : QHeaderView::Interactive);
+    QHeaderView *header = horizontalHeader();
+    const int count = m_model->columnCount();
+    std::vector<int> needed(static_cast<std::size_t>(count));
+    int widest = 0;
+    for (int c = 0; c < count; ++c) {
+        needed[static_cast<std::size_t>(c)] = TextWidth(c);
+        widest = std::max(widest, needed[static_cast<std::size_t>(c)]);
+    }
+    // Filling gives every column the same width.
+    if (count <= StretchedColumnLimit && count * widest <= viewport()->width()) {
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        return;
+    }
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    for (int c = 0; c < count; ++c)
+        if (header->sectionSize(c) < needed[static_cast<std::size_t>(c)])
+            header->resizeSection(c, needed[static_cast<std::size_t>(c)]);
+}
+
+int TGridView::CellTextWidth(const std::string &text) const
+{
+    return TextWidthIn(fontMetrics(), text);
+}
+
+int TGridView::TextWidth(int column) const
+{
+    // Captions may be cut short in the header; values never. Texts repeat
+    // (zeros above all): each is measured once.
+    const QFontMetrics metrics = fontMetrics();
+    std::unordered_map<std::string_view, int> measured;
+    int width = 0;
+    const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
+    for (int r = 0; r < rows; ++r) {
+        const std::string &text = m_frame.Cells().Cell(r, column);
+        auto [it, fresh] = measured.try_emplace(text, 0);
+        if (fresh)
+            it->second = TextWidthIn(metrics, text);
+        width = std::max(width, it->second);
+    }
+    return width;
+}
+
+void TGridView::CellChanged(int row, int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    const int needed = CellTextWidth(m_frame.Cells().Cell(row, column));
+    QHeaderView *header = horizontalHeader();
+    if (header->sectionSize(column) >= needed)
+        return;
+    if (header->sectionResizeMode(column) == QHeaderView::Stretch)
+        FitColumns();
+    else
+        header->resizeSection(column, needed);
+}
+
+void TGridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    // Whether a few columns fill the width or scroll depends on the width.
+    if (m_model->columnCount() <= StretchedColumnLimit)
+        FitColumns();
 }
 
 void TGridView::FinishEditing()
@@ -319,6 +397,17 @@ void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &pr
 void TGridView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
+        // The focus moves to the cell clicked before the popup opens, so that
+        // its commands work on that column. A selection the cell lies in is
+        // kept for the statistics.
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid()) {
+            const bool selected = selectionModel()->isSelected(index);
+            selectionModel()->setCurrentIndex(index, selected
+                                                         ? QItemSelectionModel::NoUpdate
+                                                         : QItemSelectionModel::ClearAndSelect);
+        }
+        setFocus(Qt::MouseFocusReason);
         emit contextMenuWanted(event->globalPosition().toPoint());
         return;
     }

@@ -91,11 +91,16 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void Restructure();
     void FitColumns();
+    // The width a column needs to show its texts whole.
+    int TextWidth(int column) const;
+    int CellTextWidth(const std::string &text) const;
+    void CellChanged(int row, int column);
 
     TFrameModel &m_frame;
     TGridTableModel *m_model;

@@ -209,6 +209,17 @@ TEST_F(Frames, TitleInUseIgnoresCaseAndBlanksButTitleExistsDoesNot)
     }
 }
 
+TEST_F(Frames, TitlesCompareInUpperCaseForEveryLetter)
+{
+    NewFrame()->SetTitle("\u00e4");    // ä
+    NewFrame()->SetTitle(" \u00d6l "); // Öl
+    for (const char *title : {"\u00c4", " \u00e4", "\u00f6L", "\u00d6L "})
+        EXPECT_TRUE(box->TitleInUse(title)) << title;
+    EXPECT_FALSE(box->TitleInUse("\u00e5")); // å
+    EXPECT_TRUE(box->TitleExists("\u00e4"));
+    EXPECT_FALSE(box->TitleExists("\u00c4"));
+}
+
 TEST_F(Frames, AfterTwentySixLettersTitlesAreRandomThreeLetterTexts)
 {
     std::vector<std::string> titles;

@@ -11,7 +11,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPicture>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -301,6 +303,80 @@ TEST_F(DesktopViews, DraggingAndResizingKeepTheirLimits)
     QTest::mouseRelease(view, Qt::LeftButton, {}, corner + QPoint(-400, -400));
     EXPECT_EQ(a->Width(), 50);
     EXPECT_EQ(a->Height(), 50);
+}
+
+// The vertical extent of the dark pixels in a region: the height of a label box.
+int DarkHeight(const QImage &image, const QRect &region)
+{
+    int top = -1, bottom = -1;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 60) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+TEST_F(DesktopViews, VectorPictureDrawsLabelsAtTheSizeOfTheBitmap)
+{
+    TFrameModel *a = NewFrame();
+    TFrameModel *b = NewFrame();
+    b->SetBounds(350, 50, 250, 200);
+    model->AddRelation(a, b)->Title = "Transposion";
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    ASSERT_TRUE(box->SaveAsBitmap(dir.filePath("model.bmp")));
+    ASSERT_TRUE(box->SaveAsMetafile(dir.filePath("model.svg")));
+    const QImage bitmap(dir.filePath("model.bmp"));
+    QImage vector(box->size(), QImage::Format_RGB32);
+    vector.fill(Qt::white);
+    {
+        QPainter painter(&vector);
+        QSvgRenderer(dir.filePath("model.svg")).render(&painter);
+    }
+    // The label box in the gap between the frames, left of the arrowhead.
+    const QRect gap(QPoint(305, 100), QPoint(335, 200));
+    const int expected = DarkHeight(bitmap, gap);
+    EXPECT_GT(expected, 8);
+    EXPECT_NEAR(DarkHeight(vector, gap), expected, 1);
+}
+
+TEST_F(DesktopViews, ColumnsKeepRoomForTheirTexts)
+{
+    // Every column is at least as wide as each of its texts.
+    auto checkWidths = [](const TFrameModel &frame, const TGridView &grid) {
+        for (int c = 0; c < frame.Cells().ColCount(); ++c)
+            for (int r = 0; r < frame.Cells().RowCount(); ++r) {
+                const QString text = QString::fromStdString(frame.Cells().Cell(r, c));
+                EXPECT_GT(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(text))
+                    << "column " << c << " of " << frame.Cells().ColCount() << ": " << r;
+            }
+    };
+    TFrameModel *few = NewFrame();
+    TFrameModel *many = NewFrame();
+    QApplication::processEvents();
+    TGridView &fewGrid = box->FrameOf(few)->Grid();
+    TGridView &manyGrid = box->FrameOf(many)->Grid();
+
+    // Three columns of zeros fill the grid's width.
+    int total = 0;
+    for (int c = 0; c < 3; ++c)
+        total += fewGrid.columnWidth(c);
+    EXPECT_NEAR(total, fewGrid.viewport()->width(), 3);
+
+    // From ten columns on they keep their own widths, never narrower than
+    // "0.0000"; a long text widens its column.
+    for (int i = 0; i < 9; ++i)
+        many->AddColumn();
+    many->SetCellText(1, 10, "-123456.7890123");
+    // A long text where few columns cannot fill the width: they scroll.
+    few->SetCellText(0, 1, "98765432.1098765432");
+    QApplication::processEvents();
+    ASSERT_EQ(many->Cells().ColCount(), 12);
+    checkWidths(*many, manyGrid);
+    checkWidths(*few, fewGrid);
+    EXPECT_GT(manyGrid.columnWidth(10), manyGrid.columnWidth(9));
 }
 
 } // namespace

@@ -1,0 +1,727 @@
+// The main window's commands as the user meets them: every caption, hint and
+// shortcut against one table, the menus and tool bars in their order, when
+// each command is enabled, the questions word for word, the mode box, the
+// recent-projects menu and the help commands.
+#include "app/dialogs/valueshowdialog.h"
+#include "app/mainwindow.h"
+#include "core/constants.h"
+#include "desktop/views/box.h"
+#include "desktop/views/frame.h"
+#include "desktop/views/gridview.h"
+#include "platform/shell.h"
+#include "platform/text.h"
+#include "scripteddialogs.h"
+#include "settings/setup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+// Texts in failure messages as they read.
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+// Also notes whether each question offered Cancel.
+class RecordingDialogs : public ScriptedDialogs {
+public:
+    TAnswer Ask(const std::string &text, bool withCancel) override
+    {
+        offeredCancel.push_back(withCancel);
+        return ScriptedDialogs::Ask(text, withCancel);
+    }
+    std::vector<bool> offeredCancel;
+};
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto service = std::make_unique<RecordingDialogs>();
+        dialogs = service.get();
+        SetDialogService(std::move(service));
+        folder = dir.path().toStdString() + "/";
+        window = std::make_unique<TFMain>(folder);
+        window->resize(1100, 800);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EXPECT_TRUE(dialogs->replies.empty()) << "answers left unused";
+        for (const std::string &text : dialogs->shown)
+            ADD_FAILURE() << "message box: " << text;
+        SetDialogService(nullptr);
+    }
+    TFrameModel *NewFrame()
+    {
+        window->Actions().newMatrix.menu->trigger();
+        return window->BoxModel().Frames().back().get();
+    }
+    std::string MakeFile(const std::string &name)
+    {
+        const std::string path = folder + name;
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    RecordingDialogs *dialogs = nullptr;
+    std::unique_ptr<TFMain> window;
+};
+
+// A menu's text as the user reads it: "&&" shows as "&", a single "&" marks
+// the next letter.
+QString Displayed(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// Items of a menu or tool bar: commas between items, " | " for a bar, a
+// submenu's items in brackets. Tool bars show hints, menus captions.
+QString Layout(const QList<QAction *> &actions, bool hints)
+{
+    QString layout;
+    bool first = true;
+    for (QAction *action : actions) {
+        if (action->isSeparator()) {
+            layout += " |";
+            first = true;
+            continue;
+        }
+        layout += first ? (layout.isEmpty() ? "" : " ") : ", ";
+        first = false;
+        if (auto *widget = qobject_cast<QWidgetAction *>(action);
+            widget != nullptr && widget->defaultWidget() != nullptr) {
+            QWidget *control = widget->defaultWidget();
+            layout += qobject_cast<QComboBox *>(control) ? "<mode box>" : control->toolTip();
+        } else {
+            layout += hints ? action->toolTip() : action->text();
+        }
+        if (QMenu *menu = action->menu(); menu != nullptr && !menu->actions().isEmpty())
+            layout += "(" + Layout(menu->actions(), false) + ")";
+    }
+    return layout;
+}
+
+QToolButton *ToolButton(const TFMain &window, const QString &hint)
+{
+    for (auto *button : window.findChildren<QToolButton *>())
+        if (button->toolTip() == hint && button->menu() != nullptr)
+            return button;
+    return nullptr;
+}
+
+TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
+{
+    const struct {
+        const char *title;
+        const char *items;
+    } menus[] = {
+        {"Program", "New matrix.. | Open.., Open recent | Save , Save as.. | Settings.. | Printer "
+                    "setting.., Print..(..model | ..active matrix data) | Exit"},
+        {"Edit", "Undo | Cut, Copy, Paste | Select all | Into lower, Into upper, First to upper | "
+                 "Save into file.. | Menu"},
+        {"Data-matrix",
+         "Matrix wizard.. | Matrix properties.. | Add column, Add row, Delete column, Delete row "
+         "| Fill with..(..random integral.., ..random real.., ..random real (0-1 range).. | "
+         "..identity matrix (unit)) | Clone matrix"},
+        {"Math-operations",
+         "Matrix transposition | Matrix inversion | Matrix opposition | Rank of matrix, "
+         "Determinant of matrix | Scalar addition.., Scalar subtraction.., Scalar "
+         "multiplication.. | Matrix addition.., Matrix subtraction.., Matrix multiplication.. | "
+         "Solving linear equations.."},
+        {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
+                    "model as metadata.. | Refresh"},
+        {"Help", "User guide.. | Send email.. | Go to home page.., Check new version.. | About.."},
+    };
+    const QList<QAction *> bar = window->menuBar()->actions();
+    ASSERT_EQ(bar.size(), static_cast<qsizetype>(std::size(menus)));
+    for (std::size_t i = 0; i < std::size(menus); ++i) {
+        EXPECT_EQ(bar[static_cast<qsizetype>(i)]->text(), menus[i].title);
+        EXPECT_EQ(Layout(bar[static_cast<qsizetype>(i)]->menu()->actions(), false), menus[i].items)
+            << menus[i].title;
+    }
+    EXPECT_EQ(bar[0]->menu()->defaultAction(), window->Actions().newMatrix.menu);
+
+    auto *toolBar1 = window->findChild<QToolBar *>("ToolBar1");
+    auto *toolBar2 = window->findChild<QToolBar *>("ToolBar2");
+    ASSERT_TRUE(toolBar1 != nullptr && toolBar2 != nullptr);
+    EXPECT_EQ(Layout(toolBar1->actions(), true),
+              "New matrix.. | Display \"Matrix wizard\" dialog for matrix creation/change | Load "
+              "from file, Save into file | Matrix properties | Desktop refreshing | Add column "
+              "into active matrix, Add row into active matrix, Delete active column in matrix, "
+              "Delete active row in matrix | Clone (=copy) matrix | Close current matrix, Close "
+              "all matrices | Print.. | Program settings | Exit");
+    EXPECT_EQ(Layout(toolBar2->actions(), true),
+              "<mode box> | Matrix transposition | Matrix inversion | Matrix opposition | Rank of "
+              "matrix, Compute determinant of matrix | Matrix plus constant, Matrix minus "
+              "constant, Matrix multiply constant | Two matrix addition, Two matrix subtraction, "
+              "Two matrix multiplication  | Solving of linear equations | Fill matrix by data");
+
+    const struct {
+        const char *button;
+        const char *items;
+    } popups[] = {
+        {"New matrix..", "New matrix.. | New matrix with random data (integral).., New matrix "
+                         "with random data (real).., New matrix with random data (real 0-1).."},
+        {"Print..", "Print model | Print active matrix data"},
+        {"Fill matrix by data", "..random integral.., ..random real.., ..random real (0-1).. | "
+                                "..identity matrix (unit)"},
+    };
+    for (const auto &popup : popups) {
+        QToolButton *button = ToolButton(*window, popup.button);
+        ASSERT_NE(button, nullptr) << popup.button;
+        EXPECT_EQ(Layout(button->menu()->actions(), false), popup.items) << popup.button;
+    }
+    QMenu *gridPopup = nullptr;
+    for (QObject *owner : window->Actions().popupTreeCopyAll.menu->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(owner))
+            gridPopup = menu;
+    ASSERT_NE(gridPopup, nullptr);
+    EXPECT_EQ(Layout(gridPopup->actions(), false),
+              "Copy all | Compute..(..count, ..sum, ..average, ..variance, ..standard deviation) "
+              "| Print.. | Advanced export..");
+}
+
+// When a command is enabled: A an active frame, M it shows a message, S its
+// matrix is square, N the frames on the desktop, edit / multi-line the
+// focused control.
+enum class When { Always, Edit, MultiLine, Frames1, Frames2, Active, Operable, OperableSquare };
+
+struct TSituation {
+    const char *name;
+    bool active, message, square;
+    int frames;
+    bool edit;
+};
+
+bool Expected(When when, const TSituation &s)
+{
+    const bool operable = s.active && !s.message;
+    switch (when) {
+    case When::Always:
+        return true;
+    case When::Edit:
+        return s.edit;
+    case When::MultiLine:
+        return false; // no situation below focuses a multi-line edit
+    case When::Frames1:
+        return s.frames >= 1;
+    case When::Frames2:
+        return s.frames >= 2;
+    case When::Active:
+        return s.active;
+    case When::Operable:
+        return operable;
+    case When::OperableSquare:
+        return operable && s.square;
+    }
+    return false;
+}
+
+// The hint a twin shows: its own, or its tool button's.
+QString Hint(QAction *twin)
+{
+    if (auto *widget = qobject_cast<QWidgetAction *>(twin);
+        widget != nullptr && widget->defaultWidget() != nullptr)
+        return widget->defaultWidget()->toolTip();
+    return twin->toolTip();
+}
+
+TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
+{
+    const struct {
+        TCommand TActions::*command;
+        const char *caption;
+        std::vector<QString> twins;
+        const char *shortcut;
+        When when;
+    } table[] = {
+        {&TActions::newMatrix, "New matrix..", {"New matrix.."}, "", When::Always},
+        {&TActions::newMatrixWithRandomInt,
+         "New matrix with random data (integral)..",
+         {},
+         "",
+         When::Always},
+        {&TActions::newMatrixWithRandomReal,
+         "New matrix with random data (real)..",
+         {},
+         "",
+         When::Always},
+        {&TActions::newMatrixWithRandomReal01,
+         "New matrix with random data (real 0-1)..",
+         {},
+         "",
+         When::Always},
+        {&TActions::openProject, "Open..", {"Load from file"}, "", When::Always},
+        {&TActions::saveProject, "Save ", {"Save into file"}, "Ctrl+S", When::Always},
+        {&TActions::saveProjectAs, "Save as..", {}, "", When::Always},
+        {&TActions::settings, "Settings..", {"Program settings"}, "", When::Always},
+        {&TActions::printerSetup, "Printer setting..", {}, "", When::Always},
+        {&TActions::printModel, "..model", {"Print model", "Print.."}, "", When::Frames1},
+        {&TActions::printActiveMatrix,
+         "..active matrix data",
+         {"Print active matrix data"},
+         "",
+         When::Frames1},
+        {&TActions::exit, "Exit", {"Exit"}, "", When::Always},
+        {&TActions::undo, "Undo", {}, "Ctrl+Z", When::Edit},
+        {&TActions::cut, "Cut", {}, "Ctrl+X", When::Edit},
+        {&TActions::copy, "Copy", {}, "Ctrl+C", When::Edit},
+        {&TActions::paste, "Paste", {}, "Ctrl+V", When::Edit},
+        {&TActions::selectAll, "Select all", {}, "Ctrl+A", When::Edit},
+        {&TActions::intoLower, "Into lower", {}, "Ctrl+L", When::Edit},
+        {&TActions::intoUpper, "Into upper", {}, "Ctrl+U", When::Edit},
+        {&TActions::firstToUpper, "First to upper", {}, "", When::Edit},
+        {&TActions::saveIntoFile, "Save into file..", {}, "", When::MultiLine},
+        {&TActions::menu, "Menu", {}, "F10", When::Always},
+        {&TActions::matrixWizard,
+         "Matrix wizard..",
+         {"Display \"Matrix wizard\" dialog for matrix creation/change"},
+         "",
+         When::Always},
+        {&TActions::matrixProperties,
+         "Matrix properties..",
+         {"Matrix properties"},
+         "",
+         When::Operable},
+        {&TActions::addColumn, "Add column", {"Add column into active matrix"}, "", When::Operable},
+        {&TActions::addRow, "Add row", {"Add row into active matrix"}, "", When::Operable},
+        {&TActions::deleteColumn,
+         "Delete column",
+         {"Delete active column in matrix"},
+         "",
+         When::Operable},
+        {&TActions::deleteRow, "Delete row", {"Delete active row in matrix"}, "", When::Operable},
+        {&TActions::fillWithRandomInt,
+         "..random integral..",
+         {"..random integral.."},
+         "",
+         When::Operable},
+        {&TActions::fillWithRandomReal, "..random real..", {"..random real.."}, "", When::Operable},
+        {&TActions::fillWithRandomReal01,
+         "..random real (0-1 range)..",
+         {"..random real (0-1).."},
+         "",
+         When::Operable},
+        {&TActions::fillWithIdentity,
+         "..identity matrix (unit)",
+         {"..identity matrix (unit)"},
+         "",
+         When::OperableSquare},
+        {&TActions::fillWith, "Fill with..", {"Fill matrix by data"}, "", When::Operable},
+        {&TActions::cloneMatrix, "Clone matrix", {"Clone (=copy) matrix"}, "", When::Operable},
+        {&TActions::matrixTransposition,
+         "Matrix transposition",
+         {"Matrix transposition"},
+         "",
+         When::Operable},
+        {&TActions::matrixInversion, "Matrix inversion", {"Matrix inversion"}, "", When::Operable},
+        {&TActions::matrixOpposition,
+         "Matrix opposition",
+         {"Matrix opposition"},
+         "",
+         When::Operable},
+        {&TActions::matrixRank, "Rank of matrix", {"Rank of matrix"}, "", When::Operable},
+        {&TActions::matrixDeterminant,
+         "Determinant of matrix",
+         {"Compute determinant of matrix"},
+         "",
+         When::OperableSquare},
+        {&TActions::matrixScalarAddition,
+         "Scalar addition..",
+         {"Matrix plus constant"},
+         "",
+         When::Operable},
+        {&TActions::matrixScalarSubtraction,
+         "Scalar subtraction..",
+         {"Matrix minus constant"},
+         "",
+         When::Operable},
+        {&TActions::matrixScalarMultiplication,
+         "Scalar multiplication..",
+         {"Matrix multiply constant"},
+         "",
+         When::Operable},
+        {&TActions::matrixAddition,
+         "Matrix addition..",
+         {"Two matrix addition"},
+         "",
+         When::Frames2},
+        {&TActions::matrixSubtraction,
+         "Matrix subtraction..",
+         {"Two matrix subtraction"},
+         "",
+         When::Frames2},
+        {&TActions::matrixMultiplication,
+         "Matrix multiplication..",
+         {"Two matrix multiplication "},
+         "",
+         When::Frames2},
+        {&TActions::matrixLinearEquations,
+         "Solving linear equations..",
+         {"Solving of linear equations"},
+         "",
+         When::Frames2},
+        {&TActions::closeMatrix,
+         "Close (delete) matrix",
+         {"Close current matrix"},
+         "",
+         When::Active},
+        {&TActions::closeAllMatrices,
+         "Close all matrices",
+         {"Close all matrices"},
+         "",
+         When::Active},
+        {&TActions::saveModelAsBitmap, "Save model as bitmap..", {}, "", When::Frames1},
+        {&TActions::saveModelAsMetadata, "Save model as metadata..", {}, "", When::Frames1},
+        {&TActions::refresh, "Refresh", {"Desktop refreshing"}, "F5", When::Active},
+        {&TActions::userGuide, "User guide..", {}, "", When::Always},
+        {&TActions::email, "Send email..", {}, "", When::Always},
+        {&TActions::gotoHomePage, "Go to home page..", {}, "", When::Always},
+        {&TActions::checkNewVersion, "Check new version..", {}, "", When::Always},
+        {&TActions::about, "About..", {}, "", When::Always},
+        {&TActions::popupTreeCopyAll, "Copy all", {}, "", When::Always},
+        {&TActions::computeCount, "..count", {}, "", When::Always},
+        {&TActions::computeSum, "..sum", {}, "", When::Always},
+        {&TActions::computeAverage, "..average", {}, "", When::Always},
+        {&TActions::computeVariance, "..variance", {}, "", When::Always},
+        {&TActions::computeStdDev, "..standard deviation", {}, "", When::Always},
+        {&TActions::popupTreePrint, "Print..", {}, "", When::Always},
+        {&TActions::popupTreeSaveIntoAdvanced, "Advanced export..", {}, "", When::Always},
+    };
+    const TActions &c = window->Actions();
+    for (const auto &row : table) {
+        const TCommand &command = c.*row.command;
+        EXPECT_EQ(command.menu->text(), row.caption);
+        EXPECT_EQ(command.menu->shortcut(), QKeySequence(row.shortcut)) << row.caption;
+        std::vector<QString> hints;
+        for (QAction *twin : command.twins)
+            hints.push_back(Hint(twin));
+        EXPECT_EQ(hints, row.twins) << row.caption;
+    }
+
+    // Each situation, then every command's state against the table.
+    auto check = [&](const TSituation &s) {
+        window->UpdateTitleAndCommands();
+        for (const auto &row : table) {
+            const TCommand &command = c.*row.command;
+            const bool expected = Expected(row.when, s);
+            for (QAction *action : command.All())
+                EXPECT_EQ(action->isEnabled(), expected)
+                    << row.caption << " / " << Hint(action).toStdString() << " in " << s.name;
+        }
+        EXPECT_EQ(c.print->isEnabled(), s.frames >= 1) << s.name;
+    };
+    check({"an empty desktop", false, false, false, 0, false});
+    TFrameModel *first = NewFrame();
+    check({"one square frame", true, false, true, 1, false});
+    first->AddColumn();
+    first->SetCellText(0, 3, "1");
+    check({"one frame of 3 x 4", true, false, false, 1, false});
+    TFrameModel *second = NewFrame();
+    window->BoxModel().SetActiveFrame(nullptr);
+    check({"two frames, none active", false, false, false, 2, false});
+    second->SetMessage("No unique solution for equations.");
+    window->BoxModel().SetActiveFrame(second);
+    check({"a message frame", true, true, true, 2, false});
+
+    // A cell editor (a one-line edit) has the focus.
+    second->SetMessage("");
+    QApplication::setActiveWindow(window.get());
+    TGridView *grid = window->ActiveGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->setFocus();
+    grid->edit(grid->model()->index(0, 0));
+    QApplication::processEvents();
+    ASSERT_NE(grid->CellEditor(), nullptr);
+    if (QApplication::focusWidget() == grid->CellEditor())
+        check({"a cell editor", true, false, true, 2, true});
+    else
+        ADD_FAILURE() << "the cell editor did not get the focus";
+}
+
+TEST_F(Commands, QuestionsAreAskedWordForWordAndNoChangesNothing)
+{
+    TFrameModel *frame = NewFrame();
+    frame->SetCellText(0, 0, "5");
+    const TActions &c = window->Actions();
+    const struct {
+        const TCommand *command;
+        const char *question;
+        TAnswer answer;
+        bool withCancel;
+    } cases[] = {
+        {&c.closeAllMatrices, "Already delete all objects ?", TAnswer::No, false},
+        {&c.fillWithRandomReal, "Already generate new data ?", TAnswer::No, false},
+        {&c.fillWithIdentity, "Already generate new data ?", TAnswer::No, false},
+        {&c.deleteColumn, "Already delete active column ?", TAnswer::No, false},
+        {&c.closeMatrix, "Already delete matrix ?", TAnswer::No, false},
+        {&c.exit, "Project is not saved. Save it now ?", TAnswer::Cancel, true},
+    };
+    for (const auto &k : cases) {
+        const std::size_t asked = dialogs->asked.size();
+        const std::size_t offered = dialogs->offeredCancel.size();
+        dialogs->replies.push_back({k.answer});
+        k.command->menu->trigger();
+        QApplication::processEvents(); // deletion is carried out from the event loop
+        ASSERT_EQ(dialogs->asked.size(), asked + 1) << k.question;
+        EXPECT_EQ(dialogs->asked.back(), k.question);
+        if (dialogs->offeredCancel.size() > offered) { // the question with memory has no Cancel
+            EXPECT_EQ(dialogs->offeredCancel.back(), k.withCancel) << k.question;
+        }
+        ASSERT_EQ(window->BoxModel().FrameCount(), 1) << k.question;
+        EXPECT_EQ(frame->Cells().Cell(0, 0), "5") << k.question;
+        EXPECT_EQ(frame->Cells().ColCount(), 3) << k.question;
+        EXPECT_TRUE(window->isVisible()) << k.question;
+    }
+}
+
+TEST_F(Commands, QuerySaveProjectAnswers)
+{
+    const std::string path = folder + "answers.xml";
+    const struct {
+        bool modified;
+        std::optional<TAnswer> answer;
+        bool cancelled, modifiedAfter, saved;
+    } cases[] = {
+        {false, std::nullopt, false, false, false},
+        {true, TAnswer::Cancel, true, true, false},
+        {true, TAnswer::No, false, true, false},
+        {true, TAnswer::Yes, false, false, true},
+    };
+    NewFrame();
+    for (const auto &k : cases) {
+        window->SetModified(k.modified);
+        const std::size_t asked = dialogs->asked.size();
+        if (k.answer)
+            dialogs->replies.push_back({*k.answer});
+        if (k.answer == TAnswer::Yes)
+            dialogs->files.push_back(path);
+        EXPECT_EQ(window->QuerySaveProject(), k.cancelled);
+        EXPECT_EQ(dialogs->asked.size(), asked + (k.answer ? 1 : 0));
+        if (k.answer) {
+            EXPECT_EQ(dialogs->asked.back(), "Project is not saved. Save it now ?");
+            EXPECT_TRUE(dialogs->offeredCancel.back());
+        }
+        EXPECT_EQ(window->Modified(), k.modifiedAfter);
+        EXPECT_EQ(QFile::exists(QString::fromStdString(path)), k.saved);
+    }
+    EXPECT_EQ(window->ProjectFileName(), path);
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel2")->text(), "Saved.");
+}
+
+TEST_F(Commands, ModeBox)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->count(), 2);
+    EXPECT_EQ(mode->itemText(0), "Real numbers");
+    EXPECT_EQ(mode->itemText(1), "Fractions");
+    EXPECT_EQ(mode->width(), 126);
+    EXPECT_TRUE(mode->font().bold());
+    auto pick = [&](int index) {
+        mode->setCurrentIndex(index);
+        emit mode->activated(index);
+    };
+
+    // An empty desktop switches without a question, both ways.
+    pick(1);
+    EXPECT_TRUE(window->IsFractionMode());
+    EXPECT_EQ(window->Setup().RealFractionMode(), 1);
+    pick(0);
+    EXPECT_FALSE(window->IsFractionMode());
+    EXPECT_EQ(window->Setup().RealFractionMode(), 0);
+    EXPECT_TRUE(dialogs->asked.empty());
+
+    // With a frame "Fractions" asks; "Do not show it again" is remembered and
+    // the switched-off question counts as Yes. "Real numbers" never asks.
+    TFrameModel *frame = NewFrame();
+    frame->SetCellText(0, 0, "0.25");
+    dialogs->replies.push_back({TAnswer::Yes, true});
+    pick(1);
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(dialogs->asked.back(), "Already set mode to FRACTION numbers ? Continue ?");
+    EXPECT_EQ(frame->Cells().Cell(0, 0), "1/4");
+    EXPECT_FALSE(window->Setup().FractionQuestion());
+    pick(0);
+    EXPECT_EQ(frame->Cells().Cell(0, 0), "0.2500");
+    pick(1);
+    EXPECT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_EQ(frame->Matrix().Mode(), cmFraction);
+    EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
+{
+    QMenu *recent = window->Actions().openRecent;
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->actions().isEmpty());
+    EXPECT_FALSE(window->AddRecentProject(folder + "missing.xml"));
+
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(window->AddRecentProject(MakeFile(QString("p%1.xml").arg(i).toStdString())));
+    const std::string ampersand = MakeFile("R&D.xml");
+    ASSERT_TRUE(window->AddRecentProject(ampersand));
+    window->BuildRecentMenu();
+    EXPECT_EQ(window->RecentProjects().Count(), 11);
+    ASSERT_TRUE(recent->isEnabled());
+    const QList<QAction *> items = recent->actions();
+    ASSERT_EQ(items.size(), 12);
+    // Lower case, ".." and the path's last 29 characters.
+    EXPECT_EQ(Displayed(items[0]->text()),
+              ".." + QString::fromStdString(ampersand).toLower().right(29));
+    EXPECT_EQ(items[0]->toolTip().toStdString(), ampersand);
+    EXPECT_TRUE(Displayed(items[9]->text()).endsWith("/p1.xml"));
+    EXPECT_TRUE(items[10]->isSeparator());
+    EXPECT_EQ(items[11]->text(), "Clear recent");
+
+    // "Clear recent": No keeps the list, Yes empties it.
+    dialogs->replies.push_back({TAnswer::No});
+    items[11]->trigger();
+    EXPECT_EQ(dialogs->asked.back(), "Already delete this \"Recent\" list ?");
+    EXPECT_EQ(window->RecentProjects().Count(), 11);
+    dialogs->replies.push_back({TAnswer::Yes});
+    recent->actions().back()->trigger();
+    EXPECT_EQ(window->RecentProjects().Count(), 0);
+    EXPECT_FALSE(recent->isEnabled());
+    EXPECT_TRUE(recent->actions().isEmpty());
+}
+
+TEST_F(Commands, HelpCommandsHandTheirTargetsToTheShell)
+{
+    std::vector<TShellLaunch> launches;
+    struct Restore {
+        TShellLauncher previous;
+        ~Restore() { SetShellLauncher(previous); }
+    } restore{SetShellLauncher([&](const TShellLaunch &launch) {
+        launches.push_back(launch);
+        return true;
+    })};
+    const TActions &c = window->Actions();
+
+    // The user guide: missing, then present.
+    const std::string guide = folder + std::string(UserGuideFile);
+    c.userGuide.menu->trigger();
+    EXPECT_TRUE(launches.empty());
+    EXPECT_EQ(dialogs->errors,
+              std::vector<std::string>{"File \"" + LowerCase(guide) + "\" not found."});
+    dialogs->shown.clear();
+    QDir().mkpath(QString::fromStdString(FolderOf(guide)));
+    MakeFile(std::string(UserGuideFile));
+    c.userGuide.menu->trigger();
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].kind, TShellLaunch::TKind::OpenUrl);
+    EXPECT_EQ(QUrl(QString::fromStdString(launches[0].target)).toLocalFile().toStdString(), guide);
+
+    c.email.menu->trigger();
+    ASSERT_EQ(launches.size(), 2u);
+    const QUrl mail(QString::fromStdString(launches[1].target));
+    EXPECT_EQ(mail.scheme(), "mailto");
+    EXPECT_EQ(mail.path().toStdString(), SupportEmailAddress);
+    EXPECT_EQ(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded),
+              "Quorvel Calculator: Application message: ");
+
+    c.gotoHomePage.menu->trigger();
+    ASSERT_EQ(launches.size(), 3u);
+    EXPECT_EQ(launches[2].target, HomePageAddress);
+}
+
+TEST_F(Commands, FillButtonFaceFillsWithRandomIntegers)
+{
+    TFrameModel *frame = NewFrame();
+    QToolButton *button = ToolButton(*window, "Fill matrix by data");
+    ASSERT_NE(button, nullptr);
+    // A popup that opens instead is closed again, so that the test goes on.
+    QTimer::singleShot(300, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+    QApplication::processEvents();
+    bool someNonZero = false;
+    for (int r = 0; r < frame->Cells().RowCount(); ++r)
+        for (int col = 0; col < frame->Cells().ColCount(); ++col) {
+            const double v = std::stod(frame->Cells().Cell(r, col));
+            EXPECT_TRUE(v >= 0 && v <= 100 && v == static_cast<int>(v)) << v;
+            someNonZero = someNonZero || v != 0;
+        }
+    EXPECT_TRUE(someNonZero) << "the face did not fill";
+}
+
+TEST_F(Commands, PressOnAGridActivatesItsFrameAndRightClickFocusesTheCell)
+{
+    TFrameModel *a = NewFrame();
+    a->SetCellText(1, 2, "4");
+    TFrameModel *b = NewFrame();
+    ASSERT_EQ(window->ActiveFrame(), b);
+    QApplication::processEvents();
+    TGridView &grid = window->Box().FrameOf(a)->Grid();
+    const QPoint cell = grid.visualRect(grid.model()->index(1, 2)).center();
+
+    // A left click on a cell or a header of another frame's grid: that frame.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(window->ActiveFrame(), a);
+    QTest::mouseClick(window->Box().FrameOf(b)->Grid().horizontalHeader()->viewport(),
+                      Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(window->ActiveFrame(), b);
+
+    // A right click: the frame, and the cell before the popup opens.
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QTest::mousePress(grid.viewport(), Qt::RightButton, {}, cell);
+    QApplication::processEvents();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_EQ(window->ActiveFrame(), a);
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 2));
+    EXPECT_EQ(a->ActiveColumn(), 2);
+
+    // "Compute.." then works on that column.
+    QString column;
+    QTimer::singleShot(0, window.get(), [&column] {
+        if (auto *dialog = qobject_cast<TFValueShowDialog *>(QApplication::activeModalWidget())) {
+            column = dialog->LMessage1().text();
+            dialog->close();
+        }
+    });
+    window->Actions().computeSum.menu->trigger();
+    EXPECT_EQ(column, "[Column_3]");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
