@@ -3,6 +3,7 @@
 // loses the previous file.
 
 #include "desktop_test_support.h"
+#include "filesizelimit.h"
 
 #include "core/constants.h"
 #include "desktop/projectfile.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -411,10 +413,11 @@ TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete)
         bool backup;
         std::string obstacle; // a folder where the program needs a file
         bool saved;
+        bool diskFull = false;
     } cases[] = {
         {"no backup", false, "", true},
         {"backup", true, "", true},
-        {"temporary file cannot be written", false, target + ".tmp", false},
+        {"temporary file cannot be written", false, "", false, true},
         {"backup cannot be made", true, target + ".bak", false},
     };
     for (const auto &c : cases) {
@@ -426,7 +429,12 @@ TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete)
         host.projectFileName = target;
         host.backup = c.backup;
         host.modifiedCalls.clear();
-        EXPECT_EQ(project.SaveProject(), c.saved);
+        {
+            std::optional<TFileSizeLimit> limit;
+            if (c.diskFull)
+                limit.emplace(64);
+            EXPECT_EQ(project.SaveProject(), c.saved);
+        }
         const std::string bytes = ReadFile(target);
         if (c.saved) {
             EXPECT_NE(bytes.find("<Sernavik>"), std::string::npos);
