@@ -634,6 +634,61 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveAnEmptyDesktopAndNoName)
     EXPECT_EQ(box->FrameCount(), 1);
 }
 
+TEST_F(ProjectOpen, TitlesMessagesAndStepsAreBounded)
+{
+    const auto frame = [](const std::string &title, const std::string &message) {
+        return "<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) +
+               Frame(2, "B", 1, 1, {"2"}, "<Message>" + message + "</Message>", title) +
+               "</Frames>";
+    };
+    const auto relation = [&](const std::string &title, const std::string &step) {
+        return frame("B", "") + "<Relations Count=\"1\">" + Relation(1, "A", "B", title, step) +
+               "</Relations>";
+    };
+    // Characters, not bytes: "ä" is two bytes.
+    std::string longestTitle;
+    for (int i = 0; i < ProjectLimits::MaxTitleLength; ++i)
+        longestTitle += "\xC3\xA4";
+    const std::string longestMessage(ProjectLimits::MaxMessageLength, 'm');
+    const std::string title = "; a title is one line of at most 255 characters";
+    const struct {
+        const char *name;
+        std::string data;
+        std::string message; // empty: the file opens
+    } cases[] = {
+        {"the longest title and message", frame(longestTitle, longestMessage), ""},
+        {"a title one character longer", frame(longestTitle + "x", ""),
+         "Frame_2 has a Title of 256 characters" + title},
+        {"a 10 MB title", frame(std::string(10 << 20, 't'), ""),
+         "Frame_2 has a Title of 10485760 characters" + title},
+        {"a title of two lines", frame("B&#10;C", ""),
+         "Frame_2 has a Title with a line break" + title},
+        {"a 4 MB message", frame("B", std::string(4 << 20, 'm')),
+         "Frame_2 has a Message of 4194304 characters; a message holds at most 8000 characters"},
+        {"a step near the largest integer", relation("Sum", "2147483647"),
+         "Relation_1 has a Step of 2147483647; steps lie from 0 to 1000000000"},
+        {"a negative step", relation("Sum", "-1"),
+         "Relation_1 has a Step of -1; steps lie from 0 to 1000000000"},
+        {"a long relation title", relation(std::string(300, 'r'), "1"),
+         "Relation_1 has a Title of 300 characters" + title},
+        {"the largest step", relation("Sum", "1000000000"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        box->Clear();
+        const std::string path = PathOf("p.xml");
+        WriteFile(path, Project(c.data));
+        EXPECT_EQ(project.OpenProject(path), c.message.empty());
+        EXPECT_EQ(TakeMessages(), c.message.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{
+                                                          "Load() - open error: " + c.message});
+    }
+    // After the largest step read a new relation still counts on.
+    ASSERT_EQ(box->Relations().size(), 1u);
+    EXPECT_EQ(box->AddRelation(box->Frames()[0].get(), box->Frames()[1].get())->Step,
+              ProjectLimits::MaxStep + 1);
+}
+
 TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems)
 {
     // An exact result longer than a typed number may be reads back as it was
