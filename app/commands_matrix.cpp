@@ -307,7 +307,7 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         TFrameModel *frame = PutResult(result->Matrix(), hint);
         frame->SetMessage(result->message);
         // Both relations of one result share one step.
-        const int step = m_boxModel.MaxStep() + 1;
+        const int step = m_boxModel.NextStep();
         TRelation *left = m_boxModel.AddRelation(first, frame);
         left->Title = RelationLabel(chosen, TOperand::First);
         left->Step = step;

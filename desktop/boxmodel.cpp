@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 void ResetPlaceHint(TPlaceHint &hint)
@@ -275,7 +276,7 @@ TRelation *TBoxModel::AddRelation(TFrameModel *source, TFrameModel *dest)
     auto relation = std::make_unique<TRelation>();
     relation->Source = source;
     relation->Dest = dest;
-    relation->Step = MaxStep() + 1;
+    relation->Step = NextStep();
     m_relations.push_back(std::move(relation));
     emit relationsChanged();
     return m_relations.back().get();
@@ -287,6 +288,12 @@ int TBoxModel::MaxStep() const
     for (const auto &relation : m_relations)
         step = std::max(step, relation->Step);
     return step;
+}
+
+int TBoxModel::NextStep() const
+{
+    const int step = MaxStep();
+    return step < std::numeric_limits<int>::max() ? step + 1 : step;
 }
 
 TRelation *TBoxModel::FindRelationOf(const TFrameModel *frame) const

@@ -93,6 +93,9 @@ public:
 
     TRelation *AddRelation(TFrameModel *source, TFrameModel *dest);
     int MaxStep() const;
+    // The step of a new relation: MaxStep() + 1, without overflow at the
+    // largest integer (which only a hand-edited file could bring).
+    int NextStep() const;
     TRelation *FindRelationOf(const TFrameModel *frame) const;
     void RemoveRelation(TRelation *relation);
     void RemoveRelationsOf(const TFrameModel *frame);

@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -101,6 +102,27 @@ std::int64_t CheckedElementCount(const pugi::xml_node &data)
     return elements;
 }
 
+// The number of characters of a UTF-8 text.
+std::size_t CharacterCount(const std::string &text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Refuses a title that is not one line of at most MaxTitleLength characters.
+void CheckTitle(const std::string &owner, const std::string &title)
+{
+    const std::string rule = "; a title is one line of at most " +
+                             std::to_string(ProjectLimits::MaxTitleLength) + " characters";
+    if (title.find_first_of("\r\n") != std::string::npos)
+        throw TProjectFileError(owner + " has a Title with a line break" + rule);
+    const std::size_t length = CharacterCount(title);
+    if (length > static_cast<std::size_t>(ProjectLimits::MaxTitleLength))
+        throw TProjectFileError(owner + " has a Title of " + std::to_string(length) +
+                                " characters" + rule);
+}
+
 // Reads Frame_i as far as its matrix; false when it is skipped (no Matrix, or
 // one without both counts). Throws for counts no grid can hold.
 bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePlan &plan)
@@ -122,6 +144,13 @@ bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePla
     plan.key = TextValue(element, "key", AnyCase);
     plan.title = TextValue(element, "title", AnyCase);
     plan.message = TextValue(element, "message", AnyCase);
+    // Bounded, so that no file can make the desktop lay out megabytes of text.
+    CheckTitle("Frame_" + std::to_string(number), plan.title);
+    if (const std::size_t length = CharacterCount(plan.message);
+        length > static_cast<std::size_t>(ProjectLimits::MaxMessageLength))
+        throw TProjectFileError("Frame_" + std::to_string(number) + " has a Message of " +
+                                std::to_string(length) + " characters; a message holds at most " +
+                                std::to_string(ProjectLimits::MaxMessageLength) + " characters");
     // 1 is fractions; anything else reads as the default, reals.
     plan.mode = IntegerValue(element, "mode", 0, AnyCase) == 1 ? cmFraction : cmReal;
     plan.matrix = FindElement(element, "matrix", AnyCase);
@@ -350,6 +379,16 @@ void LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
         if (relationElements.size() > static_cast<std::size_t>(ProjectLimits::MaxRelations))
             throw TProjectFileError("the project holds more than " +
                                     std::to_string(ProjectLimits::MaxRelations) + " relations");
+        for (const auto &[number, element] : relationElements) {
+            const std::string owner = "Relation_" + std::to_string(number);
+            CheckTitle(owner, TextValue(element, "title", AnyCase));
+            // A step near the largest integer would overflow the next one.
+            const int step = IntegerValue(element, "step", 0, AnyCase);
+            if (step < 0 || step > ProjectLimits::MaxStep)
+                throw TProjectFileError(owner + " has a Step of " + std::to_string(step) +
+                                        "; steps lie from 0 to " +
+                                        std::to_string(ProjectLimits::MaxStep));
+        }
         relationPlans = ReadRelationPlans(relationElements);
     }
 

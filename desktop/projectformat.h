@@ -46,6 +46,16 @@ inline constexpr int MaxDepth = 32;
 inline constexpr int MaxFrames = 1000;
 // Every relation added looks at all relations for its step.
 inline constexpr int MaxRelations = 10000;
+// A title (of a frame or a relation) is one line, at most this many
+// characters: the title editor takes no more. Longer texts only slow the
+// desktop down.
+inline constexpr int MaxTitleLength = 255;
+// A frame's message is a sentence or a few; a file with a longer one is
+// refused, so that no frame lays out megabytes of text.
+inline constexpr int MaxMessageLength = 8000;
+// Steps lie from 0 to this; a new relation's step is one more than the
+// largest, so it never overflows.
+inline constexpr int MaxStep = 1000000000;
 } // namespace ProjectLimits
 
 // The text of the project file of the desktop as it is: each frame with its

@@ -66,6 +66,10 @@ bool DeleteFolder(std::string path)
     if (path.empty())
         return false;
     std::error_code error;
+    // A folder that is not there cannot be deleted: false, like any other failure.
+    if (!std::filesystem::exists(
+            std::filesystem::symlink_status(std::filesystem::path(path), error)))
+        return false;
     std::filesystem::remove_all(std::filesystem::path(path), error);
     return !error;
 }

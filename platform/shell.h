@@ -26,5 +26,6 @@ using TShellLauncher = std::function<bool(const TShellLaunch &)>;
 TShellLauncher SetShellLauncher(TShellLauncher launcher);
 
 // Deletes a folder with everything below it, silently. A trailing separator
-// is ignored. False when anything could not be deleted.
+// is ignored. False when the folder does not exist or anything could not be
+// deleted.
 bool DeleteFolder(std::string path);

@@ -1,5 +1,9 @@
 #include "xmlfile.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -85,46 +90,220 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
     return true;
 }
 
+namespace {
+
+// The file a save replaces: path itself, or what its chain of symbolic links
+// names, so that the links stay links.
+fs::path ResolveLinks(const fs::path &path)
+{
+    fs::path target = path;
+    std::error_code error;
+    // As many links as the system itself follows.
+    for (int links = 0; links < 40 && fs::is_symlink(target, error); ++links) {
+        const fs::path next = fs::read_symlink(target, error);
+        if (error)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+// Temporary files of a save are named <name>.tmp.<process id>.<random>.
+std::string TemporaryPrefix(const fs::path &target)
+{
+    return target.filename().string() + ".tmp.";
+}
+
+// Creates a new file beside target under a name no other save shares (the
+// process id, then random letters; created exclusively) and locks it for as
+// long as it is open. -1 with errno when no file could be created.
+int CreateTemporary(const fs::path &target, fs::path &temporary)
+{
+    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random{std::random_device{}() ^ static_cast<std::uint64_t>(getpid())
+                                                               << 32};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryPrefix(target) + std::to_string(getpid()) + '.';
+        for (int i = 0; i < 8; ++i)
+            name += Letters[random() % (sizeof Letters - 1)];
+        temporary = target.parent_path() / name;
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Removes the temporary files that saves of target left behind when they were
+// interrupted: those whose process is gone and which no one holds locked.
+void RemoveStaleTemporaries(const fs::path &target)
+{
+    const std::string prefix = TemporaryPrefix(target);
+    std::error_code error;
+    fs::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        if (dot == 0 || dot == std::string::npos ||
+            !std::all_of(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(dot),
+                         [](char c) { return c >= '0' && c <= '9'; }) ||
+            dot > 9)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+        if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        const int fd = open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+        close(fd);
+    }
+}
+
+// Writes all of data to fd and makes it durable; 0, or the errno of the failure.
+int WriteAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+// Gives the new file the owner and permissions of the file it replaces (as far
+// as the system lets this process), so a private file stays private.
+void TakeOverAttributes(int fd, const struct stat &previous)
+{
+    if (fchown(fd, previous.st_uid, previous.st_gid) != 0) {
+        // Only root may give a file away; the permissions still follow.
+    }
+    fchmod(fd, previous.st_mode & 07777);
+}
+
+// Writes data into a new temporary file beside target, complete and on the
+// disk. With previous, the new file takes over its owner and permissions.
+// 0, or the errno of the failure; nothing is then left behind.
+int WriteTemporary(const fs::path &target, const char *data, std::size_t size,
+                   const struct stat *previous, fs::path &temporary)
+{
+    const int fd = CreateTemporary(target, temporary);
+    if (fd < 0)
+        return errno != 0 ? errno : EIO;
+    if (previous != nullptr)
+        TakeOverAttributes(fd, *previous);
+    int failure = WriteAll(fd, data, size);
+    if (close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (failure != 0)
+        unlink(temporary.c_str());
+    return failure;
+}
+
+// Renames the complete temporary file over target; 0, or the errno of the
+// failure, when the temporary file is removed and target untouched.
+int Replace(const fs::path &temporary, const fs::path &target)
+{
+    if (rename(temporary.c_str(), target.c_str()) != 0) {
+        const int failure = errno;
+        unlink(temporary.c_str());
+        return failure;
+    }
+    // The rename itself reaches the disk with the folder.
+    const fs::path folder = target.parent_path();
+    const int folderFd =
+        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return 0;
+}
+
+// Reads the whole file; 0, or the errno of the failure.
+int ReadAll(const fs::path &path, std::string &data)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    data.clear();
+    char buffer[65536];
+    int failure = 0;
+    for (;;) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            failure = errno;
+        if (got <= 0)
+            break;
+        data.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return failure;
+}
+
+} // namespace
+
 bool WriteFileSafely(const fs::path &path, const std::string &data, std::string &error,
                      bool keepBackup)
 {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    std::FILE *file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = ErrorText(errno);
-        return false;
-    }
-    int failure = 0;
-    errno = 0;
-    if (std::fwrite(data.data(), 1, data.size(), file) != data.size() || std::fflush(file) != 0 ||
-        fsync(fileno(file)) != 0)
-        failure = errno != 0 ? errno : EIO;
-    if (std::fclose(file) != 0 && failure == 0)
-        failure = errno != 0 ? errno : EIO;
-    std::error_code ignored;
+    const fs::path target = ResolveLinks(path);
+    RemoveStaleTemporaries(target);
+    struct stat previous {};
+    const bool exists = stat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode);
+
+    fs::path temporary;
+    int failure =
+        WriteTemporary(target, data.data(), data.size(), exists ? &previous : nullptr, temporary);
     if (failure != 0) {
-        fs::remove(temporary, ignored);
         error = ErrorText(failure);
         return false;
     }
-    if (keepBackup && fs::exists(path, ignored)) {
+    // The backup is a copy of the previous file made under a temporary name and
+    // renamed into place: until the new backup is complete, the old one stays.
+    if (keepBackup && exists) {
         fs::path backup = path;
         backup += ".bak";
-        std::error_code copyError;
-        fs::copy_file(path, backup, fs::copy_options::overwrite_existing, copyError);
-        if (copyError) {
-            fs::remove(temporary, ignored);
+        const fs::path backupTarget = ResolveLinks(backup);
+        RemoveStaleTemporaries(backupTarget);
+        std::string old;
+        fs::path backupTemporary;
+        failure = ReadAll(target, old);
+        if (failure == 0)
+            failure =
+                WriteTemporary(backupTarget, old.data(), old.size(), &previous, backupTemporary);
+        if (failure == 0)
+            failure = Replace(backupTemporary, backupTarget);
+        if (failure != 0) {
+            unlink(temporary.c_str());
             error = "the previous file could not be kept as " + backup.string() + " (" +
-                    copyError.message() + ")";
+                    ErrorText(failure) + ")";
             return false;
         }
     }
-    std::error_code renameError;
-    fs::rename(temporary, path, renameError);
-    if (renameError) {
-        fs::remove(temporary, ignored);
-        error = renameError.message();
+    failure = Replace(temporary, target);
+    if (failure != 0) {
+        error = ErrorText(failure);
         return false;
     }
     return true;

@@ -23,10 +23,15 @@ namespace XmlFile {
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
                   pugi::xml_document &document, std::string &reason);
 
-// Writes data into a temporary file beside path (path + ".tmp") and renames it
-// over path only when all of it reached the disk; on failure path is untouched
-// and error says why. With keepBackup, an existing path is first copied to
-// path + ".bak", and a backup that cannot be made fails the write.
+// Writes data into a temporary file beside path and renames it over path only
+// when all of it reached the disk; on failure path is untouched and error says
+// why, in the system's words. A symbolic link at path stays a link: the file
+// it names is replaced. The new file keeps the owner and permissions of the
+// one it replaces. Each save uses a temporary name of its own
+// (<name>.tmp.<process id>.<random>) and removes those that interrupted saves
+// left behind. With keepBackup, an existing file is first copied to
+// path + ".bak" the same way, so the previous backup stays whole until the
+// new one is; a backup that cannot be made fails the write.
 bool WriteFileSafely(const std::filesystem::path &path, const std::string &data, std::string &error,
                      bool keepBackup = false);
 

@@ -1,6 +1,7 @@
 #include "app/matrixdialogs/matrixproperties.h"
 
 #include "desktop/framemodel.h"
+#include "desktop/projectformat.h"
 #include "platform/dialogs.h"
 
 #include <QGroupBox>
@@ -14,6 +15,8 @@ TFMatrixProperties::TFMatrixProperties(TMatrixDialogHost &host)
 {
     m_title->setObjectName("ETitle");
     m_title->setMinimumWidth(200);
+    // No longer than a project file takes back.
+    m_title->setMaxLength(ProjectLimits::MaxTitleLength);
 
     auto *group = new QGroupBox(" Matrix title ", &TabSheet());
     group->setObjectName("GroupBoxTitle");

@@ -13,6 +13,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QColor SelectedGray(230, 230, 230);
@@ -33,7 +35,53 @@ QFont CaptionFont(bool bold)
     return font;
 }
 
+// The part of text that width pixels and lines lines can show: no glyph is
+// narrower than a pixel, so a line never holds more characters than pixels.
+// A cut text ends in an ellipsis.
+QString ShownPart(const QString &text, int width, int lines)
+{
+    lines = std::max(lines, 1);
+    const qsizetype limit = static_cast<qsizetype>(std::max(width, 1) + 1) * lines;
+    qsizetype end = std::min(text.size(), limit);
+    int breaks = 0;
+    for (qsizetype i = 0; i < end; ++i)
+        if (text[i] == QLatin1Char('\n') && ++breaks == lines) {
+            end = i;
+            break;
+        }
+    return end < text.size() ? text.left(end) + QChar(0x2026) : text;
+}
+
 } // namespace
+
+TMessagePanel::TMessagePanel(QWidget *parent) : QLabel(parent)
+{
+    // A message is plain text, whatever it starts with.
+    setTextFormat(Qt::PlainText);
+}
+
+void TMessagePanel::SetMessage(const QString &message)
+{
+    m_message = message;
+    Refresh();
+}
+
+void TMessagePanel::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    Refresh();
+}
+
+void TMessagePanel::Refresh()
+{
+    // Lay out no more than fits: a long message would otherwise be wrapped
+    // whole, which takes seconds for a few megabytes.
+    const QRect area = contentsRect();
+    const int lineHeight = std::max(fontMetrics().lineSpacing(), 1);
+    const QString shown = ShownPart(m_message, area.width(), area.height() / lineHeight + 1);
+    if (shown != text())
+        setText(shown);
+}
 
 TMyStatusBar::TMyStatusBar(QWidget *parent) : QFrame(parent)
 {
@@ -89,9 +137,19 @@ void TCaptionPanel::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), active ? Navy : SelectedGray);
     painter.setFont(CaptionFont(active));
     painter.setPen(active ? Qt::white : Qt::black);
-    const QString text = " " + QString::fromStdString(m_frame.Title());
     painter.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, width() - 4));
+                     painter.fontMetrics().elidedText(ShownTitle(), Qt::ElideRight, width() - 4));
+}
+
+QString TCaptionPanel::ShownTitle() const
+{
+    // Eliding measures the whole text: never hand it more than one line can show.
+    const std::string &title = m_frame.Title();
+    const std::size_t limit = static_cast<std::size_t>(std::max(width(), 1)) * 4 + 8;
+    const QString text =
+        " " +
+        QString::fromUtf8(title.data(), static_cast<qsizetype>(std::min(title.size(), limit)));
+    return ShownPart(title.size() > limit ? text + QChar(0x2026) : text, width(), 1);
 }
 
 TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_box(box)
@@ -113,7 +171,7 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
     m_pages = new QStackedWidget(this);
     m_grid = new TGridView(model, m_pages);
     m_grid->setObjectName("P1");
-    m_messagePanel = new QLabel(m_pages);
+    m_messagePanel = new TMessagePanel(m_pages);
     m_messagePanel->setObjectName("P2");
     m_messagePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_messagePanel->setAlignment(Qt::AlignCenter);
@@ -162,7 +220,7 @@ void TFrame::SyncBounds()
 void TFrame::SyncMessage()
 {
     if (m_model.HasMessage()) {
-        m_messagePanel->setText(QString::fromStdString(m_model.Message()));
+        m_messagePanel->SetMessage(QString::fromStdString(m_model.Message()));
         m_pages->setCurrentWidget(m_messagePanel);
     } else {
         m_pages->setCurrentWidget(m_grid);

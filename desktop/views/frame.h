@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QFrame>
+#include <QLabel>
 #include <QPoint>
 
-class QLabel;
 class QStackedWidget;
 class TBox;
 class TFrameModel;
@@ -32,6 +32,9 @@ class TCaptionPanel : public QWidget {
     Q_OBJECT
 public:
     TCaptionPanel(TFrameModel &frame, TBox &box, QWidget *parent);
+    // What the bar lays out of the title: its first line, cut to what the
+    // width can show (the painting elides it further to fit).
+    QString ShownTitle() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +42,23 @@ protected:
 private:
     TFrameModel &m_frame;
     TBox &m_box;
+};
+
+// The frame's message page: shows as much of the message as its size can
+// hold, so a long message never costs more than a full page of text.
+class TMessagePanel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TMessagePanel(QWidget *parent);
+    void SetMessage(const QString &message);
+    QString Message() const { return m_message; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void Refresh();
+    QString m_message;
 };
 
 // One matrix on the desktop: caption, tool panel, the grid (page "P1") or
@@ -76,7 +96,7 @@ private:
     QFrame *m_toolPanel;
     QStackedWidget *m_pages;
     TGridView *m_grid;
-    QLabel *m_messagePanel;
+    TMessagePanel *m_messagePanel;
     TMyStatusBar *m_status;
 
     bool m_moving = false;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -371,6 +372,11 @@ TEST_F(Relations, StepIsOneMoreThanTheLargestStep)
     EXPECT_EQ(left->DisplayLabel(), "Step 6 - Addition(left)");
     EXPECT_EQ(right->DisplayLabel(), "Step 6 - Addition(right)");
     EXPECT_EQ(box->AddRelation(c, sum)->Step, 7);
+
+    // At the largest integer the next step stays there instead of overflowing.
+    left->Step = std::numeric_limits<int>::max();
+    EXPECT_EQ(box->NextStep(), std::numeric_limits<int>::max());
+    EXPECT_EQ(box->AddRelation(a, c)->Step, std::numeric_limits<int>::max());
 }
 
 TEST_F(Relations, FindAndRemoveWorkInListOrder)

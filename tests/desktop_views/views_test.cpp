@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPicture>
@@ -377,6 +378,42 @@ TEST_F(DesktopViews, ColumnsKeepRoomForTheirTexts)
     checkWidths(*many, manyGrid);
     checkWidths(*few, fewGrid);
     EXPECT_GT(manyGrid.columnWidth(10), manyGrid.columnWidth(9));
+}
+
+TEST_F(DesktopViews, LongTitlesAndMessagesAreLaidOutOnlyAsFarAsTheyShow)
+{
+    TFrameModel *a = NewFrame();
+    a->SetTitle(std::string(10 << 20, 't'));
+    a->SetMessage(std::string(4 << 20, 'm'));
+    QApplication::processEvents();
+    TFrame *view = box->FrameOf(a);
+    auto *panel = view->findChild<QLabel *>("P2");
+    ASSERT_NE(panel, nullptr);
+    const auto capacity = [&] {
+        // No glyph is narrower than a pixel: at most a character per pixel on
+        // every line the page holds, and the ellipsis.
+        const QRect area = panel->contentsRect();
+        return (area.width() + 1) * (area.height() / panel->fontMetrics().lineSpacing() + 1) + 1;
+    };
+    const qsizetype small = panel->text().size();
+    EXPECT_LE(small, capacity());
+    EXPECT_TRUE(panel->text().startsWith("mmm"));
+    EXPECT_TRUE(panel->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(view->CaptionPanel().ShownTitle().size(), view->CaptionPanel().width() + 2);
+    Shot("long-title-and-message");
+
+    // A larger frame shows more of the message.
+    a->SetBounds(a->Left(), a->Top(), 600, 500);
+    QApplication::processEvents();
+    EXPECT_GT(panel->text().size(), small);
+    EXPECT_LE(panel->text().size(), capacity());
+
+    // Short texts are shown whole, and a message is plain text.
+    a->SetTitle("Product");
+    a->SetMessage("<b>No unique solution</b>\nfor equations.");
+    EXPECT_EQ(view->CaptionPanel().ShownTitle(), " Product");
+    EXPECT_EQ(panel->text(), "<b>No unique solution</b>\nfor equations.");
+    EXPECT_EQ(panel->textFormat(), Qt::PlainText);
 }
 
 } // namespace

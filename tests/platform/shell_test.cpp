@@ -68,9 +68,10 @@ TEST_F(Shell, DeleteFolderRemovesTheWholeTreeWithOrWithoutTrailingSeparator)
     }
 }
 
-TEST_F(Shell, DeleteFolderOfAMissingFolderSucceedsAndOfNothingRefuses)
+TEST_F(Shell, DeleteFolderOfAMissingFolderOrOfNothingRefuses)
 {
-    EXPECT_TRUE(DeleteFolder((root / "missing").string()));
+    EXPECT_FALSE(DeleteFolder((root / "missing").string()));
+    EXPECT_FALSE(DeleteFolder((root / "missing").string() + "/"));
     EXPECT_TRUE(fs::exists(root));
     // An empty path names no folder; it must not become the working folder.
     EXPECT_FALSE(DeleteFolder(""));

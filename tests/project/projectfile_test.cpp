@@ -3,6 +3,7 @@
 // loses the previous file.
 
 #include "desktop_test_support.h"
+#include "filesizelimit.h"
 
 #include "core/constants.h"
 #include "desktop/projectfile.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -412,10 +414,11 @@ TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete)
         bool backup;
         std::string obstacle; // a folder where the program needs a file
         bool saved;
+        bool diskFull = false;
     } cases[] = {
         {"no backup", false, "", true},
         {"backup", true, "", true},
-        {"temporary file cannot be written", false, target + ".tmp", false},
+        {"temporary file cannot be written", false, "", false, true},
         {"backup cannot be made", true, target + ".bak", false},
     };
     for (const auto &c : cases) {
@@ -427,7 +430,12 @@ TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete)
         host.projectFileName = target;
         host.backup = c.backup;
         host.modifiedCalls.clear();
-        EXPECT_EQ(project.SaveProject(), c.saved);
+        {
+            std::optional<TFileSizeLimit> limit;
+            if (c.diskFull)
+                limit.emplace(64);
+            EXPECT_EQ(project.SaveProject(), c.saved);
+        }
         const std::string bytes = ReadFile(target);
         if (c.saved) {
             EXPECT_NE(bytes.find("<Sernavik>"), std::string::npos);
@@ -630,6 +638,61 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
               Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}) + "</Frames>"));
     EXPECT_TRUE(project.OpenProject(PathOf("good.xml")));
     EXPECT_EQ(box->FrameCount(), 1);
+}
+
+TEST_F(ProjectOpen, TitlesMessagesAndStepsAreBounded)
+{
+    const auto frame = [](const std::string &title, const std::string &message) {
+        return "<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) +
+               Frame(2, "B", 1, 1, {"2"}, "<Message>" + message + "</Message>", title) +
+               "</Frames>";
+    };
+    const auto relation = [&](const std::string &title, const std::string &step) {
+        return frame("B", "") + "<Relations Count=\"1\">" + Relation(1, "A", "B", title, step) +
+               "</Relations>";
+    };
+    // Characters, not bytes: "ä" is two bytes.
+    std::string longestTitle;
+    for (int i = 0; i < ProjectLimits::MaxTitleLength; ++i)
+        longestTitle += "\xC3\xA4";
+    const std::string longestMessage(ProjectLimits::MaxMessageLength, 'm');
+    const std::string title = "; a title is one line of at most 255 characters";
+    const struct {
+        const char *name;
+        std::string data;
+        std::string message; // empty: the file opens
+    } cases[] = {
+        {"the longest title and message", frame(longestTitle, longestMessage), ""},
+        {"a title one character longer", frame(longestTitle + "x", ""),
+         "Frame_2 has a Title of 256 characters" + title},
+        {"a 10 MB title", frame(std::string(10 << 20, 't'), ""),
+         "Frame_2 has a Title of 10485760 characters" + title},
+        {"a title of two lines", frame("B&#10;C", ""),
+         "Frame_2 has a Title with a line break" + title},
+        {"a 4 MB message", frame("B", std::string(4 << 20, 'm')),
+         "Frame_2 has a Message of 4194304 characters; a message holds at most 8000 characters"},
+        {"a step near the largest integer", relation("Sum", "2147483647"),
+         "Relation_1 has a Step of 2147483647; steps lie from 0 to 1000000000"},
+        {"a negative step", relation("Sum", "-1"),
+         "Relation_1 has a Step of -1; steps lie from 0 to 1000000000"},
+        {"a long relation title", relation(std::string(300, 'r'), "1"),
+         "Relation_1 has a Title of 300 characters" + title},
+        {"the largest step", relation("Sum", "1000000000"), ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        box->Clear();
+        const std::string path = PathOf("p.xml");
+        WriteFile(path, Project(c.data));
+        EXPECT_EQ(project.OpenProject(path), c.message.empty());
+        EXPECT_EQ(TakeMessages(), c.message.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{
+                                                          "Load() - open error: " + c.message});
+    }
+    // After the largest step read a new relation still counts on.
+    ASSERT_EQ(box->Relations().size(), 1u);
+    EXPECT_EQ(box->AddRelation(box->Frames()[0].get(), box->Frames()[1].get())->Step,
+              ProjectLimits::MaxStep + 1);
 }
 
 TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems)

@@ -4,6 +4,8 @@
 
 #include "settings_test_support.h"
 
+#include "filesizelimit.h"
+
 #include "core/constants.h"
 #include "settings/setup.h"
 
@@ -473,12 +475,17 @@ protected:
     const std::string Old = "<setup><Matrix><InitRowsCount>7</InitRowsCount></Matrix></setup>";
 };
 
-TEST_F(FailedSave, TemporaryFileThatCannotBeCreated)
+TEST_F(FailedSave, TemporaryFileThatCannotBeWritten)
 {
     WriteFile("setup.xml", Old);
-    std::filesystem::create_directory(PathOf("setup.xml.tmp"));
-    SaveFailsWith("Is a directory");
-    EXPECT_TRUE(std::filesystem::is_directory(PathOf("setup.xml.tmp")));
+    {
+        TFileSizeLimit diskFull(16);
+        SaveFailsWith("File too large");
+    }
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(PathOf("")))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"setup.xml"});
 }
 
 TEST_F(FailedSave, WriteProtectedProgramFolder)
