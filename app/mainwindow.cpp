@@ -381,11 +381,28 @@ void TFMain::ApplyCalcMode(int mode)
 {
     const TCalcMode calcMode = mode == 1 ? cmFraction : cmReal;
     const bool notice = !m_boxModel.Relations().empty();
-    for (const auto &frame : m_boxModel.Frames()) {
-        // What was typed into a frame's grid goes into its matrix first, read
-        // in the mode the frame is still in, so that the switch converts it
-        // instead of dropping it.
+    // What was typed into a frame's grid goes into its matrix first, read in
+    // the mode the frame is still in, so that the switch converts it instead
+    // of dropping it.
+    for (const auto &frame : m_boxModel.Frames())
         frame->CommitGrid();
+    // A fraction beyond the range of reals has no real to become: the switch
+    // converts every frame or none, and names the cells that stop it (it used
+    // to leave them infinite, a cell no later command could read).
+    std::vector<std::string> beyond;
+    for (const auto &frame : m_boxModel.Frames())
+        for (const TCellPosition &cell : frame->Matrix().CellsBeyondMode(calcMode))
+            beyond.push_back(frame->Title() + ": row " + std::to_string(cell.row) + ", column " +
+                             std::to_string(cell.col));
+    if (!beyond.empty()) {
+        Dialogs().Message(ModeSwitchRefusal(beyond));
+        CCalcMode->blockSignals(true);
+        CCalcMode->setCurrentIndex(m_calcMode);
+        CCalcMode->blockSignals(false);
+        RefreshDesktop();
+        return;
+    }
+    for (const auto &frame : m_boxModel.Frames()) {
         frame->Matrix().SetMode(calcMode);
         frame->FillGrid();
         if (notice)

@@ -236,3 +236,15 @@ std::string RelationLabel(TTwoMatrixOperation operation, TOperand operand)
                                                                           : "Equations";
     return std::string(name) + (operand == TOperand::First ? "(left)" : "(right)");
 }
+
+std::string ModeSwitchRefusal(const std::vector<std::string> &cells)
+{
+    constexpr std::size_t Listed = 20;
+    std::string text = "The mode stays \"Fractions\": these cells are beyond the range of real "
+                       "numbers (about ±1.8E308).";
+    for (std::size_t i = 0; i < cells.size() && i < Listed; ++i)
+        text += "\n" + cells[i];
+    if (cells.size() > Listed)
+        text += "\n... and " + std::to_string(cells.size() - Listed) + " more.";
+    return text;
+}

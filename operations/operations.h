@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The operations of the calculator, shared by its commands and quorvel_cli:
 // each checks its operands, computes, and says what the result is. Callers
@@ -39,6 +40,11 @@ struct TOperationResult {
 inline constexpr const char *BeyondRealRangeMessage =
     "The result is beyond the range of real numbers (about ±1.8E308). Fraction mode "
     "computes it exactly.";
+
+// Why a switch to real numbers stops: the cells (named by the caller, e.g.
+// "A: row 1, column 2") whose fractions are beyond the range of reals. At
+// most twenty are listed, then how many more there are.
+std::string ModeSwitchRefusal(const std::vector<std::string> &cells);
 
 // The refusal of a matrix that does not suit the operation, or none: the
 // determinant and the inverse need a square matrix.

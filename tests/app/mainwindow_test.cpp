@@ -897,6 +897,50 @@ TEST_F(MainWindow, ModeBoxShowsTheModeInForce)
     }
 }
 
+// A fraction beyond the range of reals stops the switch to real numbers as a
+// whole: every frame stays as it was, the box shows fractions, and the
+// message names the cells.
+TEST_F(MainWindow, ASwitchToRealsThatCannotConvertEveryCellChangesNothing)
+{
+    WriteSetup("<RealFractionMode>1</RealFractionMode>");
+    Open();
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    window->Actions().newMatrix.menu->trigger();
+    window->Actions().newMatrix.menu->trigger();
+    TFrameModel *a = window->BoxModel().Frames()[0].get();
+    TFrameModel *b = window->BoxModel().Frames()[1].get();
+    const std::string huge = "1" + std::string(400, '0');
+    a->SetCellText(0, 1, huge);
+    a->SetCellText(2, 0, "-" + huge);
+    b->SetCellText(0, 0, "1/3");
+    const auto textsA = Texts(*a);
+    const auto textsB = Texts(*b);
+    window->SetModified(false);
+
+    mode->setCurrentIndex(0);
+    emit mode->activated(0);
+
+    EXPECT_EQ(dialogs->shown,
+              std::vector<std::string>{"The mode stays \"Fractions\": these cells are beyond the "
+                                       "range of real numbers (about ±1.8E308).\n" +
+                                       a->Title() + ": row 1, column 2\n" + a->Title() +
+                                       ": row 3, column 1"});
+    dialogs->shown.clear();
+    EXPECT_EQ(mode->currentIndex(), 1);
+    EXPECT_TRUE(a->IsFractionMode());
+    EXPECT_TRUE(b->IsFractionMode());
+    EXPECT_EQ(Texts(*a), textsA);
+    EXPECT_EQ(Texts(*b), textsB);
+    EXPECT_FALSE(window->Modified());
+
+    // Without the huge cells the switch goes through.
+    a->SetCellText(0, 1, "2");
+    a->SetCellText(2, 0, "2");
+    emit mode->activated(0);
+    EXPECT_FALSE(a->IsFractionMode());
+    EXPECT_EQ(b->Cells().Cell(0, 0), "0.3333");
+}
+
 TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
 {
     enum class Trigger { Close, Exit, Save, Open, Command };
