@@ -3,6 +3,7 @@
 // pasting into a frame.
 
 #include "desktop_test_support.h"
+#include "exactsamples.h"
 
 #include <string>
 #include <vector>
@@ -188,13 +189,7 @@ TEST_F(FrameTests, ExactResultsLongerThanATypedNumberStillCommit)
 {
     // 1/10^12000 shows as a text of over 12,000 characters: more than a cell
     // may take when typed, but it is the program's own exact result.
-    TMatrix matrix(1, 2);
-    matrix.SetMode(cmFraction);
-    TRealFractionItem tiny;
-    tiny.IsNull = false;
-    tiny.Numerator = BigInt(1);
-    tiny.Denominator = *BigInt::fromDecimal("1" + std::string(12000, '0'));
-    matrix.SetItem(1, 1, tiny);
+    TMatrix matrix = MatrixWithTinyExactCell(1, 2);
     TFrameModel *frame = NewFrame({}, &matrix);
     ASSERT_GT(frame->Cells().Cell(0, 0).size(), MaxNumberTextLength);
     EXPECT_TRUE(frame->CommitGrid());
@@ -245,13 +240,7 @@ TEST_F(FrameTests, CellsAsWrittenCommitTheirFullValueOnlyTheDisplayRounds)
 
 TEST_F(FrameTests, EditorKeepsOnlyAnUnchangedWrittenTextThatIsNoTypedNumber)
 {
-    TMatrix matrix(1, 1);
-    matrix.SetMode(cmFraction);
-    TRealFractionItem tiny;
-    tiny.IsNull = false;
-    tiny.Numerator = BigInt(1);
-    tiny.Denominator = *BigInt::fromDecimal("1" + std::string(12000, '0'));
-    matrix.SetItem(1, 1, tiny);
+    TMatrix matrix = MatrixWithTinyExactCell();
     TFrameModel *frame = NewFrame({}, &matrix);
     const std::string shown = frame->Cells().Cell(0, 0);
     frame->EditStarted(0, 0);

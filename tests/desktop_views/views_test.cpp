@@ -4,6 +4,7 @@
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
+#include "exactsamples.h"
 #include "fakehost.h"
 #include "scripteddialogs.h"
 
@@ -251,13 +252,7 @@ TEST_F(DesktopViews, LongExactCellSurvivesOpeningAndClosingItsEditor)
 {
     // An exact result longer than a typed number may be: the editor closed
     // without a change leaves it as it was, without a hint or a mark.
-    TMatrix matrix(1, 1);
-    matrix.SetMode(cmFraction);
-    TRealFractionItem tiny;
-    tiny.IsNull = false;
-    tiny.Numerator = BigInt(1);
-    tiny.Denominator = *BigInt::fromDecimal("1" + std::string(12000, '0'));
-    matrix.SetItem(1, 1, tiny);
+    TMatrix matrix = MatrixWithTinyExactCell();
     TFrameModel *a = model->CreateFrame(20, 20, &matrix);
     model->AddRelation(a, NewFrame());
     QApplication::processEvents();
