@@ -678,14 +678,21 @@ TEST_F(MainWindow, RealInputReachesTheProgressWindowOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const int frames = static_cast<int>(window->BoxModel().Frames().size());
-        QTimer::singleShot(700, [&] {
+        // As soon as the progress window is there (on a loaded machine it may
+        // come later than its half second).
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
+            if (gauge == nullptr)
+                return;
+            poll.stop();
             // Ctrl+S on the main window would ask for a file name: an
             // unexpected dialog fails the test.
             QTest::keyClick(window->windowHandle(), Qt::Key_S, Qt::ControlModifier);
-            auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
-            ASSERT_NE(gauge, nullptr);
             c.input(*gauge);
         });
+        poll.start();
         QElapsedTimer clock;
         clock.start();
         const std::optional<int> result = RunLong("Computing..", [] {
