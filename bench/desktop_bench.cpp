@@ -1,6 +1,7 @@
 // Filling and committing a 99 x 99 frame: the model alone, and the model with
-// its window on the offscreen platform. The main window commits the active
-// frame on every focus change, so this path must stay cheap.
+// its window on the offscreen platform; committing a 1000 x 1000 frame with
+// nothing or one cell edited. The main window commits the active frame on
+// every focus change, so this path must stay cheap.
 #include "bench_support.h"
 
 #include "desktop/boxmodel.h"
@@ -40,11 +41,38 @@ bench::Body FillAndCommit(TCalcMode mode, bool withWidget)
     };
 }
 
+// A 1000 x 1000 frame committed once; then the commit that every focus
+// change runs, with nothing edited or with one cell edited before it.
+bench::Body CommitLarge(TCalcMode mode, bool editOne)
+{
+    return [=](benchmark::State &state) {
+        FakeHost host;
+        TBoxModel model(host);
+        const auto matrix = bench::MakeMatrix(1000, 1000, mode, bench::Fill::Sevenths, 5);
+        TFrameModel *frame = model.CreateFrame(50, 50, matrix.get());
+        if (!frame->CommitGrid()) {
+            state.SkipWithError("the grid does not commit");
+            return;
+        }
+        const std::string texts[] = {"12.5", "-3"};
+        int turn = 0;
+        for (auto _ : state) {
+            if (editOne)
+                frame->SetCellText(500, 500, texts[turn++ % 2]);
+            benchmark::DoNotOptimize(frame->CommitGrid());
+        }
+    };
+}
+
 const bool registered = [] {
     bench::Compare("FillCommit99", 0, FillAndCommit(cmReal, false),
                    FillAndCommit(cmFraction, false), {});
     bench::Compare("FillCommit99Widget", 0, FillAndCommit(cmReal, true),
                    FillAndCommit(cmFraction, true), {});
+    bench::Compare("CommitUnedited", 1000, CommitLarge(cmReal, false),
+                   CommitLarge(cmFraction, false), {});
+    bench::Compare("CommitOneEdit", 1000, CommitLarge(cmReal, true), CommitLarge(cmFraction, true),
+                   {});
     return true;
 }();
 

@@ -81,6 +81,7 @@ void TFrameModel::FillGrid()
             m_cells.SetWrittenItem(r, c, r * cols + c);
         }
     }
+    MarkFilledFrom(m_cells, m_matrix);
     // Adding rows marks the project modified.
     if (rows > 0)
         Host().SetModified(true);

@@ -18,22 +18,59 @@ void TGridCells::SetCell(int row, int col, std::string text)
         return;
     cell.Text = std::move(text);
     cell.Item = -1;
+    MarkEdited(row, col);
+}
+
+void TGridCells::MarkEdited(int row, int col)
+{
+    if (m_allEdited)
+        return;
+    TCell &cell = m_rows[row][col];
+    if (cell.Edited)
+        return;
+    cell.Edited = true;
+    m_edited.emplace_back(row, col);
+}
+
+void TGridCells::MarkAllEdited()
+{
+    // The marks of single cells stay until the next MarkCommitted clears
+    // every cell; their list is of no use once positions move.
+    m_allEdited = true;
+    m_edited.clear();
+}
+
+void TGridCells::MarkCommitted()
+{
+    if (m_allEdited) {
+        for (auto &row : m_rows)
+            for (auto &cell : row)
+                cell.Edited = false;
+    } else {
+        for (const auto &[row, col] : m_edited)
+            m_rows[row][col].Edited = false;
+    }
+    m_edited.clear();
+    m_allEdited = false;
 }
 
 void TGridCells::Clear()
 {
     m_rows.clear();
     m_columns.clear();
+    MarkAllEdited();
 }
 
 void TGridCells::AddRow()
 {
     m_rows.emplace_back(m_columns.size());
+    MarkAllEdited();
 }
 
 void TGridCells::InsertRow(int before)
 {
     m_rows.emplace(m_rows.begin() + before, m_columns.size());
+    MarkAllEdited();
 }
 
 void TGridCells::AddColumn(TTextAlignment alignment)
@@ -41,11 +78,13 @@ void TGridCells::AddColumn(TTextAlignment alignment)
     m_columns.push_back(TGridColumn{"Column_" + std::to_string(m_columns.size() + 1), alignment});
     for (auto &row : m_rows)
         row.emplace_back();
+    MarkAllEdited();
 }
 
 void TGridCells::DeleteRow(int row)
 {
     m_rows.erase(m_rows.begin() + row);
+    MarkAllEdited();
 }
 
 void TGridCells::DeleteColumn(int col)
@@ -53,6 +92,7 @@ void TGridCells::DeleteColumn(int col)
     m_columns.erase(m_columns.begin() + col);
     for (auto &row : m_rows)
         row.erase(row.begin() + col);
+    MarkAllEdited();
 }
 
 void TGridCells::MoveColumn(int from, int to)
@@ -65,6 +105,7 @@ void TGridCells::MoveColumn(int from, int to)
     move(m_columns);
     for (auto &row : m_rows)
         move(row);
+    MarkAllEdited();
 }
 
 bool ColumnIsBlank(const TGridCells &grid, int col)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct TGridColumn {
@@ -33,7 +34,8 @@ public:
     void Clear();
     const std::string &Cell(int row, int col) const { return m_rows[row][col].Text; }
     // A text that differs from the cell's makes it a cell as typed: it no
-    // longer stands for an item of the matrix. The same text changes nothing.
+    // longer stands for an item of the matrix, and it is edited. The same
+    // text changes nothing.
     void SetCell(int row, int col, std::string text);
 
     // The index, in the items of the matrix the grid was filled from or last
@@ -53,13 +55,29 @@ public:
     void DeleteColumn(int col);
     void MoveColumn(int from, int to);
 
+    // What changed since the grid and its matrix last agreed, so that a
+    // commit looks at that and nothing else. Every change of the shape
+    // (rows or columns added, inserted, deleted or moved) makes the whole
+    // grid edited; a changed text makes its cell edited.
+    bool AllEdited() const { return m_allEdited; }
+    // The edited cells, each once, in the order of their first edit; empty
+    // while AllEdited.
+    const std::vector<std::pair<int, int>> &EditedCells() const { return m_edited; }
+    void MarkEdited(int row, int col);
+    void MarkAllEdited();
+    // Nothing is edited any more: the grid and its matrix agree.
+    void MarkCommitted();
+
 private:
     struct TCell {
         std::string Text;
         std::int32_t Item = -1;
+        bool Edited = false;
     };
     std::vector<std::vector<TCell>> m_rows;
     std::vector<TGridColumn> m_columns;
+    std::vector<std::pair<int, int>> m_edited;
+    bool m_allEdited = true;
 };
 
 // A text is blank when nothing is left after removing blanks and control characters.

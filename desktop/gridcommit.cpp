@@ -2,7 +2,10 @@
 
 #include "core/helpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 std::string DefaultCellValue()
 {
@@ -61,7 +64,70 @@ bool MatrixHoldsGrid(const TGridCells &grid, const TMatrix &matrix)
     return true;
 }
 
+// The commit of a grid whose shape is the matrix's and agrees with it except
+// in its edited cells: those are checked in the order of a full pass (so the
+// same blanks are filled and the same cell is refused) and written in place.
+bool CommitEditedCells(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem,
+                       const std::function<void(int, int)> &filled)
+{
+    std::vector<std::pair<int, int>> cells = grid.EditedCells();
+    std::sort(cells.begin(), cells.end());
+    const std::string zero = DefaultCellValue();
+    for (const auto &[r, c] : cells) {
+        const std::string &text = grid.Cell(r, c);
+        if (IsBlank(text)) {
+            grid.SetCell(r, c, zero);
+            if (filled)
+                filled(r, c);
+        } else if (WrittenItem(grid, r, c, &matrix) == nullptr &&
+                   !IsValidCellText(text, fractionMode)) {
+            if (problem)
+                *problem = TGridProblem{r, c, text};
+            return false;
+        }
+    }
+    // Every value is taken before any is written: a cell may stand for an
+    // item another edited cell is about to replace.
+    std::vector<TRealFractionItem> items;
+    items.reserve(cells.size());
+    TMatrix parsed;
+    parsed.SetMode(matrix.Mode());
+    for (const auto &[r, c] : cells) {
+        if (const TRealFractionItem *item = WrittenItem(grid, r, c, &matrix)) {
+            items.push_back(*item);
+        } else {
+            parsed.SetSize(1, 1);
+            parsed.SetVariant(1, 1, Variant(grid.Cell(r, c)));
+            items.push_back(parsed.Cell(1, 1));
+        }
+    }
+    const int cols = grid.ColCount();
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto [r, c] = cells[i];
+        matrix.Cell(r + 1, c + 1) = std::move(items[i]);
+        grid.SetWrittenItem(r, c, r * cols + c);
+    }
+    grid.MarkCommitted();
+    return true;
+}
+
 } // namespace
+
+void MarkFilledFrom(TGridCells &grid, const TMatrix &matrix)
+{
+    const int rows = grid.RowCount();
+    const int cols = grid.ColCount();
+    if (matrix.RowCount() != rows || matrix.ColCount() != cols) {
+        grid.MarkAllEdited();
+        return;
+    }
+    grid.MarkCommitted();
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (grid.WrittenItem(r, c) != r * cols + c ||
+                WrittenItem(grid, r, c, &matrix) == nullptr || IsBlank(grid.Cell(r, c)))
+                grid.MarkEdited(r, c);
+}
 
 bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
                   const std::function<void(int, int)> &filled, const TMatrix *written)
@@ -93,11 +159,17 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProblem *problem,
                   const std::function<void(int, int)> &filled)
 {
+    // The usual case on every refresh of the commands: nothing or little
+    // edited since the last commit.
+    if (!grid.AllEdited() && grid.RowCount() > 0 && grid.ColCount() > 0 &&
+        matrix.RowCount() == grid.RowCount() && matrix.ColCount() == grid.ColCount())
+        return CommitEditedCells(grid, matrix, fractionMode, problem, filled);
     if (!ValidateGrid(grid, fractionMode, problem, filled, &matrix))
         return false;
-    // The usual case on every refresh of the commands: nothing to write.
-    if (MatrixHoldsGrid(grid, matrix))
+    if (MatrixHoldsGrid(grid, matrix)) {
+        grid.MarkCommitted();
         return true;
+    }
     const int rows = grid.RowCount();
     const int cols = grid.ColCount();
     TMatrix committed;
@@ -116,6 +188,7 @@ bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridPro
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
             grid.SetWrittenItem(r, c, r * cols + c);
+    grid.MarkCommitted();
     return true;
 }
 

@@ -38,10 +38,16 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem = n
 // ValidateGrid, then the matrix takes the grid's size and every cell: the
 // full item a cell stands for while its text is unchanged (only the display
 // rounds), the text parsed in the matrix's own mode for a cell as typed.
-// Afterwards every cell stands for its item of the matrix.
+// Afterwards every cell stands for its item of the matrix. While the grid's
+// shape is unchanged since it last agreed with the matrix, only the edited
+// cells are checked and written.
 bool GridToMatrix(TGridCells &grid, TMatrix &matrix, bool fractionMode,
                   TGridProblem *problem = nullptr,
                   const std::function<void(int, int)> &filled = {});
+// After the grid was filled from matrix: a cell that stands for a usable item
+// at its own place agrees with the matrix; every other cell waits, edited,
+// for the next commit.
+void MarkFilledFrom(TGridCells &grid, const TMatrix &matrix);
 // What every command runs before it uses a frame's matrix.
 bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode,
                 TGridProblem *problem = nullptr);

@@ -5,6 +5,7 @@
 #include "desktop_test_support.h"
 #include "exactsamples.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,90 @@ TEST_F(FrameTests, CellsAsWrittenCommitTheirFullValueOnlyTheDisplayRounds)
     ASSERT_TRUE(frame->CommitGrid());
     EXPECT_EQ(Values(frame->Matrix()),
               (std::vector<std::vector<double>>{{1.23456, 0.666666}, {2.5, -7.5}}));
+}
+
+TEST_F(FrameTests, EveryEditSinceTheLastCommitReachesTheMatrix)
+{
+    // A committed grid commits again by what changed since; a change that
+    // goes unnoticed leaves the old value in the matrix. 0.123456 is shown
+    // rounded and must keep its full value through every later commit.
+    using Values2 = std::vector<std::vector<double>>;
+    const struct {
+        const char *what;
+        std::function<void(TFrameModel &)> edit;
+        Values2 matrix;
+    } cases[] = {
+        {"typed text",
+         [](TFrameModel &f) { f.SetCellText(1, 1, "50"); },
+         {{0.123456, 2, 3}, {4, 50, 6}, {7, 8, 9}}},
+        {"typed blank becomes zero",
+         [](TFrameModel &f) { f.SetCellText(0, 2, " "); },
+         {{0.123456, 2, 0}, {4, 5, 6}, {7, 8, 9}}},
+        {"paste inside the grid",
+         [](TFrameModel &f) { f.Paste("10\t11\r\n12\t13", 1, 0); },
+         {{0.123456, 2, 3}, {10, 11, 6}, {12, 13, 9}}},
+        {"paste that adds a column",
+         [](TFrameModel &f) { f.Paste("20\t21", 2, 2); },
+         {{0.123456, 2, 3, 0}, {4, 5, 6, 0}, {7, 8, 20, 21}}},
+        {"added row with values",
+         [](TFrameModel &f) {
+             const int row = f.AddRow();
+             for (int c = 0; c < 3; ++c)
+                 f.SetCellText(row, c, std::to_string(30 + c));
+         },
+         {{0.123456, 2, 3}, {4, 5, 6}, {7, 8, 9}, {30, 31, 32}}},
+        {"added column with values",
+         [](TFrameModel &f) {
+             const int col = f.AddColumn();
+             for (int r = 0; r < 3; ++r)
+                 f.SetCellText(r, col, std::to_string(40 + r));
+         },
+         {{0.123456, 2, 3, 40}, {4, 5, 6, 41}, {7, 8, 9, 42}}},
+        {"deleted row", [](TFrameModel &f) { f.DeleteRows({}, 0); }, {{4, 5, 6}, {7, 8, 9}}},
+        {"moved column",
+         [](TFrameModel &f) { f.MoveColumn(0, 2); },
+         {{2, 3, 0.123456}, {5, 6, 4}, {8, 9, 7}}},
+        {"blanked last row is dropped",
+         [](TFrameModel &f) {
+             for (int c = 0; c < 3; ++c)
+                 f.SetCellText(2, c, "");
+         },
+         {{0.123456, 2, 3}, {4, 5, 6}}},
+        {"edit committed, then the text at the start of editing restored",
+         [](TFrameModel &f) {
+             f.EditStarted(1, 1);
+             f.SetCellText(1, 1, "77");
+             EXPECT_TRUE(f.CommitGrid());
+             f.RestoreEditStart(1, 1);
+         },
+         {{0.123456, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
+        {"refused cells, walked in order, then corrected",
+         [](TFrameModel &f) {
+             f.SetCellText(2, 0, "abc");
+             f.SetCellText(0, 1, "");
+             f.SetCellText(1, 2, "xyz");
+             EXPECT_FALSE(f.CommitGrid());
+             EXPECT_EQ(Texts(f.Cells()), (Rows{{"0.12", "0.00", "3.00"},
+                                               {"4.00", "5.00", "xyz"},
+                                               {"abc", "8.00", "9.00"}}));
+             f.SetCellText(1, 2, "6.5");
+             EXPECT_FALSE(f.CommitGrid());
+             f.SetCellText(2, 0, "7.5");
+         },
+         {{0.123456, 0, 3}, {4, 5, 6.5}, {7.5, 8, 9}}},
+    };
+    host.clearDeleteQuestion = false;
+    const TMatrix start = MatrixOf({{"0.123456", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}});
+    for (const auto &c : cases) {
+        TFrameModel *frame = NewFrame({}, &start);
+        ASSERT_TRUE(frame->CommitGrid()) << c.what;
+        c.edit(*frame);
+        ASSERT_TRUE(frame->CommitGrid()) << c.what;
+        EXPECT_EQ(Values(frame->Matrix()), c.matrix) << c.what;
+        // Nothing edited since: the next commit changes nothing.
+        ASSERT_TRUE(frame->CommitGrid()) << c.what;
+        EXPECT_EQ(Values(frame->Matrix()), c.matrix) << c.what;
+    }
 }
 
 TEST_F(FrameTests, EditorKeepsOnlyAnUnchangedWrittenTextThatIsNoTypedNumber)
