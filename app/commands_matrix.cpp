@@ -36,8 +36,21 @@ void TFMain::SetInitSize(int rows, int cols)
     FSetup->SetInitColsCount(cols);
 }
 
+// The desktop keeps its bound on frames (which every project file keeps too):
+// a command that would pass it tells the user and creates nothing.
+bool TFMain::RoomForNewFrame()
+{
+    if (m_boxModel.HasRoomForFrames())
+        return true;
+    Dialogs().Message("The desktop holds at most " + std::to_string(TBoxModel::MaxFrames) +
+                      " frames. Delete a frame before you add another.");
+    return false;
+}
+
 TFrameModel *TFMain::CreateEmptyFrame()
 {
+    if (!RoomForNewFrame())
+        return nullptr;
     TPlaceHint hint;
     ResetPlaceHint(hint);
     const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
@@ -72,8 +85,8 @@ void TFMain::MNewMatrixClick()
 
 void TFMain::NewMatrixWithRandom(TRandomKind kind)
 {
-    CreateEmptyFrame();
-    FillWithRandom(kind, true);
+    if (CreateEmptyFrame() != nullptr)
+        FillWithRandom(kind, true);
 }
 
 TGridView *TFMain::ConfirmNewData(bool skipQuestion)
@@ -173,7 +186,7 @@ void TFMain::MDeleteRowClick()
 void TFMain::MCloneMatrixClick()
 {
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || !frame->CommitGrid())
+    if (frame == nullptr || !frame->CommitGrid() || !RoomForNewFrame())
         return;
     m_boxModel.CloneFrame(frame);
     SetModified(true);
@@ -183,6 +196,8 @@ void TFMain::MCloneMatrixClick()
 // The result of a one-matrix operation as a new frame linked to its source.
 void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
 {
+    if (!RoomForNewFrame())
+        return;
     std::optional<TOperationResult> result;
     try {
         TBusyCursor busy;
@@ -254,7 +269,7 @@ void TFMain::MMatrixRankClick()
 void TFMain::RunScalarOperation(TScalarOperation operation)
 {
     TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitGrid())
+    if (source == nullptr || !source->CommitGrid() || !RoomForNewFrame())
         return;
     TFScalarOperation dialog(*this);
     dialog.InitScalarOperation(operation);
@@ -278,6 +293,8 @@ void TFMain::RunScalarOperation(TScalarOperation operation)
 
 void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
 {
+    if (!RoomForNewFrame())
+        return;
     TFTwoMatrices dialog(*this);
     dialog.InitTwoMatrices(operation);
     if (dialog.exec() == QDialog::Accepted) {

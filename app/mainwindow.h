@@ -175,6 +175,7 @@ private:
     // Matrix and desktop commands (commands_matrix.cpp).
     // A result on the desktop: a new frame at a free place, linked to its source.
     TFrameModel *PutResult(const TMatrix *result, const TPlaceHint &hint);
+    bool RoomForNewFrame();
     void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
     TGridView *ConfirmNewData(bool skipQuestion);
     void FillWithRandom(TRandomKind kind, bool skipQuestion);

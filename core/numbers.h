@@ -5,6 +5,7 @@
 #include "variant.h"
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,11 @@ inline const std::string NullText = "<null>";
 // Cell texts longer than this are refused as no number, so that a pasted
 // megabyte of digits cannot stall the program.
 inline constexpr std::size_t MaxNumberTextLength = 10000;
-// Exact results can be longer than that. Where the program reads back texts
-// it wrote itself (a project file) it raises the limit for the length of a
-// scope, on the current thread only.
-inline constexpr std::size_t MaxWrittenNumberTextLength = 1000 * 1000;
+// Exact results can be longer than that, as long as the numbers computed.
+// Where the program reads back texts it wrote itself (a project file, a
+// result) it lifts the limit for the length of a scope, on the current thread
+// only: every text it wrote reads back. The text already lies in memory.
+inline constexpr std::size_t MaxWrittenNumberTextLength = std::numeric_limits<std::size_t>::max();
 std::size_t NumberTextLimit();
 class TWrittenNumberTexts {
 public:

@@ -52,6 +52,10 @@ public:
     static constexpr int FrameWidth = 250;
     static constexpr int FrameHeight = 200;
     static constexpr int FrameGap = 50;
+    // The most frames a desktop holds. Beyond this a desktop is unusable and
+    // slow (every new frame tests every title and key); project files keep the
+    // same bound, so every desktop saved opens again.
+    static constexpr int MaxFrames = 1000;
 
     explicit TBoxModel(TDesktopHost &host);
     ~TBoxModel() override;
@@ -70,6 +74,9 @@ public:
     TFrameModel *ActiveFrame() const { return m_activeFrame; }
     void SetActiveFrame(TFrameModel *frame);
 
+    // Whether count more frames fit below MaxFrames. Commands check it before
+    // they create frames, so CreateFrame itself never refuses.
+    bool HasRoomForFrames(int count = 1) const { return FrameCount() + count <= MaxFrames; }
     TFrameModel *CreateFrame(int x, int y, const TMatrix *matrix);
     TFrameModel *CloneFrame(TFrameModel *frame);
     void RemoveFrame(TFrameModel *frame);

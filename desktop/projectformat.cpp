@@ -27,6 +27,9 @@ using XmlFind::NumberedElements;
 using XmlFind::NumberedName;
 using XmlFind::TextValue;
 
+static_assert(ProjectLimits::MaxFrames == TBoxModel::MaxFrames,
+              "a project file holds as many frames as a desktop");
+
 namespace {
 
 // Element names of a project file are matched without regard to case.

@@ -20,6 +20,7 @@
 // first direct child of its name.
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -34,15 +35,18 @@ public:
 };
 
 namespace ProjectLimits {
-// Larger files are refused before they are parsed.
-inline constexpr std::uintmax_t MaxFileSize = 64 * 1024 * 1024;
+// No file is refused for its size: every project the program writes opens
+// again, and exact cells make projects of any size. The memory a file claims
+// stays proportional to its size (the text once, and its tree); what a
+// hostile file could multiply is bounded below and by the elements present.
+inline constexpr std::uintmax_t MaxFileSize = std::numeric_limits<std::uintmax_t>::max();
 // A project file is six elements deep. Every frame's lookups search below it,
 // so nesting multiplies the reading time; this leaves room for wrappers added
 // by hand and keeps a hostile file from stalling the program.
 inline constexpr int MaxDepth = 32;
-// Beyond this a desktop is unusable, and loading slows quadratically (every
-// new frame tests every title and key); from 8026 frames on no free title is
-// left at all.
+// The desktop's own bound (TBoxModel::MaxFrames): beyond it a desktop is
+// unusable, and loading slows quadratically (every new frame tests every
+// title and key). No desktop the program makes holds more.
 inline constexpr int MaxFrames = 1000;
 // Every relation added looks at all relations for its step.
 inline constexpr int MaxRelations = 10000;

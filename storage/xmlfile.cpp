@@ -49,25 +49,36 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
         reason = "the file is larger than " + SizeText(maxSize);
         return false;
     }
+    // The document parses the text where it lies and keeps it (pugixml's
+    // in-place parse): a file takes its size once plus its tree, never a
+    // second copy of the text.
+    const std::size_t length = static_cast<std::size_t>(size);
+    char *data = static_cast<char *>(pugi::get_memory_allocation_function()(length + 1));
+    if (data == nullptr) {
+        reason = "the file does not fit into memory";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
-    std::string data(static_cast<std::size_t>(size), '\0');
-    if (!file || !file.read(data.data(), static_cast<std::streamsize>(size))) {
+    if (!file || !file.read(data, static_cast<std::streamsize>(length))) {
+        pugi::get_memory_deallocation_function()(data);
         reason = "the file cannot be read";
         return false;
     }
+    // pugixml drops text outside the root element, so a file of plain text or
+    // binary data parses as a document without any node: that is no XML, unlike
+    // a file holding nothing but blanks. Seen before the parse changes the text.
+    const bool onlyBlanks = std::all_of(data, data + length, [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    });
     // A DOCTYPE is parsed into the tree so that it can be refused. Declarations,
     // comments and processing instructions are kept so that a caller can tell a
     // file without any content from one without a root element.
-    const pugi::xml_parse_result result = document.load_buffer(
-        data.data(), data.size(),
+    // Zero-terminated, as pugixml ends a text it copies itself.
+    data[length] = '\0';
+    const pugi::xml_parse_result result = document.load_buffer_inplace_own(
+        data, length + 1,
         pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single |
             pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi);
-    // pugixml drops text outside the root element, so a file of plain text or
-    // binary data parses as a document without any node: that is no XML, unlike
-    // a file holding nothing but blanks.
-    const bool onlyBlanks = std::all_of(data.begin(), data.end(), [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-    });
     if (!result && (result.status != pugi::status_no_document_element ||
                     (!document.first_child() && !onlyBlanks))) {
         reason = std::string(result.description()) + " at byte " + std::to_string(result.offset);

@@ -20,6 +20,8 @@ namespace XmlFile {
 // when the file holds nothing but blanks, or markup without an element (a
 // declaration, comments): what an empty file means is the caller's business.
 // pugixml never expands entities, so none declared in a file can reach a value.
+// The text is parsed where it was read and the document keeps it: reading
+// takes the file's size once, plus the tree, and no second copy.
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
                   pugi::xml_document &document, std::string &reason);
 

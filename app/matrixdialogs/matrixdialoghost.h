@@ -23,6 +23,7 @@ public:
     virtual bool TitleExists(const std::string &title) const = 0;
     // A new empty frame of the default size, at a free place of the desktop,
     // in the current calculation mode; the project counts as modified.
+    // nullptr, after the user was told, when the desktop holds all it can.
     virtual TFrameModel *CreateEmptyFrame() = 0;
 
     // The size a new matrix starts with, from the settings.

@@ -136,6 +136,10 @@ void TFMatrixWizard::Button1Click()
         // stored first), not at the old default size and cut afterwards.
         Host().SetInitSize(rows, cols);
         TFrameModel *frame = Host().CreateEmptyFrame();
+        if (frame == nullptr) {
+            reject(); // the desktop is full; the user was told
+            return;
+        }
         for (int r = 0; r < frame->Cells().RowCount(); ++r)
             for (int c = 0; c < frame->Cells().ColCount(); ++c)
                 frame->SetCellText(r, c, InitialValueText());

@@ -458,6 +458,28 @@ TEST_F(MainWindow, RowsColumnsAndClones)
     EXPECT_TRUE(window->BoxModel().Relations().empty());
 }
 
+TEST_F(MainWindow, ADesktopFullOfFramesRefusesNewOnesWithAMessage)
+{
+    Open();
+    TBoxModel &box = window->BoxModel();
+    TMatrix one;
+    one.SetSize(1, 1);
+    while (box.HasRoomForFrames())
+        box.CreateFrame(20, 20, &one);
+    box.SetActiveFrame(box.Frames().front().get());
+    const TActions &c = window->Actions();
+    for (QAction *command :
+         {c.newMatrix.menu, c.newMatrixWithRandomInt.menu, c.cloneMatrix.menu,
+          c.matrixTransposition.menu, c.matrixScalarAddition.menu, c.matrixAddition.menu}) {
+        SCOPED_TRACE(command->text().toStdString());
+        command->trigger();
+        EXPECT_EQ(std::exchange(dialogs->shown, {}),
+                  std::vector<std::string>{"The desktop holds at most 1000 frames. Delete a "
+                                           "frame before you add another."});
+        EXPECT_EQ(box.FrameCount(), TBoxModel::MaxFrames);
+    }
+}
+
 TEST_F(MainWindow, ProjectsAreSavedReopenedAndRemembered)
 {
     Open();

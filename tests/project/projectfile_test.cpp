@@ -591,8 +591,6 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
          "Load() - open error: the project holds more than 10000 relations"},
         {"frames sharing one matrix", Project(shared),
          "Load() - open error: the frames hold more matrix cells than the file has elements"},
-        {"over 64 MiB", Project(""), "Load() - open error: the file is larger than 64 MiB",
-         ProjectLimits::MaxFileSize + 1},
         {"a missing item",
          Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {}) +
                  "</Frames>"),
@@ -718,6 +716,55 @@ TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems)
     EXPECT_EQ(TakeMessages(), std::vector<std::string>{
                                   "Value added as fraction string, but fraction mode isn`t active. "
                                   "(3 more cells of the project were refused the same way.)"});
+}
+
+TEST_F(ProjectOpen, EveryFileTheProgramWritesOpensAgain)
+{
+    // No size refuses a file: larger ones than 64 MiB open too.
+    constexpr std::size_t OldBound = 64 * 1024 * 1024;
+    const std::string large = PathOf("Large.xml");
+    std::string bytes = Project(R"(<Frames Count="1">)" +
+                                Frame(1, "aaaaaaaaa", 1, 1, {"5"}, "<Mode>1</Mode>") + "</Frames>");
+    bytes.resize(OldBound + 1, ' ');
+    WriteFile(large, bytes);
+    bytes = {};
+    ASSERT_TRUE(project.OpenProject(large));
+    ASSERT_EQ(box->FrameCount(), 1);
+    EXPECT_EQ(box->Frames()[0]->Matrix().Items().GetText(0), "5");
+
+    // An exact cell of more than a million digits keeps its value.
+    std::string digits(1100000, '7');
+    digits[0] = '-';
+    for (std::size_t i = 2; i < digits.size(); ++i)
+        digits[i] = static_cast<char>('0' + i * 7 % 10);
+    box->Clear();
+    {
+        TWrittenNumberTexts longTexts;
+        AddFrame(50, 50, MatrixOf({{digits, "1/3"}}, cmFraction), "Long");
+    }
+    host.projectFileName.clear();
+    ChooseFile(PathOf("Long.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    box->Clear();
+    ASSERT_TRUE(project.OpenProject(PathOf("Long.xml")));
+    ASSERT_EQ(box->FrameCount(), 1);
+    EXPECT_EQ(box->Frames()[0]->Matrix().Items().GetText(0), digits);
+    EXPECT_EQ(box->Frames()[0]->Matrix().Items().GetText(1), "1/3");
+
+    // A desktop with as many frames as it holds opens again whole.
+    std::string frames = "<Frames Count=\"" + std::to_string(TBoxModel::MaxFrames) + "\">";
+    for (int i = 1; i <= TBoxModel::MaxFrames; ++i)
+        frames += Frame(i, std::to_string(i) + "k", 1, 1, {std::to_string(i)});
+    WriteFile(PathOf("Full.xml"), Project(frames + "</Frames>"));
+    ASSERT_TRUE(project.OpenProject(PathOf("Full.xml")));
+    EXPECT_FALSE(box->HasRoomForFrames());
+    ASSERT_TRUE(project.SaveProject());
+    box->Clear();
+    ASSERT_TRUE(project.OpenProject(PathOf("Full.xml")));
+    ASSERT_EQ(box->FrameCount(), TBoxModel::MaxFrames);
+    EXPECT_EQ(box->Frames().back()->Key(), std::to_string(TBoxModel::MaxFrames) + "k");
+    EXPECT_EQ(box->Frames().back()->Matrix().Items().GetText(0),
+              std::to_string(TBoxModel::MaxFrames) + ".00");
 }
 
 TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths)
