@@ -39,22 +39,11 @@ void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-// Also notes whether each question offered Cancel.
-class RecordingDialogs : public ScriptedDialogs {
-public:
-    TAnswer Ask(const std::string &text, bool withCancel) override
-    {
-        offeredCancel.push_back(withCancel);
-        return ScriptedDialogs::Ask(text, withCancel);
-    }
-    std::vector<bool> offeredCancel;
-};
-
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto service = std::make_unique<RecordingDialogs>();
+        auto service = std::make_unique<ScriptedDialogs>();
         dialogs = service.get();
         SetDialogService(std::move(service));
         folder = dir.path().toStdString() + "/";
@@ -86,7 +75,7 @@ protected:
 
     QTemporaryDir dir;
     std::string folder;
-    RecordingDialogs *dialogs = nullptr;
+    ScriptedDialogs *dialogs = nullptr;
     std::unique_ptr<TFMain> window;
 };
 
@@ -716,12 +705,3 @@ TEST_F(Commands, PressOnAGridActivatesItsFrameAndRightClickFocusesTheCell)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

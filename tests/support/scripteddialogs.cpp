@@ -20,8 +20,9 @@ void ScriptedDialogs::Error(const std::string &text)
     errors.push_back(text);
 }
 
-TAnswer ScriptedDialogs::Ask(const std::string &text, bool)
+TAnswer ScriptedDialogs::Ask(const std::string &text, bool withCancel)
 {
+    offeredCancel.push_back(withCancel);
     return NextReply(text).answer;
 }
 

@@ -37,6 +37,7 @@ public:
     // What was asked and shown. `shown` holds every message box in order,
     // whatever its kind; the three lists below hold them by kind.
     std::vector<std::string> asked;
+    std::vector<bool> offeredCancel; // per Ask: whether Cancel was offered
     std::vector<TFileDialogRequest> requests;
     std::vector<std::string> shown;
     std::vector<std::string> messages;

@@ -1,3 +1,5 @@
+// The main() of the widget suites: the QApplication exists before any test,
+// on the offscreen platform unless one is named.
 #include <QApplication>
 #include <gtest/gtest.h>
 
