@@ -35,42 +35,40 @@ bool TCramersRule::Solve()
     // coefficients are regular by the numerical rank that rank and inverse
     // use too: rounding keeps D_0 of a singular decimal system from being
     // exactly 0, and a regular system may have a tiny D_0.
-    const bool realSingular = Coefficients.Mode() == cmReal && IsRealSingular(Coefficients);
-    TRealFractionItem d0;
+    if (Coefficients.Mode() == cmReal && IsRealSingular(Coefficients))
+        return false;
     if (Coefficients.Mode() == cmReal && n <= ExpansionLimit) {
+        TRealFractionItem d0;
         Variant text;
         Coefficients.Determinant(d0, text);
-    }
-    // A regular system whose expanded D_0 rounds to 0 is solved by the
-    // factorisation below.
-    if (Coefficients.Mode() == cmReal && n <= ExpansionLimit &&
-        ItemToReal(d0, Coefficients.Items()) != 0.0) {
-        if (realSingular)
-            return false;
-        if (!fits)
-            return refuseRightSide();
-        TMatrix work;
-        for (int c = 1; c <= n; ++c) {
-            Coefficients.CopyTo(work);
-            work.SetColumn(c, RightSide, 1);
-            TRealFractionItem dc, x;
-            Variant dcText;
-            work.Determinant(dc, dcText);
-            Results.DivideItems(dc, d0, x);
-            Results.AddItem(x);
+        // A regular system whose expanded D_0 rounds to 0 is solved by the
+        // factorisation below.
+        if (ItemToReal(d0, Coefficients.Items()) != 0.0) {
+            if (!fits)
+                return refuseRightSide();
+            TMatrix work;
+            for (int c = 1; c <= n; ++c) {
+                Coefficients.CopyTo(work);
+                work.SetColumn(c, RightSide, 1);
+                TRealFractionItem dc, x;
+                Variant dcText;
+                work.Determinant(dc, dcText);
+                Results.DivideItems(dc, d0, x);
+                Results.AddItem(x);
+            }
+            return true;
         }
-        return true;
     }
 
-    if (!Coefficients.IsSquare() || HasEmptyCell(Coefficients) || realSingular)
-        return false; // D_0 is missing or empty, or the system is singular
+    if (!Coefficients.IsSquare() || HasEmptyCell(Coefficients))
+        return false; // D_0 is missing or empty
     bool rightEmpty = false;
     for (int r = 1; fits && r <= n; ++r)
         rightEmpty = rightEmpty || RightSide.Cell(r, 1).IsNull;
 
     if (Coefficients.Mode() == cmReal) {
         // Each equation is scaled by its largest coefficient first: that
-        // changes no solution, and makes the test below about the system,
+        // changes no solution, and keeps the factorisation about the system,
         // not about the units its rows happen to be written in.
         Eigen::MatrixXd a(n, n);
         Eigen::VectorXd scale(n);
@@ -80,8 +78,6 @@ bool TCramersRule::Solve()
                 a(r, c) = Coefficients.Cell(r + 1, c + 1).RealValue;
                 largest = std::max(largest, std::fabs(a(r, c)));
             }
-            if (!(largest > 0.0))
-                return false; // a row of zeros: D_0 is 0
             scale(r) = largest;
             a.row(r) /= largest;
         }

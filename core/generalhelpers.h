@@ -61,6 +61,8 @@ void InitializeRandom();
 // Without the blanks and control characters at both ends.
 std::string Trim(std::string_view text);
 // Texts are UTF-8; lengths count characters, not bytes.
+// The number of characters of a UTF-8 text.
+std::size_t CharacterCount(std::string_view text);
 std::string FitText(std::string_view text, int length, bool padRight);
 // Length -1 means 20; alignment 1 puts the blanks in front.
 std::string FitTextDefault(std::string_view text, int length, int alignment);

@@ -1,6 +1,7 @@
 #include "stepwise.h"
 
 #include "cancel.h"
+#include "flint_bridge.h"
 
 #include <flint/fmpz_vec.h>
 #include <flint/nmod_mat.h>
@@ -269,13 +270,12 @@ bool Solve(fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b, Route route)
     if (route == Route::Auto && QuickInOneCall(z.m, n * m))
         return fmpq_mat_solve(x, a, b) != 0;
     {
-        fmpq_mat_t scaled;
-        fmpq_mat_init(scaled, n, m);
+        flint_bridge::FmpqMatrix scaled(static_cast<int>(n), static_cast<int>(m));
         for (long r = 0; r < n; ++r)
             for (long c = 0; c < m; ++c)
-                fmpq_mul_fmpz(fmpq_mat_entry(scaled, r, c), fmpq_mat_entry(b, r, c), den.v + r);
-        fmpq_mat_get_fmpz_mat_colwise(right.m, columnDen.v, scaled);
-        fmpq_mat_clear(scaled);
+                fmpq_mul_fmpz(scaled.at(static_cast<int>(r), static_cast<int>(c)),
+                              fmpq_mat_entry(b, r, c), den.v + r);
+        fmpq_mat_get_fmpz_mat_colwise(right.m, columnDen.v, scaled.m);
     }
     Int det, q;
     if (!Solve(y.m, det.v, z.m, right.m))

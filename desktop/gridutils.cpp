@@ -5,19 +5,6 @@
 #include "core/numbers.h"
 #include "core/values.h"
 
-namespace {
-
-int CharacterCount(const std::string &text)
-{
-    int count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++count;
-    return count;
-}
-
-} // namespace
-
 void EnsureColumnCount(TGridCells &grid, int n)
 {
     while (grid.ColCount() < n)
@@ -39,9 +26,9 @@ void SetGridCell(TGridCells &grid, int row, int col, std::string text)
 
 int ColumnTextWidth(const TGridCells &grid, int col)
 {
-    int width = CharacterCount(grid.Column(col).Caption);
+    int width = static_cast<int>(CharacterCount(grid.Column(col).Caption));
     for (int r = 0; r < grid.RowCount(); ++r)
-        width = std::max(width, CharacterCount(grid.Cell(r, col)));
+        width = std::max(width, static_cast<int>(CharacterCount(grid.Cell(r, col))));
     return width;
 }
 

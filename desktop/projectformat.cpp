@@ -1,6 +1,7 @@
 #include "desktop/projectformat.h"
 
 #include "core/constants.h"
+#include "core/helpers.h"
 #include "core/messages.h"
 #include "desktop/boxmodel.h"
 #include "desktop/framemodel.h"
@@ -103,14 +104,6 @@ std::int64_t CheckedElementCount(const pugi::xml_node &data)
         node = node.next_sibling();
     }
     return elements;
-}
-
-// The number of characters of a UTF-8 text.
-std::size_t CharacterCount(const std::string &text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
 }
 
 // Refuses a title that is not one line of at most MaxTitleLength characters.

@@ -28,12 +28,16 @@ TOperationResult Checked(TOperationResult result)
     return result;
 }
 
-TOperationResult Result(std::unique_ptr<TMatrix> matrix)
+TOperationResult Result(TMatrix matrix)
 {
     TOperationResult result;
-    if (matrix)
-        result.matrix = std::move(*matrix);
+    result.matrix = std::move(matrix);
     return Checked(std::move(result));
+}
+
+TOperationResult Result(std::unique_ptr<TMatrix> matrix)
+{
+    return matrix ? Result(std::move(*matrix)) : TOperationResult{};
 }
 
 TOperationResult Message(std::string text)
@@ -52,9 +56,7 @@ TOperationResult SingleValue(const Variant &value, TCalcMode mode)
     // exact determinant may be longer than a typed number may be.
     TWrittenNumberTexts longTexts;
     cell.SetVariant(1, 1, value);
-    TOperationResult result;
-    result.matrix = std::move(cell);
-    return Checked(std::move(result));
+    return Result(std::move(cell));
 }
 
 TOperationResult DeterminantValue(const TMatrix &matrix, TCalcMode mode)
@@ -71,9 +73,7 @@ TOperationResult DeterminantValue(const TMatrix &matrix, TCalcMode mode)
         TMatrix cell(1, 1);
         cell.SetMode(mode);
         cell.SetItem(1, 1, item);
-        TOperationResult result;
-        result.matrix = std::move(cell);
-        return result;
+        return Result(std::move(cell));
     }
     return SingleValue(value, mode);
 }
@@ -89,9 +89,7 @@ TOperationResult SolveLinearEquations(const TMatrix &coefficients, const TMatrix
     x.SetMode(cramer.Coefficients.Mode());
     for (int i = 0; i < cramer.Results.Count(); ++i)
         x.SetItem(i + 1, 1, cramer.Results.At(i));
-    TOperationResult result;
-    result.matrix = std::move(x);
-    return Checked(std::move(result));
+    return Result(std::move(x));
 }
 
 } // namespace
@@ -157,12 +155,12 @@ TOperationResult Compute(TUnaryOperation operation, const TMatrix &matrix, TCalc
     case TUnaryOperation::Opposition:
         return Result(matrix.Opposite());
     case TUnaryOperation::Inversion: {
-        TOperationResult result = Result(matrix.Inverse());
         // A matrix without an inverse says so instead of showing a frame of
         // zeros that looks like an answer.
-        if (!result.matrix && result.message.empty())
-            result.message = "Matrix is singular - the inverse does not exist.";
-        return result;
+        std::unique_ptr<TMatrix> inverse = matrix.Inverse();
+        if (!inverse)
+            return Message("Matrix is singular - the inverse does not exist.");
+        return Result(std::move(inverse));
     }
     case TUnaryOperation::Determinant:
         return DeterminantValue(matrix, mode);

@@ -308,7 +308,10 @@ bool TFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && watched != m_caption) {
         raise();
-        m_box.Model().SetActiveFrame(&m_model);
+        // A press in the active frame's grid changes nothing to refresh: the
+        // grid takes the focus by the press itself.
+        if (m_box.Model().ActiveFrame() != &m_model)
+            m_box.Model().SetActiveFrame(&m_model);
         return false; // the grid goes on with the press
     }
     if (watched == m_caption) {

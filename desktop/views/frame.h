@@ -51,7 +51,6 @@ class TMessagePanel : public QLabel {
 public:
     explicit TMessagePanel(QWidget *parent);
     void SetMessage(const QString &message);
-    QString Message() const { return m_message; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
