@@ -62,13 +62,14 @@ TFrameModel *TFMain::CreateEmptyFrame()
     return frame;
 }
 
-TFrameModel *TFMain::PutResult(const TMatrix *result, const TPlaceHint &hint)
+TFrameModel *TFMain::PutResult(const TOperationResult &result, const TPlaceHint &hint)
 {
     const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
                                                   TBoxModel::FrameGap, hint);
-    TFrameModel *frame = m_boxModel.CreateFrame(at.x, at.y, result);
-    if (result == nullptr)
+    TFrameModel *frame = m_boxModel.CreateFrame(at.x, at.y, result.Matrix());
+    if (result.Matrix() == nullptr)
         frame->Matrix().SetMode(IsFractionMode() ? cmFraction : cmReal);
+    frame->SetMessage(result.message);
     return frame;
 }
 
@@ -212,8 +213,7 @@ void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
     }
     if (!result)
         return; // cancelled: the desktop stays as it was
-    TFrameModel *frame = PutResult(result->Matrix(), TPlaceHint{});
-    frame->SetMessage(result->message);
+    TFrameModel *frame = PutResult(*result, TPlaceHint{});
     LinkResult(source, frame, RelationLabel(operation));
     SetModified(true);
 }
@@ -283,8 +283,7 @@ void TFMain::RunScalarOperation(TScalarOperation operation)
             FBox->update();
             return;
         }
-        TFrameModel *frame = PutResult(result.Matrix(), TPlaceHint{});
-        frame->SetMessage(result.message);
+        TFrameModel *frame = PutResult(result, TPlaceHint{});
         LinkResult(source, frame, RelationLabel(dialog.Operation(), dialog.Value()));
         SetModified(true);
     }
@@ -321,8 +320,7 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         hint.First = first;
         hint.Second = second;
         hint.Align = true;
-        TFrameModel *frame = PutResult(result->Matrix(), hint);
-        frame->SetMessage(result->message);
+        TFrameModel *frame = PutResult(*result, hint);
         // Both relations of one result share one step.
         const int step = m_boxModel.NextStep();
         TRelation *left = m_boxModel.AddRelation(first, frame);

@@ -8,8 +8,7 @@
 
 void TFMain::ShowCalcMode(TCalcMode mode)
 {
-    m_calcMode = mode == cmFraction ? 1 : 0;
-    CCalcMode->setCurrentIndex(m_calcMode);
+    ShowModeInForce(mode == cmFraction ? 1 : 0);
     FBox->setFocus();
 }
 

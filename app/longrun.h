@@ -48,7 +48,6 @@ public:
     bool Exec(std::function<void()> task);
 
     // The progress window while it is shown, or nullptr.
-    TFGauge *Gauge() const { return m_progress.Window(); }
 
 private:
     std::string m_text;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -109,15 +110,19 @@ TFMain::~TFMain()
     m_boxModel.Clear();
 }
 
+void TFMain::ShowModeInForce(int mode)
+{
+    m_calcMode = mode;
+    const QSignalBlocker quiet(CCalcMode);
+    CCalcMode->setCurrentIndex(mode);
+}
+
 void TFMain::ApplySettings(const TSetup &setup)
 {
     if (&setup != FSetup.get())
         setup.CopyTo(*FSetup);
     const int mode = FSetup->RealFractionMode();
-    m_calcMode = mode == 0 ? 0 : mode == 1 ? 1 : -1;
-    CCalcMode->blockSignals(true);
-    CCalcMode->setCurrentIndex(m_calcMode);
-    CCalcMode->blockSignals(false);
+    ShowModeInForce(mode == 0 ? 0 : mode == 1 ? 1 : -1);
     // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
     const int decimals = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
     const bool decimalsChanged = decimals != DecimalNumberCount;
@@ -367,9 +372,7 @@ void TFMain::CalcModeChosen(int index)
         FSetup->SetFractionQuestion(show);
         if (answer == TAnswer::No) {
             // The box shows the mode in force again.
-            CCalcMode->blockSignals(true);
-            CCalcMode->setCurrentIndex(m_calcMode);
-            CCalcMode->blockSignals(false);
+            ShowModeInForce(m_calcMode);
         } else {
             ApplyCalcMode(1);
         }
@@ -396,9 +399,7 @@ void TFMain::ApplyCalcMode(int mode)
                              std::to_string(cell.col));
     if (!beyond.empty()) {
         Dialogs().Message(ModeSwitchRefusal(beyond));
-        CCalcMode->blockSignals(true);
-        CCalcMode->setCurrentIndex(m_calcMode);
-        CCalcMode->blockSignals(false);
+        ShowModeInForce(m_calcMode);
         RefreshDesktop();
         return;
     }
@@ -409,10 +410,7 @@ void TFMain::ApplyCalcMode(int mode)
             frame->MarkInconsistent(mode == 0 ? "Mode change (into \"Real numbers\")"
                                               : "Mode change (into \"Fractions\")");
     }
-    m_calcMode = mode;
-    CCalcMode->blockSignals(true);
-    CCalcMode->setCurrentIndex(mode);
-    CCalcMode->blockSignals(false);
+    ShowModeInForce(mode);
     FSetup->SetRealFractionMode(static_cast<std::uint8_t>(mode));
     SetModified(true);
     RefreshDesktop();

@@ -153,6 +153,9 @@ private:
     QWidget *CreateLogoStrip();
     void ShowHintText(const QString &hint);
     void CalcModeChosen(int index);
+    // The mode in force (0 reals, 1 fractions, -1 none chosen), remembered and
+    // shown in the mode box without counting as the user's pick.
+    void ShowModeInForce(int mode);
     void CloseMatrixNow(TFrameModel *frame);
     void ShowGridPopup(TFrame *frame, const QPoint &at);
     bool TakesEditShortcut(QObject *watched, QEvent *event) const;
@@ -174,7 +177,7 @@ private:
 
     // Matrix and desktop commands (commands_matrix.cpp).
     // A result on the desktop: a new frame at a free place, linked to its source.
-    TFrameModel *PutResult(const TMatrix *result, const TPlaceHint &hint);
+    TFrameModel *PutResult(const TOperationResult &result, const TPlaceHint &hint);
     bool RoomForNewFrame();
     void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
     TGridView *ConfirmNewData(bool skipQuestion);

@@ -15,10 +15,6 @@ namespace {
 bench::Body FillAndCommit(TCalcMode mode, bool withWidget)
 {
     return [=](benchmark::State &state) {
-        if (qApp == nullptr) { // made by main
-            state.SkipWithError("no application object");
-            return;
-        }
         FakeHost host;
         host.clearDeleteQuestion = false;
         TBoxModel model(host);
