@@ -271,12 +271,14 @@ TIntRect TBoxModel::FramesBounds() const
     return bounds;
 }
 
-TRelation *TBoxModel::AddRelation(TFrameModel *source, TFrameModel *dest)
+TRelation *TBoxModel::AddRelation(TFrameModel *source, TFrameModel *dest, std::optional<int> step)
 {
     auto relation = std::make_unique<TRelation>();
     relation->Source = source;
     relation->Dest = dest;
-    relation->Step = NextStep();
+    // A step given (a relation read from a file) spares the look at every
+    // relation that NextStep takes.
+    relation->Step = step ? *step : NextStep();
     m_relations.push_back(std::move(relation));
     emit relationsChanged();
     return m_relations.back().get();

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,7 +99,9 @@ public:
     // The union of all frames; Left and Top are -1 without frames.
     TIntRect FramesBounds() const;
 
-    TRelation *AddRelation(TFrameModel *source, TFrameModel *dest);
+    // The relation takes the given step, or the next one (NextStep) when none is given.
+    TRelation *AddRelation(TFrameModel *source, TFrameModel *dest,
+                           std::optional<int> step = std::nullopt);
     int MaxStep() const;
     // The step of a new relation: MaxStep() + 1, without overflow at the
     // largest integer (which only a hand-edited file could bring).

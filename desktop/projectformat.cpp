@@ -246,10 +246,19 @@ ReadRelationPlans(const std::map<std::int64_t, pugi::xml_node> &relations)
 {
     std::vector<TRelationPlan> plans;
     plans.reserve(relations.size());
-    for (const auto &[number, element] : relations)
-        plans.push_back({TextValue(element, "source", AnyCase), TextValue(element, "dest", AnyCase),
-                         TextValue(element, "title", AnyCase),
-                         IntegerValue(element, "step", 0, AnyCase)});
+    for (const auto &[number, element] : relations) {
+        TRelationPlan plan{
+            TextValue(element, "source", AnyCase), TextValue(element, "dest", AnyCase),
+            TextValue(element, "title", AnyCase), IntegerValue(element, "step", 0, AnyCase)};
+        const std::string owner = "Relation_" + std::to_string(number);
+        CheckTitle(owner, plan.title);
+        // A step near the largest integer would overflow the next one.
+        if (plan.step < 0 || plan.step > ProjectLimits::MaxStep)
+            throw TProjectFileError(owner + " has a Step of " + std::to_string(plan.step) +
+                                    "; steps lie from 0 to " +
+                                    std::to_string(ProjectLimits::MaxStep));
+        plans.push_back(std::move(plan));
+    }
     return plans;
 }
 
@@ -269,9 +278,7 @@ void CreateRelations(TBoxModel &box, const std::vector<TRelationPlan> &relations
         TFrameModel *dest = find(plan.dest);
         if (source == nullptr || dest == nullptr)
             continue;
-        TRelation *relation = box.AddRelation(source, dest);
-        relation->Title = plan.title;
-        relation->Step = plan.step;
+        box.AddRelation(source, dest, plan.step)->Title = plan.title;
     }
 }
 
@@ -375,16 +382,6 @@ void LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
         if (relationElements.size() > static_cast<std::size_t>(ProjectLimits::MaxRelations))
             throw TProjectFileError("the project holds more than " +
                                     std::to_string(ProjectLimits::MaxRelations) + " relations");
-        for (const auto &[number, element] : relationElements) {
-            const std::string owner = "Relation_" + std::to_string(number);
-            CheckTitle(owner, TextValue(element, "title", AnyCase));
-            // A step near the largest integer would overflow the next one.
-            const int step = IntegerValue(element, "step", 0, AnyCase);
-            if (step < 0 || step > ProjectLimits::MaxStep)
-                throw TProjectFileError(owner + " has a Step of " + std::to_string(step) +
-                                        "; steps lie from 0 to " +
-                                        std::to_string(ProjectLimits::MaxStep));
-        }
         relationPlans = ReadRelationPlans(relationElements);
     }
 
