@@ -49,6 +49,33 @@ const TRealFractionItem *WrittenItem(const TGridCells &grid, int row, int col,
     return &item;
 }
 
+// One cell of a commit's check: a blank becomes the zero text; any other
+// text must stand for an item the program wrote or be a number of the mode.
+bool CheckCell(TGridCells &grid, int r, int c, bool fractionMode, const std::string &zero,
+               TGridProblem *problem, const std::function<void(int, int)> &filled,
+               const TMatrix *written)
+{
+    const std::string &text = grid.Cell(r, c);
+    if (IsBlank(text)) {
+        grid.SetCell(r, c, zero);
+        if (filled)
+            filled(r, c);
+    } else if (WrittenItem(grid, r, c, written) == nullptr &&
+               !IsValidCellText(text, fractionMode)) {
+        if (problem)
+            *problem = TGridProblem{r, c, text};
+        return false;
+    }
+    return true;
+}
+
+// Whether the cell shows, unchanged, the matrix's own item at its place.
+bool StandsForOwnItem(const TGridCells &grid, int r, int c, const TMatrix &matrix)
+{
+    return grid.WrittenItem(r, c) == r * grid.ColCount() + c &&
+           WrittenItem(grid, r, c, &matrix) != nullptr;
+}
+
 // Whether every cell stands for the item at its own place in a matrix of the
 // grid's size: the matrix already holds what the grid shows.
 bool MatrixHoldsGrid(const TGridCells &grid, const TMatrix &matrix)
@@ -58,8 +85,7 @@ bool MatrixHoldsGrid(const TGridCells &grid, const TMatrix &matrix)
         return false;
     for (int r = 0; r < grid.RowCount(); ++r)
         for (int c = 0; c < cols; ++c)
-            if (grid.WrittenItem(r, c) != r * cols + c ||
-                WrittenItem(grid, r, c, &matrix) == nullptr)
+            if (!StandsForOwnItem(grid, r, c, matrix))
                 return false;
     return true;
 }
@@ -73,19 +99,9 @@ bool CommitEditedCells(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGr
     std::vector<std::pair<int, int>> cells = grid.EditedCells();
     std::sort(cells.begin(), cells.end());
     const std::string zero = DefaultCellValue();
-    for (const auto &[r, c] : cells) {
-        const std::string &text = grid.Cell(r, c);
-        if (IsBlank(text)) {
-            grid.SetCell(r, c, zero);
-            if (filled)
-                filled(r, c);
-        } else if (WrittenItem(grid, r, c, &matrix) == nullptr &&
-                   !IsValidCellText(text, fractionMode)) {
-            if (problem)
-                *problem = TGridProblem{r, c, text};
+    for (const auto &[r, c] : cells)
+        if (!CheckCell(grid, r, c, fractionMode, zero, problem, filled, &matrix))
             return false;
-        }
-    }
     // Every value is taken before any is written: a cell may stand for an
     // item another edited cell is about to replace.
     std::vector<TRealFractionItem> items;
@@ -124,8 +140,7 @@ void MarkFilledFrom(TGridCells &grid, const TMatrix &matrix)
     grid.MarkCommitted();
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            if (grid.WrittenItem(r, c) != r * cols + c ||
-                WrittenItem(grid, r, c, &matrix) == nullptr || IsBlank(grid.Cell(r, c)))
+            if (!StandsForOwnItem(grid, r, c, matrix) || IsBlank(grid.Cell(r, c)))
                 grid.MarkEdited(r, c);
 }
 
@@ -139,19 +154,9 @@ bool ValidateGrid(TGridCells &grid, bool fractionMode, TGridProblem *problem,
     }
     const std::string zero = DefaultCellValue();
     for (int r = 0; r < grid.RowCount(); ++r) {
-        for (int c = 0; c < grid.ColCount(); ++c) {
-            const std::string &text = grid.Cell(r, c);
-            if (IsBlank(text)) {
-                grid.SetCell(r, c, zero);
-                if (filled)
-                    filled(r, c);
-            } else if (WrittenItem(grid, r, c, written) == nullptr &&
-                       !IsValidCellText(text, fractionMode)) {
-                if (problem)
-                    *problem = TGridProblem{r, c, text};
+        for (int c = 0; c < grid.ColCount(); ++c)
+            if (!CheckCell(grid, r, c, fractionMode, zero, problem, filled, written))
                 return false;
-            }
-        }
     }
     return true;
 }
