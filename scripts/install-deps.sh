@@ -8,7 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-charts-dev libgl-dev
   libpugixml-dev libcurl4-openssl-dev libflint-dev libgmp-dev libeigen3-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-liberation2
+  libsodium-dev
+  xvfb xauth fonts-liberation2 poppler-utils python3-pyftpdlib
   clang-format git
 )
 # Extra packages may be named on the command line (the driving tools, say).
