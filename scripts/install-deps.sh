@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-svg-dev qt6-charts-dev libgl-dev
+  qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev libgl-dev
   libpugixml-dev libcurl4-openssl-dev libflint-dev libgmp-dev libeigen3-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsodium-dev
