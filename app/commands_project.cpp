@@ -1,6 +1,8 @@
 // Program commands: projects, settings, printer, exit.
 #include "app/mainwindow.h"
 
+#include "app/setupdialog/setupdialog.h"
+
 #include "desktop/views/box.h"
 #include "settings/setup.h"
 
@@ -92,7 +94,13 @@ void TFMain::MExitClick()
 }
 
 void TFMain::MSettingsClick()
-{}
+{
+    // The dialog edits the live settings; what OK leaves there is shown at once.
+    TFSetup dialog(*this);
+    dialog.Init(*FSetup);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplySettings(*FSetup);
+}
 
 void TFMain::MPrinterSetupClick()
 {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/matrixdialogs/matrixdialoghost.h"
+#include "app/setupdialog/setupdialoghost.h"
 #include "core/helpers.h"
 #include "core/values.h"
 #include "desktop/boxmodel.h"
@@ -72,7 +73,8 @@ struct TActions {
 class TFMain : public QMainWindow,
                public TDesktopHost,
                public TProjectHost,
-               public TMatrixDialogHost {
+               public TMatrixDialogHost,
+               public TSetupDialogHost {
     Q_OBJECT
 public:
     explicit TFMain(std::string programFolder, QWidget *parent = nullptr);
