@@ -218,6 +218,9 @@ private:
     // The statistic over the selected cells of the active grid's column.
     void ShowColumnStatistic(TColumnStatisticKind kind);
 
+    // The advanced export of the active grid (commands_export.cpp).
+    void MPopupTree_SaveIntoAdvancedClick();
+
     // Help commands (commands_help.cpp).
     void MUserGuideClick();
     void MEmailClick();

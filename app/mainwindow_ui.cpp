@@ -224,7 +224,8 @@ void TFMain::CreateActions()
         ShowColumnStatistic(TColumnStatisticKind::StandardDeviation);
     });
     c.popupTreePrint.menu = item("Print..", "print_grid", nothing);
-    c.popupTreeSaveIntoAdvanced.menu = item("Advanced export..", "advanced_export", nothing);
+    c.popupTreeSaveIntoAdvanced.menu =
+        item("Advanced export..", "advanced_export", &TFMain::MPopupTree_SaveIntoAdvancedClick);
 }
 
 void TFMain::CreateMenus()
