@@ -251,6 +251,12 @@ QWidget *TFExportAdvanced::BuildList(QTreeWidget *&list, const char *name, const
     return page;
 }
 
+void TFExportAdvanced::showEvent(QShowEvent *event)
+{
+    CenterOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
 void TFExportAdvanced::SetFileName(std::string name)
 {
     m_fileName = std::move(name);

@@ -77,6 +77,9 @@ public:
     QTreeWidget &ListLevels() const { return *m_listLevels; }
     QPushButton &BCancel() const { return *m_bCancel; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *BuildParams();
     QWidget *BuildList(QTreeWidget *&list, const char *name, const QString &header,

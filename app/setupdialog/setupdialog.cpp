@@ -212,7 +212,7 @@ void TFSetup::BuildPages()
     m_bPrintSetting = new QPushButton("Printing setting");
     m_bPrintSetting->setObjectName("BPrintSetting");
     m_bPrintSetting->setMinimumWidth(150);
-    Add(printing, m_bPrintSetting, 0);
+    Add(printing, m_bPrintSetting);
     connect(m_bPrintSetting, &QPushButton::clicked, this, &TFSetup::BPrintSettingClick);
 
     // 3 to 7: pages no list item shows. Their controls carry the settings of
