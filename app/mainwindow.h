@@ -23,6 +23,8 @@ class QToolBar;
 class TBox;
 class TFrame;
 class TGridView;
+class TPrintManager;
+class TPrinterService;
 class TSetup;
 
 // One command of the main window: its menu item and its twins (tool
@@ -137,6 +139,10 @@ public:
     bool BackupExistingSaveFile() const override;
     bool Modified() const { return FModified; }
     const TActions &Actions() const { return m_actions; }
+    // The printer of the print commands: the system's, made when first asked
+    // for, unless one was given (tests give a PDF printer).
+    TPrinterService &PrinterService();
+    void SetPrinterService(std::shared_ptr<TPrinterService> printer);
 
 protected:
     bool event(QEvent *event) override;
@@ -216,6 +222,12 @@ private:
     // The statistic over the selected cells of the active grid's column.
     void ShowColumnStatistic(TColumnStatisticKind kind);
 
+    // Print commands (commands_print.cpp).
+    void PreparePrintJob(TPrintManager &manager);
+    void RunPrintJob(TPrintManager &manager);
+    void PopupPrintModelClick();
+    void MPopupPrintActiveMatrixClick();
+
     // Help commands (commands_help.cpp).
     void MUserGuideClick();
     void MEmailClick();
@@ -240,4 +252,5 @@ private:
     int m_calcMode = -1;
     bool m_updating = false;
     bool m_shown = false;
+    std::shared_ptr<TPrinterService> m_printer;
 };
