@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,9 +65,11 @@ std::string ProgramFolder()
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/").toStdString();
 }
 
+// The program's own pictures; a library used without them shows none.
 QIcon Icon(const char *name)
 {
-    return QIcon(QString(":/icons/%1.svg").arg(name));
+    const QString path = QString(":/icons/%1.svg").arg(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
 }
 
 } // namespace
@@ -292,6 +295,7 @@ void TFPrintPreview::CZoomChanged(int index)
     SFitPage->setChecked(false);
     SFitWidth->setChecked(false);
     CZoom->setPlaceholderText({});
+    CZoom->setCurrentIndex(index);
     m_zoom = CZoom->itemData(index).toInt() / 100.0;
     Layout();
     ScrollBox->setFocus();
