@@ -249,11 +249,16 @@ void TFPrintPreview::Layout()
     const int width = static_cast<int>(std::ceil(page.width() * m_zoom));
     const int height = static_cast<int>(std::ceil(page.height() * m_zoom));
     PaintBox->resize(width, height);
-    const QSize client = ScrollBox->viewport()->size();
+    // The client area as it will be: without scroll bars, less the vertical
+    // one when the page is taller than the box.
+    QSize client = ScrollBox->maximumViewportSize();
+    if (height + 2 * PageMargin > client.height())
+        client.rwidth() -= ScrollBox->verticalScrollBar()->sizeHint().width();
     int left = PageMargin;
     int sheetWidth = width + 2 * PageMargin;
-    if (client.width() >= sheetWidth) {
-        // Centred when it fits.
+    // Centred when it fits; a page that fits only without its side margins
+    // is centred too, rather than scrolled by a few pixels.
+    if (client.width() >= width) {
         left = (client.width() - width) / 2;
         sheetWidth = client.width();
     }
@@ -373,6 +378,8 @@ void TFPrintPreview::showEvent(QShowEvent *event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // The fit zooms measure the scroll box at its final size.
+    layout()->activate();
     const TPrintObject *object = Manager ? Manager->GetPrintObject() : nullptr;
     const int init = object ? object->Setting.PrintPreviewInit() : 1;
     if (init == 2)
