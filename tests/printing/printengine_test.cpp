@@ -22,12 +22,17 @@ namespace {
 class RecordingText : public TPrintObjectText {
 public:
     using TPrintObjectText::TPrintObjectText;
-    std::vector<int> contentTops, contentBottoms;
+    std::vector<int> headerBottoms, contentTops, contentBottoms;
     int Gap() const { return RowGap(); }
     int Margin(double mm) const { return static_cast<int>(std::floor(mm * PixelsPerMmY)); }
     int Height() const { return PageHeight; }
 
 protected:
+    void DrawHeader() override
+    {
+        TPrintObjectText::DrawHeader();
+        headerBottoms.push_back(AreaTop);
+    }
     void BeginPageContent() override
     {
         TPrintObjectText::BeginPageContent();
@@ -160,11 +165,16 @@ TEST_F(PrintEngine, ContentAreaFollowsHeaderAndFooter)
         const int gap = job->Gap();
         ASSERT_GE(job->contentTops.size(), 2U);
         const int top = job->Margin(5);
-        if (c.headerType == 0) {
-            EXPECT_EQ(job->contentTops[0], top);
-        } else {
-            // Gap, header line, rule, and three gaps below it on page 1.
-            EXPECT_GT(job->contentTops[0], top + 4 * gap + 1);
+        for (std::size_t page = 0; page < 2; ++page) {
+            const bool header = c.headerType == 2 || (c.headerType == 1 && page == 0);
+            if (header) {
+                // A gap, the header's line and its rule, then three gaps.
+                EXPECT_GT(job->headerBottoms[page], top + gap + 1);
+                EXPECT_EQ(job->contentTops[page], job->headerBottoms[page] + 3 * gap);
+            } else {
+                EXPECT_EQ(job->headerBottoms[page], top);
+                EXPECT_EQ(job->contentTops[page], top);
+            }
         }
         // Later pages start at the top margin unless the header is on every page.
         EXPECT_EQ(job->contentTops[1] == top, c.headerType != 2);
@@ -330,6 +340,15 @@ TEST_F(PrintEngine, PdfOutputFileIsAskedForAndFailuresAreReported)
     EXPECT_EQ(dialogs->errors[0],
               std::string(PrintFailedMessage) + nowhere.toStdString() + " cannot be written.");
     EXPECT_FALSE(QFile::exists(nowhere));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chosen.pdf"});
+
+    // A name that cannot be taken after the pages were written: the written
+    // file does not stay behind.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.pdf"));
+    dialogs->files.push_back(dir.filePath("taken.pdf").toStdString());
+    EXPECT_FALSE(manager->Print());
+    ASSERT_EQ(dialogs->errors.size(), 2U);
+    EXPECT_EQ(dialogs->errors[1].rfind(PrintFailedMessage, 0), 0U) << dialogs->errors[1];
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chosen.pdf"});
 }
 

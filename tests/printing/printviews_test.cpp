@@ -382,7 +382,7 @@ TEST_F(PrintSetup, OkWritesBackAndCancelWritesNothing)
     const Case cases[] = {
         {"comma in a gap", [](TFPrintSetup &d) { d.EPrint_GraphGapFactorWidth->setText("0,25"); },
          [](const TPrintSetting &s) { return s.GraphGapFactorWidth() == 0.25; }},
-        {"comma in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight->setText("3,5"); },
+        {"comma in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight->setText("4,5"); },
          [](const TPrintSetting &s) { return s.FontHeight() == 3.5; }},
         {"full stop in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight->setText("4.25"); },
          [](const TPrintSetting &s) { return s.FontHeight() == 4.25; }},
