@@ -112,23 +112,28 @@ TEST_F(PrintCommands, PreviewOpensAtTheSettingsZoom)
     Frame({{"1", "2"}});
     struct Case {
         int init;
+        bool maximised;
         QString zoom;
     };
-    for (const Case &c : {Case{1, "100 %"}, Case{3, ""}}) {
+    for (const Case &c : {Case{1, false, "100 %"}, Case{3, true, ""}}) {
         Setting().SetPrintPreviewInit(c.init);
+        Setting().SetPrintPreviewMaximalize(c.maximised);
         QString title, zoom;
+        bool maximised = !c.maximised;
         int pages = 0;
         QTimer::singleShot(0, [&] {
             auto *preview = qobject_cast<TFPrintPreview *>(QApplication::activeModalWidget());
             ASSERT_NE(preview, nullptr);
             title = preview->windowTitle();
             zoom = preview->CZoom->currentText();
+            maximised = preview->isMaximized();
             pages = preview->PaintBox->isVisible() ? 1 : 0;
             preview->close();
         });
         window->Actions().popupTreePrint.menu->trigger();
         EXPECT_EQ(title, "Print preview");
         EXPECT_EQ(zoom, c.zoom);
+        EXPECT_EQ(maximised, c.maximised);
         EXPECT_EQ(pages, 1);
     }
     EXPECT_FALSE(QFile::exists(pdf));
