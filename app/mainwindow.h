@@ -24,6 +24,8 @@ class QToolBar;
 class TBox;
 class TFrame;
 class TGridView;
+class TPrintManager;
+class TPrinterService;
 class TSetup;
 
 // One command of the main window: its menu item and its twins (tool
@@ -118,6 +120,7 @@ public:
     // The matrix dialogs' host (commands_matrix.cpp); SetModified,
     // UpdateTitleAndCommands and the size of new frames above serve them too.
     QWidget *DialogParent() override { return this; }
+    void EditPrintSettings(QWidget *parent, TPrintSetting &settings) override;
     std::vector<TFrameModel *> OperandFrames() const override;
     bool TitleExists(const std::string &title) const override;
     TFrameModel *CreateEmptyFrame() override;
@@ -139,6 +142,10 @@ public:
     bool BackupExistingSaveFile() const override;
     bool Modified() const { return FModified; }
     const TActions &Actions() const { return m_actions; }
+    // The printer of the print commands: the system's, made when first asked
+    // for, unless one was given (tests give a PDF printer).
+    TPrinterService &PrinterService();
+    void SetPrinterService(std::shared_ptr<TPrinterService> printer);
 
 protected:
     bool event(QEvent *event) override;
@@ -220,6 +227,11 @@ private:
 
     // The advanced export of the active grid (commands_export.cpp).
     void MPopupTree_SaveIntoAdvancedClick();
+    // Print commands (commands_print.cpp).
+    void PreparePrintJob(TPrintManager &manager);
+    void RunPrintJob(TPrintManager &manager);
+    void PopupPrintModelClick();
+    void MPopupPrintActiveMatrixClick();
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();
@@ -245,4 +257,5 @@ private:
     int m_calcMode = -1;
     bool m_updating = false;
     bool m_shown = false;
+    std::shared_ptr<TPrinterService> m_printer;
 };

@@ -101,9 +101,10 @@ void TFMain::CreateActions()
     c.settings.menu = item("Settings..", "settings", &TFMain::MSettingsClick);
     twin(c.settings, "Program settings");
     c.printerSetup.menu = item("Printer setting..", "printer_setup", &TFMain::MPrinterSetupClick);
-    c.printModel.menu = item("..model", "print_model", nothing);
+    c.printModel.menu = item("..model", "print_model", &TFMain::PopupPrintModelClick);
     twin(c.printModel, "Print model");
-    c.printActiveMatrix.menu = item("..active matrix data", "print_matrix", nothing);
+    c.printActiveMatrix.menu =
+        item("..active matrix data", "print_matrix", &TFMain::MPopupPrintActiveMatrixClick);
     twin(c.printActiveMatrix, "Print active matrix data");
     c.exit.menu = item("Exit", "exit", &TFMain::MExitClick);
     twin(c.exit, "Exit");
@@ -223,7 +224,7 @@ void TFMain::CreateActions()
     c.computeStdDev.menu = item("..standard deviation", nullptr, [this] {
         ShowColumnStatistic(TColumnStatisticKind::StandardDeviation);
     });
-    c.popupTreePrint.menu = item("Print..", "print_grid", nothing);
+    c.popupTreePrint.menu = item("Print..", "print_grid", &TFMain::MPopupPrintActiveMatrixClick);
     c.popupTreeSaveIntoAdvanced.menu =
         item("Advanced export..", "advanced_export", &TFMain::MPopupTree_SaveIntoAdvancedClick);
 }

@@ -1,8 +1,8 @@
 #include "app/setupdialog/setupdialog.h"
 
 #include "app/dialogs/dialogplacement.h"
-#include "app/setupdialog/colorbox.h"
 #include "app/setupdialog/setupdialoghost.h"
+#include "platform/colorbox.h"
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
@@ -373,9 +373,7 @@ void TFSetup::reject()
 
 void TFSetup::BPrintSettingClick()
 {
-    if (!m_host.editPrintSettings)
-        return;
-    m_host.editPrintSettings(this, m_live->PrintSetting());
+    m_host.EditPrintSettings(this, m_live->PrintSetting());
 }
 
 void TFSetup::PopupDefault_RestoreClick()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 class QWidget;
 class TPrintSetting;
 
@@ -17,7 +15,6 @@ public:
     virtual QWidget *DialogParent() = 0;
 
     // Opens the print setup dialog modal over parent on the print settings;
-    // its OK writes straight into them, its Cancel leaves them alone. Empty
-    // while no print setup dialog is wired in.
-    std::function<void(QWidget *parent, TPrintSetting &settings)> editPrintSettings;
+    // its OK writes straight into them, its Cancel leaves them alone.
+    virtual void EditPrintSettings(QWidget *parent, TPrintSetting &settings) = 0;
 };

@@ -1,8 +1,8 @@
 // The settings dialog on the offscreen platform, on the live settings of a
 // temporary program folder and a host whose print setup is a test's callback.
-#include "app/setupdialog/colorbox.h"
 #include "app/setupdialog/setupdialog.h"
 #include "app/setupdialog/setupdialoghost.h"
+#include "platform/colorbox.h"
 #include "platform/dialogs.h"
 #include "scripteddialogs.h"
 
@@ -28,7 +28,14 @@ namespace {
 class FakeSetupHost : public TSetupDialogHost {
 public:
     QWidget *DialogParent() override { return &window; }
+    void EditPrintSettings(QWidget *parent, TPrintSetting &settings) override
+    {
+        if (editPrintSettings)
+            editPrintSettings(parent, settings);
+    }
     QWidget window;
+    // What the print setup "does"; empty: it is closed without a change.
+    std::function<void(QWidget *parent, TPrintSetting &settings)> editPrintSettings;
 };
 
 class SetupDialog : public ::testing::Test {
@@ -309,7 +316,7 @@ TEST_F(SetupDialog, CancelAndEscapePutEverythingBack)
     dialog->BOKClick();
     EXPECT_EQ(live.PrintSetting().FontHeight(), 3.0);
 
-    // Without a print setup wired in the button changes nothing.
+    // A print setup closed without a change changes nothing.
     host.editPrintSettings = nullptr;
     live.CopyTo(before);
     const auto unwired = Open();

@@ -1,4 +1,4 @@
-#include "app/setupdialog/colorbox.h"
+#include "platform/colorbox.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -31,7 +31,10 @@ void SelectColor(QComboBox &box, TColor color)
 {
     int index = box.findData(QVariant::fromValue(color));
     if (index < 0) {
-        box.addItem(Swatch(color), ToQColor(color).name(), QVariant::fromValue(color));
+        // White is the default background and no named colour; say so in words.
+        const QString name =
+            color == RGBColor(255, 255, 255) ? QStringLiteral("White") : ToQColor(color).name();
+        box.addItem(Swatch(color), name, QVariant::fromValue(color));
         index = box.count() - 1;
     }
     box.setCurrentIndex(index);

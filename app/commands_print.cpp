@@ -1,0 +1,135 @@
+// Print commands: the model's picture and the active matrix's data.
+#include "app/mainwindow.h"
+
+#include "core/generalhelpers.h"
+#include "desktop/framemodel.h"
+#include "desktop/gridutils.h"
+#include "desktop/views/box.h"
+#include "desktop/views/gridview.h"
+#include "platform/busycursor.h"
+#include "printing/printerservice.h"
+#include "printing/printmanager.h"
+#include "printing/views/printpreview.h"
+#include "printing/views/printsetup.h"
+#include "settings/setup.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QPicture>
+#include <QSvgRenderer>
+
+namespace {
+
+// The logo at the left end of printed footers, drawn large enough to stay
+// sharp at the printer's resolution.
+QImage PrintLogo()
+{
+    QSvgRenderer renderer(QStringLiteral(":/logos/logo_print.svg"));
+    QImage logo(256, 256, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    if (renderer.isValid()) {
+        QPainter painter(&logo);
+        renderer.render(&painter);
+    }
+    return logo;
+}
+
+} // namespace
+
+TPrinterService &TFMain::PrinterService()
+{
+    if (!m_printer)
+        m_printer = std::make_shared<TSystemPrinter>();
+    return *m_printer;
+}
+
+void TFMain::SetPrinterService(std::shared_ptr<TPrinterService> printer)
+{
+    m_printer = std::move(printer);
+}
+
+void TFMain::PreparePrintJob(TPrintManager &manager)
+{
+    FSetup->FillPrintCommon(manager.Common);
+    if (TPrintObject *object = manager.GetPrintObject())
+        FSetup->PrintSetting().CopyTo(object->Setting);
+}
+
+void TFMain::RunPrintJob(TPrintManager &manager)
+{
+    if (TPrintObject *object = manager.GetPrintObject())
+        object->Logo = PrintLogo();
+    const TPrintSetting &setting = FSetup->PrintSetting();
+    // Cancelling the print dialog abandons the job without a word.
+    if (setting.ShowPrinterDialogBeforePrint() && !manager.PrinterDialog(this))
+        return;
+    if (setting.PrintPreviewInit() != 0)
+        ShowPrintPreview(manager, this);
+    else
+        manager.Print();
+}
+
+void TFMain::PopupPrintModelClick()
+{
+    TPrintManager manager(PrintKindImage, PrinterService());
+    PreparePrintJob(manager);
+    manager.Prepare();
+    auto *object = static_cast<TPrintObjectImage *>(manager.GetPrintObject());
+    object->Setting.SetGraphHowManyCol(1);
+    object->Setting.SetGraphHowManyRow(1);
+    object->PictureCaption = "Matrix`s model";
+    const std::unique_ptr<QPicture> model = FBox->MakeMetafile();
+    object->Picture = model.get();
+    object->PictureScale = 0.8;
+    RunPrintJob(manager);
+}
+
+void TFMain::MPopupPrintActiveMatrixClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    TGridView *grid = ActiveGrid();
+    if (frame == nullptr || grid == nullptr || !frame->CommitGrid())
+        return;
+    const TGridCells &cells = frame->Cells();
+    // The visible columns in the order the grid shows them.
+    std::vector<int> columns;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < cells.ColCount(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (column >= 0 && column < cells.ColCount() && !grid->isColumnHidden(column))
+            columns.push_back(column);
+    }
+    if (cells.RowCount() == 0 || columns.empty())
+        return;
+    std::vector<std::string> lines;
+    {
+        TBusyCursor busy;
+        // Every column one blank wider than its longest text, caption included.
+        std::vector<int> widths;
+        for (int column : columns)
+            widths.push_back(ColumnTextWidth(cells, column) + 1);
+        std::string line;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            line += FitTextDefault(cells.Column(columns[i]).Caption, widths[i], 0);
+        lines.push_back(line);
+        for (int row = 0; row < cells.RowCount(); ++row) {
+            line.clear();
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                line += FitTextDefault(cells.Cell(row, columns[i]), widths[i], 0);
+            lines.push_back(line);
+        }
+    }
+    TPrintManager manager(PrintKindText, PrinterService());
+    PreparePrintJob(manager);
+    // The frame's title is the caption above its grid.
+    manager.Common.HeaderCaption =
+        frame->Title().empty() ? "Data" : "Data - [" + frame->Title() + "]";
+    manager.Prepare();
+    static_cast<TPrintObjectText *>(manager.GetPrintObject())->SetLines(std::move(lines));
+    RunPrintJob(manager);
+}
+
+void TFMain::EditPrintSettings(QWidget *parent, TPrintSetting &settings)
+{
+    ::EditPrintSettings(parent, settings, PrinterService().FontNames());
+}

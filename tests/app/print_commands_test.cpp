@@ -1,0 +1,157 @@
+// The two print commands from their menu items, on a PDF printer: what the
+// printed pages say, the print dialog before printing, the preview, and the
+// cases in which they stay silent.
+#include "app/mainwindow.h"
+#include "desktop/framemodel.h"
+#include "pdfprinter.h"
+#include "printing/views/printpreview.h"
+#include "scripteddialogs.h"
+#include "settings/setup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PrintCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto service = std::make_unique<ScriptedDialogs>();
+        dialogs = service.get();
+        SetDialogService(std::move(service));
+        window = std::make_unique<TFMain>(dir.path().toStdString() + "/");
+        printer = std::make_shared<PdfPrinter>(pdf, 300);
+        window->SetPrinterService(printer);
+        window->resize(1000, 700);
+        window->show();
+        QApplication::processEvents();
+        Setting().SetPrintPreviewInit(0);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EXPECT_TRUE(printer->dialogAnswers.empty()) << "print dialog answers left unused";
+        for (const std::string &text : dialogs->shown)
+            ADD_FAILURE() << "message box: " << text;
+        SetDialogService(nullptr);
+    }
+    TPrintSetting &Setting() { return window->Setup().PrintSetting(); }
+    // A frame "A" with the given rows of cell texts.
+    TFrameModel *Frame(const std::vector<std::vector<std::string>> &rows)
+    {
+        window->Actions().newMatrix.menu->trigger();
+        TFrameModel *frame = window->BoxModel().Frames().back().get();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                frame->SetCellText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+        return frame;
+    }
+
+    QTemporaryDir dir;
+    QString pdf = dir.filePath("printed.pdf");
+    ScriptedDialogs *dialogs = nullptr;
+    std::shared_ptr<PdfPrinter> printer;
+    std::unique_ptr<TFMain> window;
+};
+
+// The active matrix prints as padded columns under "Data - [A]", exactly the
+// grid's texts, without any dialog.
+TEST_F(PrintCommands, ActiveMatrixDataPrintsItsColumns)
+{
+    TFrameModel *frame = Frame({{"1", "-12.5", "3"}, {"0.5", "7", "100000"}, {"4", "5", "6"}});
+    ASSERT_EQ(frame->Title(), "A");
+    window->Actions().printActiveMatrix.menu->trigger();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QString text = PdfPageText(pdf, 1);
+    EXPECT_TRUE(text.contains("Data - [A]"));
+    const QStringList expected = {
+        "Column_1 Column_2 Column_3",
+        "1        -12.5    3",
+        "0.5      7        100000",
+        "4        5        6",
+    };
+    QStringList printed;
+    for (const QString &line : text.split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith("Column_") ||
+            QRegularExpression(R"(^[0-9])").match(trimmed).hasMatch())
+            printed << trimmed;
+    }
+    EXPECT_EQ(printed.mid(0, 4), expected);
+    EXPECT_EQ(printer->dialogsShown, 0);
+}
+
+// The model prints on one page with its caption; the print dialog asked for
+// before printing abandons the job silently when cancelled.
+TEST_F(PrintCommands, ModelPrintsAndTheDialogBeforeCanCancel)
+{
+    Frame({{"1", "2"}});
+    Setting().SetShowPrinterDialogBeforePrint(true);
+    printer->dialogAnswers = {false};
+    window->Actions().printModel.menu->trigger();
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    printer->dialogAnswers = {true};
+    window->Actions().printModel.menu->trigger();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_TRUE(PdfPageText(pdf, 1).contains("Matrix`s model"));
+    EXPECT_EQ(printer->dialogsShown, 2);
+}
+
+// With a preview setting the job opens in the preview at its zoom; the grid
+// popup's "Print.." is the same command.
+TEST_F(PrintCommands, PreviewOpensAtTheSettingsZoom)
+{
+    Frame({{"1", "2"}});
+    struct Case {
+        int init;
+        bool maximised;
+        QString zoom;
+    };
+    for (const Case &c : {Case{1, false, "100 %"}, Case{3, true, ""}}) {
+        Setting().SetPrintPreviewInit(c.init);
+        Setting().SetPrintPreviewMaximalize(c.maximised);
+        QString title, zoom;
+        bool maximised = !c.maximised;
+        int pages = 0;
+        QTimer::singleShot(0, [&] {
+            auto *preview = qobject_cast<TFPrintPreview *>(QApplication::activeModalWidget());
+            ASSERT_NE(preview, nullptr);
+            title = preview->windowTitle();
+            zoom = preview->CZoom->currentText();
+            maximised = preview->isMaximized();
+            pages = preview->PaintBox->isVisible() ? 1 : 0;
+            preview->close();
+        });
+        window->Actions().popupTreePrint.menu->trigger();
+        EXPECT_EQ(title, "Print preview");
+        EXPECT_EQ(zoom, c.zoom);
+        EXPECT_EQ(maximised, c.maximised);
+        EXPECT_EQ(pages, 1);
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Without an active frame, or with a grid that does not commit, nothing
+// happens.
+TEST_F(PrintCommands, SilentWithoutUsableActiveMatrix)
+{
+    window->Actions().printActiveMatrix.menu->trigger();
+    TFrameModel *frame = Frame({{"1", "x"}});
+    window->Actions().printActiveMatrix.menu->trigger();
+    dialogs->shown.clear();
+    dialogs->messages.clear();
+    EXPECT_FALSE(QFile::exists(pdf));
+    frame->SetCellText(0, 1, "2");
+    window->Actions().printActiveMatrix.menu->trigger();
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+} // namespace
