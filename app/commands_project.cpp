@@ -1,5 +1,6 @@
 // Program commands: projects, settings, printer, exit.
 #include "app/mainwindow.h"
+#include "printing/printerservice.h"
 
 #include "app/setupdialog/setupdialog.h"
 
@@ -103,4 +104,6 @@ void TFMain::MSettingsClick()
 }
 
 void TFMain::MPrinterSetupClick()
-{}
+{
+    PrinterService().PageSetupDialog(this);
+}

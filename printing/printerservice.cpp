@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -99,6 +100,12 @@ TSystemPrinter::~TSystemPrinter() = default;
 QPrinter &TSystemPrinter::Printer()
 {
     return *m_printer;
+}
+
+void TPrinterService::PageSetupDialog(QWidget *parent)
+{
+    QPageSetupDialog dialog(&Printer(), parent);
+    dialog.exec();
 }
 
 bool TSystemPrinter::PrintDialog(QWidget *parent)

@@ -17,6 +17,9 @@ public:
     virtual QPrinter &Printer() = 0;
     // The platform's print dialog on Printer(); false when the user cancelled it.
     virtual bool PrintDialog(QWidget *parent) = 0;
+    // The platform's page and printer setup dialog on Printer(): paper, margins,
+    // orientation. Its choices hold for the next print jobs of the session.
+    virtual void PageSetupDialog(QWidget *parent);
     // True when the printer is a PDF file because the platform knows no printer:
     // printing then asks for the file, unless the print dialog just chose one.
     virtual bool PrintsToPdfOnly() const = 0;

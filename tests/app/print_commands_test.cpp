@@ -154,4 +154,16 @@ TEST_F(PrintCommands, SilentWithoutUsableActiveMatrix)
     EXPECT_TRUE(QFile::exists(pdf));
 }
 
+// "Printer setting.." opens the page setup of the printer the jobs print on,
+// and what is chosen there holds for the next job.
+TEST_F(PrintCommands, PrinterSettingSetsUpThePrinterOfTheJobs)
+{
+    Frame({{"1", "2"}});
+    window->Actions().printerSetup.menu->trigger();
+    EXPECT_EQ(printer->pageSetupsShown, 1);
+    window->Actions().printActiveMatrix.menu->trigger();
+    const QString info = Poppler("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains("842 x 595")) << info.toStdString();
+}
+
 } // namespace

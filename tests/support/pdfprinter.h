@@ -44,6 +44,12 @@ public:
         return answer;
     }
     bool PrintsToPdfOnly() const override { return pdfOnly; }
+    // Stands for the user choosing landscape in the page setup dialog.
+    void PageSetupDialog(QWidget *) override
+    {
+        ++pageSetupsShown;
+        m_printer.setPageOrientation(QPageLayout::Landscape);
+    }
     bool HasFont(const std::string &name) const override
     {
         return missingFonts.count(name) == 0 && TPrinterService::HasFont(name);
@@ -51,6 +57,7 @@ public:
 
     std::deque<bool> dialogAnswers;
     int dialogsShown = 0;
+    int pageSetupsShown = 0;
     bool pdfOnly = false;
     std::set<std::string> missingFonts;
 
