@@ -24,6 +24,8 @@ class TBox;
 class TFrame;
 class TGridView;
 class TSetup;
+class TWebUpdate;
+class TWebUpdateHost;
 
 // One command of the main window: its menu item and its twins (tool
 // buttons and popup items), which always share the menu item's state.
@@ -137,6 +139,8 @@ public:
     bool BackupExistingSaveFile() const override;
     bool Modified() const { return FModified; }
     const TActions &Actions() const { return m_actions; }
+    // The web update (commands_update.cpp).
+    TWebUpdate &WebUpdate() const { return *m_webUpdate; }
 
 protected:
     bool event(QEvent *event) override;
@@ -240,4 +244,10 @@ private:
     int m_calcMode = -1;
     bool m_updating = false;
     bool m_shown = false;
+
+    // Web update (commands_update.cpp).
+    void CreateWebUpdate();
+    void Checknewversion1Click();
+    std::unique_ptr<TWebUpdateHost> m_webUpdateHost;
+    std::unique_ptr<TWebUpdate> m_webUpdate;
 };
