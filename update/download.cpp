@@ -12,7 +12,8 @@ int FindNewestVersion(TFtpConnection &connection)
     if (!entries)
         return -1;
     for (const TFtpEntry &entry : *entries) {
-        if (entry.name.empty() || entry.name[0] == '.')
+        // Only folders are versions: a file named like one holds nothing to fetch.
+        if (!entry.folder || entry.name.empty() || entry.name[0] == '.')
             continue;
         if (const auto number = VersionFolderNumber(entry.name); number && *number > newest)
             newest = *number;

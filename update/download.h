@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-// The highest version folder in the account's home folder, or -1. Entries
-// beginning with "." and names that are not plain decimal numbers are
-// skipped.
+// The highest version folder in the account's home folder, or -1. Files,
+// entries beginning with "." and names that are not plain decimal numbers
+// are skipped.
 int FindNewestVersion(TFtpConnection &connection);
 
 // Where a download stands, read by the window while the download writes it.

@@ -39,11 +39,11 @@ std::string UnsafePathReason(std::string_view path)
     }
     const std::string_view folder = path.substr(0, slash);
     const std::string_view name = path.substr(slash + 1);
-    if (const std::string reason = UnsafeNameReason(folder); !reason.empty())
-        return reason;
+    if (!UnsafeNameReason(folder).empty() || !UnsafeNameReason(name).empty())
+        return "unsafe name: " + PrintableName(path);
     if (!IsSubFolder(folder))
         return "unknown folder: " + PrintableName(folder);
-    return UnsafeNameReason(name);
+    return {};
 }
 
 } // namespace
