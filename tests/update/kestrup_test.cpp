@@ -107,10 +107,12 @@ protected:
         // The installed version: the program, its guide, and a file the
         // new version does not touch.
         WriteFile(app / "quorvel_calculator", "old program");
+        fs::permissions(app / "quorvel_calculator", fs::perms(0755));
         WriteFile(app / "help" / "user_guide.pdf", "old guide");
         WriteFile(app / "setup.xml", "settings");
         // The new version, staged: a new program, a new guide, a new example.
         WriteFile(app / "_update" / "quorvel_calculator", "new program");
+        fs::permissions(app / "_update" / "quorvel_calculator", fs::perms(0644));
         WriteFile(app / "_update" / "help" / "user_guide.pdf", "new guide");
         WriteFile(app / "_update" / "examples" / "a.qvl", "example");
     }
@@ -202,6 +204,8 @@ TEST_F(UpdateManager, CopiesTheStagedTreeWithBackupsAndRestarts)
     EXPECT_EQ(ui.looksForWindow.front(), "Quorvel Calculator");
     EXPECT_EQ(ui.looksForProgram.front(), (app / "quorvel_calculator").string());
     EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
+    // The program stays executable though the download wrote it plainly.
+    EXPECT_EQ(fs::status(app / "quorvel_calculator").permissions(), fs::perms(0755));
     EXPECT_EQ(ReadFile(app / "help" / "user_guide.pdf"), "new guide");
     EXPECT_EQ(ReadFile(app / "examples" / "a.qvl"), "example");
     EXPECT_EQ(ReadFile(app / "setup.xml"), "settings");

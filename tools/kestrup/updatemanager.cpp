@@ -147,9 +147,15 @@ void TUpdateManager::CopyOneFile(const fs::path &from, const fs::path &to)
     // Into a new file beside the target, renamed over it once whole: the
     // target is either the old file or the new one, never a part.
     const fs::path part = to.string() + ".kestrup-part";
+    // A file that is replaced keeps its permissions: the program stays
+    // executable although a download cannot say so. A new file takes those
+    // of its source.
+    std::error_code missing;
+    const fs::file_status kept = fs::status(to, missing);
+    const fs::perms perms = fs::exists(kept) ? kept.permissions() : fs::status(from).permissions();
     fs::copy_file(from, part, fs::copy_options::overwrite_existing);
     try {
-        fs::permissions(part, fs::status(from).permissions());
+        fs::permissions(part, perms);
         fs::rename(part, to);
     } catch (...) {
         std::error_code ignored;
