@@ -221,6 +221,19 @@ TEST_F(UpdateServer, AConnectionDroppedMidFileLeavesNothingStaged)
     EXPECT_TRUE(fs::is_empty(staging));
 }
 
+TEST_F(UpdateServer, ACancelledDownloadLeavesNothingStaged)
+{
+    PublishVersion53();
+    Connect();
+    WriteFile(staging / "left from before", "x");
+    TCancelToken token;
+    token.Cancel();
+    const TDownloadResult result =
+        DownloadVersion(*connection, 53, staging, publisher->Key(), progress, &token);
+    EXPECT_EQ(result.outcome, TDownloadOutcome::Cancelled);
+    EXPECT_TRUE(fs::is_empty(staging));
+}
+
 TEST_F(UpdateServer, AWrongPasswordOrNoServerGivesNoConnection)
 {
     Connect();
