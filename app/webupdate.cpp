@@ -200,7 +200,13 @@ void TWebUpdate::StartCheckFound(int version)
             return;
         }
         SetBusy(true);
-        OfferVersion(version); // at start nothing is said of the result
+        try {
+            OfferVersion(version); // at start nothing is said of the result
+        } catch (const std::exception &error) {
+            // The user asked for the download: a connection lost since the
+            // check is said, as from the menu command.
+            Dialogs().Error(error.what());
+        }
         SetBusy(false);
     }
     emit startCheckFinished();

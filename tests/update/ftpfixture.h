@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,8 @@ public:
         const std::string drop = std::to_string(dropAfter);
         m_pid = fork();
         if (m_pid == 0) {
+            // The server never outlives a test program that died.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             dup2(pipeEnds[1], STDOUT_FILENO);
             // The server's log of every command stays out of the test output.
             const int quiet = open("/dev/null", O_WRONLY);
