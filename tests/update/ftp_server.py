@@ -1,23 +1,25 @@
 """A real FTP server for the update tests, on 127.0.0.1 at a free port.
 
-Usage: ftp_server.py HOME USER PASSWORD [DROP_AFTER]
+Usage: ftp_server.py HOME USER PASSWORD [DROP_AFTER [RATE]]
 
 Prints the port on its first line once it listens. With DROP_AFTER, the
 server dies after sending that many bytes of a file, as a server whose
-connection drops in the middle of a download.
+connection drops in the middle of a download (0: never). With RATE, files
+are sent at that many bytes a second, as over a slow line.
 """
 import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib import handlers
 from pyftpdlib.servers import FTPServer
 
 
 def main():
     home, user, password = sys.argv[1:4]
-    drop_after = int(sys.argv[4]) if len(sys.argv) > 4 else None
+    drop_after = int(sys.argv[4]) if len(sys.argv) > 4 and int(sys.argv[4]) > 0 else None
+    rate = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 
     if drop_after is not None:
         class DroppingProducer(handlers.FileProducer):
@@ -36,6 +38,9 @@ def main():
     authorizer.add_user(user, password, home, perm="elr")
     handler = FTPHandler
     handler.authorizer = authorizer
+    if rate > 0:
+        ThrottledDTPHandler.write_limit = rate
+        handler.dtp_handler = ThrottledDTPHandler
     handler.passive_ports = None
     # A refused login answers at once: the tests wait for nothing.
     handler.auth_failed_timeout = 0

@@ -52,8 +52,8 @@ inline std::string ReadFile(const fs::path &path)
 class TFtpServer {
 public:
     // Serves home; with dropAfter > 0 the server dies after sending that
-    // many bytes of a file.
-    explicit TFtpServer(const fs::path &home, long dropAfter = 0)
+    // many bytes of a file; with rate > 0 it sends that many bytes a second.
+    explicit TFtpServer(const fs::path &home, long dropAfter = 0, long rate = 0)
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -61,6 +61,7 @@ public:
         const std::string script = std::string(QUORVEL_TEST_SOURCE_DIR) + "/ftp_server.py";
         const std::string homeText = home.string();
         const std::string drop = std::to_string(dropAfter);
+        const std::string speed = std::to_string(rate);
         m_pid = fork();
         if (m_pid == 0) {
             // The server never outlives a test program that died.
@@ -73,12 +74,8 @@ public:
             close(pipeEnds[0]);
             close(pipeEnds[1]);
             // The distribution's Python, where its pyftpdlib lives.
-            if (dropAfter > 0)
-                execl("/usr/bin/python3", "python3", script.c_str(), homeText.c_str(), TestUser,
-                      TestPassword, drop.c_str(), static_cast<char *>(nullptr));
-            else
-                execl("/usr/bin/python3", "python3", script.c_str(), homeText.c_str(), TestUser,
-                      TestPassword, static_cast<char *>(nullptr));
+            execl("/usr/bin/python3", "python3", script.c_str(), homeText.c_str(), TestUser,
+                  TestPassword, drop.c_str(), speed.c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);

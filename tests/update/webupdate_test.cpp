@@ -3,6 +3,7 @@
 // messages word for word, the download off the window's thread, and the
 // start of the update manager.
 
+#include "app/dialogs/gaugewindow.h"
 #include "app/mainwindow.h"
 #include "app/webupdate.h"
 #include "ftpfixture.h"
@@ -12,8 +13,12 @@
 #include "settings/setup.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -71,11 +76,11 @@ protected:
         fs::remove_all(root, ignored);
     }
 
-    void Serve(const std::vector<std::string> &folders)
+    void Serve(const std::vector<std::string> &folders, long rate = 0)
     {
         for (const std::string &folder : folders)
             fs::create_directories(home / folder);
-        server = std::make_unique<TFtpServer>(home);
+        server = std::make_unique<TFtpServer>(home, 0, rate);
         WriteUpdateConfig(program, server->Port(), publisher->KeyHex());
         update = std::make_unique<TWebUpdate>(host);
     }
@@ -210,6 +215,39 @@ TEST_F(WebUpdate, AnUnprovenVersionIsRefusedAndNothingStaysStaged)
                                        "quorvel_calculator); nothing was installed."});
     EXPECT_TRUE(fs::is_empty(program / "_update"));
     EXPECT_TRUE(launches.empty());
+}
+
+TEST_F(WebUpdate, CancelStopsTheDownloadAndEmptiesTheStagingFolder)
+{
+    WriteFile(home / "53" / "quorvel_calculator", std::string(200 * 1024, 'p'));
+    publisher->Sign(home / "53");
+    Serve({}, 40 * 1024);
+    dialogs->replies.push_back(TAnswer::Yes);
+    // The progress window shows the file and its bytes; Cancel ends the wait.
+    std::string shownCaption;
+    std::string shownText;
+    // Once the file's first bytes are shown.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *gauge = qobject_cast<TFGauge *>(widget);
+            if (gauge == nullptr || !gauge->isVisible() || gauge->LCaption().text().isEmpty())
+                continue;
+            shownCaption = gauge->windowTitle().toStdString();
+            shownText = gauge->LCaption().text().toStdString();
+            gauge->BCancel().click();
+            look.stop();
+        }
+    });
+    look.start(100);
+    EXPECT_EQ(update->CheckForUpdate(), 53);
+    EXPECT_EQ(shownCaption, "Web update..");
+    EXPECT_EQ(shownText.rfind("quorvel_calculator\n", 0), 0u) << shownText;
+    EXPECT_NE(shownText.find(" of 204800 bytes"), std::string::npos) << shownText;
+    EXPECT_TRUE(fs::is_empty(program / "_update"));
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_TRUE(launches.empty());
+    EXPECT_FALSE(update->Busy());
 }
 
 TEST_F(WebUpdate, AServerThatCannotBeReachedIsAnError)
