@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "app/webupdate.h"
+
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/numbers.h"
@@ -95,8 +97,9 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     FProjectFileName.clear();
     FModified = false;
     BuildRecentMenu();
-    // 10. The update check at start comes with the web update.
     UpdateTitleAndCommands();
+    // 10. The update check at start, when the settings ask for it.
+    CreateWebUpdate();
 }
 
 TFMain::~TFMain()

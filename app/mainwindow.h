@@ -27,6 +27,8 @@ class TGridView;
 class TPrintManager;
 class TPrinterService;
 class TSetup;
+class TWebUpdate;
+class TWebUpdateHost;
 
 // One command of the main window: its menu item and its twins (tool
 // buttons and popup items), which always share the menu item's state.
@@ -146,6 +148,8 @@ public:
     // for, unless one was given (tests give a PDF printer).
     TPrinterService &PrinterService();
     void SetPrinterService(std::shared_ptr<TPrinterService> printer);
+    // The web update (commands_update.cpp).
+    TWebUpdate &WebUpdate() const { return *m_webUpdate; }
 
 protected:
     bool event(QEvent *event) override;
@@ -258,4 +262,10 @@ private:
     bool m_updating = false;
     bool m_shown = false;
     std::shared_ptr<TPrinterService> m_printer;
+
+    // Web update (commands_update.cpp).
+    void CreateWebUpdate();
+    void Checknewversion1Click();
+    std::unique_ptr<TWebUpdateHost> m_webUpdateHost;
+    std::unique_ptr<TWebUpdate> m_webUpdate;
 };

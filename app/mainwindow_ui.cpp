@@ -78,7 +78,6 @@ void TFMain::CreateActions()
         command.twins.push_back(action);
         return action;
     };
-    auto nothing = [] {}; // commands that come with their own work later
 
     TActions &c = m_actions;
     c.newMatrix.menu = item("New matrix..", "new_matrix", &TFMain::MNewMatrixClick);
@@ -209,7 +208,8 @@ void TFMain::CreateActions()
     c.userGuide.menu = item("User guide..", "user_guide", &TFMain::MUserGuideClick);
     c.email.menu = item("Send email..", "send_email", &TFMain::MEmailClick);
     c.gotoHomePage.menu = item("Go to home page..", "home_page", &TFMain::MGotoHomePageClick);
-    c.checkNewVersion.menu = item("Check new version..", "check_new_version", nothing);
+    c.checkNewVersion.menu =
+        item("Check new version..", "check_new_version", &TFMain::Checknewversion1Click);
     c.about.menu = item("About..", "about", &TFMain::MAboutClick);
 
     c.popupTreeCopyAll.menu = item("Copy all", "copy_all", &TFMain::MPopupTree_CopyAllClick);

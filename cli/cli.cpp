@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "cli/publish.h"
+
 #include "core/matrix.h"
 #include "core/messages.h"
 #include "core/numbers.h"
@@ -29,7 +31,11 @@ constexpr const char *UsageText =
     "A matrix is a file of cell texts, TAB between cells, one row per line; \"-\" reads\n"
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
-    "number of decimals shown for reals.\n";
+    "number of decimals shown for reals.\n"
+    "Publishing updates:\n"
+    "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
+    "                               the public key printed\n"
+    "  sign-update FOLDER --key KEYFILE  the signed manifest of a version folder\n";
 
 // Input files larger than this are refused before they are read.
 constexpr std::streamoff MaxInputBytes = 64 * 1024 * 1024;
@@ -348,6 +354,10 @@ int RunCli(const std::vector<std::string> &args, std::istream &in, std::ostream 
                 SetMessageSink(previous);
                 return 0;
             }
+        }
+        if (const auto published = RunPublisherCommand(args, out, err)) {
+            SetMessageSink(previous);
+            return *published;
         }
         const Options options = ParseOptions(args);
         DecimalNumberCount = options.decimals;

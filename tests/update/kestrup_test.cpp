@@ -1,0 +1,310 @@
+// The update manager's work on a program folder in a temporary folder: its
+// arguments, the wait for the calculator, the copy with backups, the
+// rollback of a failed copy and the restart.
+
+#include "tools/kestrup/updatemanager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path &path, const std::string &text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Records what the manager shows and starts; the calculator's window stays
+// open for as many looks as the test says.
+class RecordingUi : public TUpdateManagerUi {
+public:
+    bool WindowOpen(const std::string &title) override
+    {
+        looksForWindow.push_back(title);
+        if (windowOpenLooks > 0) {
+            --windowOpenLooks;
+            return true;
+        }
+        return false;
+    }
+    bool ProgramRunning(const std::string &file) override
+    {
+        looksForProgram.push_back(file);
+        return false;
+    }
+    bool AskRetry(const std::string &text) override
+    {
+        asked.push_back(text);
+        const bool retry = retries.empty() ? false : retries.front();
+        if (!retries.empty())
+            retries.pop_front();
+        return retry;
+    }
+    void ShowError(const std::string &text) override { errors.push_back(text); }
+    void StartProgress(int count) override { progressCount = count; }
+    void FileCopied(int position, const std::string &name) override
+    {
+        positions.push_back(position);
+        copied.push_back(name);
+    }
+    bool StartProgram(const std::string &file) override
+    {
+        started.push_back(file);
+        return true;
+    }
+    void Pause(int) override {}
+
+    int windowOpenLooks = 0;
+    std::deque<bool> retries;
+    std::vector<std::string> looksForWindow, looksForProgram, asked, errors, copied, started;
+    std::vector<int> positions;
+    int progressCount = 0;
+};
+
+// The third file copied into the program folder fails, as on a full disk:
+// two files of the new version are in place by then.
+class FailingManager : public TUpdateManager {
+public:
+    using TUpdateManager::TUpdateManager;
+
+protected:
+    void CopyOneFile(const fs::path &from, const fs::path &to) override
+    {
+        if (from.string().find("_update") != std::string::npos && ++m_copies == 3)
+            throw fs::filesystem_error("no space left", from, to,
+                                       std::make_error_code(std::errc::no_space_on_device));
+        TUpdateManager::CopyOneFile(from, to);
+    }
+
+private:
+    int m_copies = 0;
+};
+
+class UpdateManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvel-kestrup-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        app = fs::path(pattern) / "App";
+        // The installed version: the program, its guide, and a file the
+        // new version does not touch.
+        WriteFile(app / "quorvel_calculator", "old program");
+        fs::permissions(app / "quorvel_calculator", fs::perms(0755));
+        WriteFile(app / "help" / "user_guide.pdf", "old guide");
+        WriteFile(app / "setup.xml", "settings");
+        // The new version, staged: a new program, a new guide, a new example.
+        WriteFile(app / "_update" / "quorvel_calculator", "new program");
+        fs::permissions(app / "_update" / "quorvel_calculator", fs::perms(0644));
+        WriteFile(app / "_update" / "help" / "user_guide.pdf", "new guide");
+        WriteFile(app / "_update" / "examples" / "a.qvl", "example");
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(app.parent_path(), ignored);
+    }
+
+    std::vector<std::string> Arguments(bool withTitle = true) const
+    {
+        std::vector<std::string> arguments{(app / "_update").string() + "/", "quorvel_calculator"};
+        if (withTitle)
+            arguments.push_back("Quorvel Calculator");
+        return arguments;
+    }
+
+    // Every file below the folder with its text, for comparisons.
+    std::map<std::string, std::string> Tree(const fs::path &folder) const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto &entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), folder).string()] = ReadFile(entry.path());
+        return files;
+    }
+
+    fs::path app;
+    RecordingUi ui;
+};
+
+TEST(UpdateManagerArguments, SplitsAndReadsAsTheCalculatorWritesThem)
+{
+    EXPECT_EQ(
+        SplitCommandLine(R"("C:\App\_update\" "quorvel_calculator.exe" "Quorvel Calculator")"),
+        (std::vector<std::string>{R"(C:\App\_update\)", "quorvel_calculator.exe",
+                                  "Quorvel Calculator"}));
+    EXPECT_EQ(SplitCommandLine(R"(  a"b c"d   e "" )"),
+              (std::vector<std::string>{"ab cd", "e", ""}));
+
+    struct Case {
+        std::vector<std::string> arguments;
+        bool read;
+        std::string source, program, title;
+    };
+    const Case cases[] = {
+        {{"/App/_update/", "quorvel_calculator", "Quorvel Calculator"},
+         true,
+         "/App/_update/",
+         "quorvel_calculator",
+         "Quorvel Calculator"},
+        // The separator is added; letter case is kept.
+        {{"/App/_Update", "Quorvel_Calculator"}, true, "/App/_Update/", "Quorvel_Calculator", ""},
+        // The title only with exactly three arguments.
+        {{"/App/_update/", "quorvel_calculator", "Title", "more"},
+         true,
+         "/App/_update/",
+         "quorvel_calculator",
+         ""},
+        {{"\"/App/_update/\"", "\"quorvel_calculator\""},
+         true,
+         "/App/_update/",
+         "quorvel_calculator",
+         ""},
+        {{"/App/_update/"}, false, "", "", ""},
+        {{}, false, "", "", ""},
+    };
+    for (const Case &c : cases) {
+        const auto read = ReadArguments(c.arguments);
+        ASSERT_EQ(read.has_value(), c.read) << c.arguments.size();
+        if (!read)
+            continue;
+        EXPECT_EQ(read->sourceDir, c.source);
+        EXPECT_EQ(read->programName, c.program);
+        EXPECT_EQ(read->windowTitle, c.title);
+    }
+}
+
+TEST_F(UpdateManager, CopiesTheStagedTreeWithBackupsAndRestarts)
+{
+    fs::create_directories(app / "_backup");
+    TUpdateManager manager(ui);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    ASSERT_TRUE(manager.HandOver());
+
+    EXPECT_EQ(manager.TargetDir(), app.string() + "/");
+    EXPECT_EQ(manager.BackupDir(), (app / "_backup").string() + "/");
+    EXPECT_EQ(ui.looksForWindow.front(), "Quorvel Calculator");
+    EXPECT_EQ(ui.looksForProgram.front(), (app / "quorvel_calculator").string());
+    EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
+    // The program stays executable though the download wrote it plainly.
+    EXPECT_EQ(fs::status(app / "quorvel_calculator").permissions(), fs::perms(0755));
+    EXPECT_EQ(ReadFile(app / "help" / "user_guide.pdf"), "new guide");
+    EXPECT_EQ(ReadFile(app / "examples" / "a.qvl"), "example");
+    EXPECT_EQ(ReadFile(app / "setup.xml"), "settings");
+    // The replaced files at the same relative paths; no backup of a new one.
+    EXPECT_EQ(Tree(app / "_backup"),
+              (std::map<std::string, std::string>{{"quorvel_calculator", "old program"},
+                                                  {"help/user_guide.pdf", "old guide"}}));
+    // The staging folder stays as it was.
+    EXPECT_EQ(Tree(app / "_update").size(), 3u);
+    EXPECT_EQ(ui.progressCount, 3);
+    EXPECT_EQ(ui.positions, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(ui.started, (std::vector<std::string>{(app / "quorvel_calculator").string()}));
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(UpdateManager, WithoutABackupFolderLeavesNoBackupBehind)
+{
+    TUpdateManager manager(ui);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start({(app / "_update").string(), "quorvel_calculator"}));
+    ASSERT_TRUE(manager.HandOver());
+    EXPECT_EQ(manager.BackupDir(), "");
+    EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
+    EXPECT_EQ(Tree(app).size(), 3u + 3u + 1u); // staged, installed, setup.xml
+    for (const auto &entry : fs::directory_iterator(app))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+    EXPECT_TRUE(ui.looksForWindow.empty()); // no title given
+}
+
+TEST_F(UpdateManager, AFailedCopyPutsThePreviousVersionBack)
+{
+    for (const bool withBackupFolder : {true, false}) {
+        std::error_code ignored;
+        fs::remove_all(app / "_backup", ignored);
+        if (withBackupFolder)
+            fs::create_directories(app / "_backup");
+        const auto before = Tree(app);
+        RecordingUi failing;
+        FailingManager manager(failing);
+        manager.SetGracePeriod(0);
+        ASSERT_TRUE(manager.Start(Arguments()));
+        EXPECT_FALSE(manager.HandOver());
+
+        auto after = Tree(app);
+        // Backups taken on the way stay in _backup/, as after any run.
+        std::erase_if(after, [](const auto &file) { return file.first.rfind("_backup", 0) == 0; });
+        EXPECT_EQ(after, before) << withBackupFolder;
+        EXPECT_FALSE(fs::exists(app / "examples")) << withBackupFolder;
+        for (const auto &entry : fs::directory_iterator(app))
+            EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+        ASSERT_EQ(failing.errors.size(), 1u);
+        EXPECT_EQ(failing.errors[0].rfind("Local update error: \n\n", 0), 0u) << failing.errors[0];
+        EXPECT_NE(failing.errors[0].find("no space left"), std::string::npos);
+        EXPECT_NE(failing.errors[0].find("The previous version was kept."), std::string::npos);
+        // The calculator comes back as it was.
+        EXPECT_EQ(failing.started.size(), 1u);
+    }
+}
+
+TEST_F(UpdateManager, WaitsForTheCalculatorAndStopsOnCancel)
+{
+    TUpdateManager manager(ui);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    ui.windowOpenLooks = 5;
+    ui.retries = {true, false};
+    EXPECT_FALSE(manager.HandOver());
+    EXPECT_EQ(ui.asked, (std::vector<std::string>(
+                            2, "Window \"Quorvel Calculator\" is opened. Please, close this "
+                               "window (application) at first.")));
+    EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "old program");
+    EXPECT_TRUE(ui.started.empty());
+
+    // Retry once the window has gone: the update goes on.
+    RecordingUi patient;
+    TUpdateManager second(patient);
+    second.SetGracePeriod(0);
+    ASSERT_TRUE(second.Start(Arguments()));
+    patient.windowOpenLooks = 1;
+    patient.retries = {true};
+    EXPECT_TRUE(second.HandOver());
+    EXPECT_EQ(patient.asked.size(), 1u);
+    EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
+}
+
+TEST_F(UpdateManager, EndsSilentlyWithNothingToDo)
+{
+    TUpdateManager manager(ui);
+    EXPECT_FALSE(manager.Start({(app / "_update").string()}));
+    EXPECT_FALSE(manager.Start({(app / "_missing").string(), "quorvel_calculator"}));
+
+    fs::remove_all(app / "_update");
+    fs::create_directories(app / "_update" / "doc");
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    EXPECT_FALSE(manager.HandOver());
+    EXPECT_TRUE(ui.started.empty());
+    EXPECT_TRUE(ui.errors.empty());
+    EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "old program");
+}
+
+} // namespace

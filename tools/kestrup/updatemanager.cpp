@@ -1,0 +1,235 @@
+#include "tools/kestrup/updatemanager.h"
+
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> SplitCommandLine(std::string_view text)
+{
+    std::vector<std::string> arguments;
+    std::string current;
+    bool quoted = false;
+    bool any = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any)
+                arguments.push_back(current);
+            current.clear();
+            any = false;
+        } else {
+            current += c;
+            any = true;
+        }
+    }
+    if (any)
+        arguments.push_back(current);
+    return arguments;
+}
+
+std::optional<TUpdateArguments> ReadArguments(const std::vector<std::string> &arguments)
+{
+    if (arguments.size() < 2)
+        return std::nullopt;
+    const auto unquoted = [](std::string text) {
+        std::erase(text, '"');
+        return text;
+    };
+    TUpdateArguments read;
+    read.sourceDir = unquoted(arguments[0]);
+    if (read.sourceDir.empty() || read.sourceDir.back() != '/')
+        read.sourceDir += '/';
+    read.programName = unquoted(arguments[1]);
+    if (arguments.size() == 3)
+        read.windowTitle = unquoted(arguments[2]);
+    return read;
+}
+
+bool TUpdateManager::Start(const std::vector<std::string> &arguments)
+{
+    const auto read = ReadArguments(arguments);
+    if (!read)
+        return false;
+    FSourceDir = read->sourceDir;
+    FProgramName = read->programName;
+    FWindowTitle = read->windowTitle;
+    std::error_code error;
+    return fs::is_directory(FSourceDir, error);
+}
+
+bool TUpdateManager::CalculatorRunning() const
+{
+    if (!FWindowTitle.empty() && m_ui.WindowOpen(FWindowTitle))
+        return true;
+    return !FProgramName.empty() && m_ui.ProgramRunning(FTargetDir + FProgramName);
+}
+
+bool TUpdateManager::WaitForCalculator()
+{
+    // The calculator ends right after it started us; give it time to save
+    // its settings and go before asking the user.
+    for (int waited = 0; waited < m_graceMilliseconds && CalculatorRunning(); waited += 250)
+        m_ui.Pause(250);
+    while (CalculatorRunning()) {
+        const std::string name = FWindowTitle.empty() ? FProgramName : FWindowTitle;
+        if (!m_ui.AskRetry("Window \"" + name +
+                           "\" is opened. Please, close this window (application) at first."))
+            return false;
+    }
+    return true;
+}
+
+bool TUpdateManager::HandOver()
+{
+    // The program folder is the staging folder's parent.
+    std::error_code error;
+    fs::path source(FSourceDir);
+    const fs::path target = source.parent_path().parent_path();
+    if (target.empty() || !fs::is_directory(target, error))
+        return false;
+    FTargetDir = target.string() + "/";
+    if (!WaitForCalculator())
+        return false;
+    FBackupDir = fs::is_directory(FTargetDir + "_backup", error) ? FTargetDir + "_backup/" : "";
+
+    FFileCount = 0;
+    if (!CopyTree(FSourceDir, FTargetDir, false, FBackupDir) || FFileCount == 0)
+        return false;
+    m_ui.StartProgress(FFileCount);
+
+    m_position = 1;
+    m_changes.clear();
+    m_createdFolders.clear();
+    m_failure.clear();
+    m_ownBackup.clear();
+    if (FBackupDir.empty()) {
+        m_ownBackup = fs::path(FTargetDir) / (".kestrup-rollback-" + std::to_string(getpid()));
+        fs::remove_all(m_ownBackup, error);
+    }
+    const fs::path backup = FBackupDir.empty() ? m_ownBackup : fs::path(FBackupDir);
+    const bool copied = CopyTree(FSourceDir, FTargetDir, true, backup);
+    std::vector<std::string> notRestored;
+    if (!copied)
+        notRestored = RollBack();
+    if (!m_ownBackup.empty() && notRestored.empty())
+        fs::remove_all(m_ownBackup, error);
+    if (!copied) {
+        std::string text = "Local update error: \n\n" + m_failure + "\n\n";
+        if (notRestored.empty()) {
+            text += "The previous version was kept.";
+        } else {
+            text += "These files of the previous version could not be put back:";
+            for (const std::string &file : notRestored)
+                text += "\n" + file;
+            if (!m_ownBackup.empty())
+                text += "\nTheir copies are in " + m_ownBackup.string() + ".";
+        }
+        m_ui.ShowError(text);
+    }
+    // The calculator starts again: the new version, or the one that was kept.
+    RestartProgram();
+    return copied;
+}
+
+void TUpdateManager::RestartProgram()
+{
+    std::error_code error;
+    if (!FProgramName.empty() && fs::is_regular_file(FTargetDir + FProgramName, error))
+        m_ui.StartProgram(FTargetDir + FProgramName);
+}
+
+void TUpdateManager::CopyOneFile(const fs::path &from, const fs::path &to)
+{
+    // Into a new file beside the target, renamed over it once whole: the
+    // target is either the old file or the new one, never a part.
+    const fs::path part = to.string() + ".kestrup-part";
+    // A file that is replaced keeps its permissions: the program stays
+    // executable although a download cannot say so. A new file takes those
+    // of its source.
+    std::error_code missing;
+    const fs::file_status kept = fs::status(to, missing);
+    const fs::perms perms = fs::exists(kept) ? kept.permissions() : fs::status(from).permissions();
+    fs::copy_file(from, part, fs::copy_options::overwrite_existing);
+    try {
+        fs::permissions(part, perms);
+        fs::rename(part, to);
+    } catch (...) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        throw;
+    }
+}
+
+bool TUpdateManager::CopyTree(const fs::path &source, const fs::path &target, bool copy,
+                              const fs::path &backup)
+{
+    try {
+        for (const fs::directory_entry &entry : fs::directory_iterator(source)) {
+            const std::string name = entry.path().filename().string();
+            if (name.empty() || name[0] == '.')
+                continue;
+            if (entry.is_directory()) {
+                if (!CopyTree(entry.path(), target / name, copy,
+                              backup.empty() ? fs::path() : backup / name))
+                    return false;
+                continue;
+            }
+            if (!copy) {
+                ++FFileCount;
+                continue;
+            }
+            const fs::path to = target / name;
+            if (!fs::exists(target)) {
+                // Remembered from the outermost folder in, for the rollback.
+                std::vector<fs::path> missing;
+                for (fs::path folder = target; !fs::exists(folder); folder = folder.parent_path())
+                    missing.insert(missing.begin(), folder);
+                fs::create_directories(target);
+                m_createdFolders.insert(m_createdFolders.end(), missing.begin(), missing.end());
+            }
+            TChange change{to, {}};
+            if (fs::exists(to)) {
+                fs::create_directories(backup);
+                change.backup = backup / name;
+                CopyOneFile(to, change.backup);
+            }
+            CopyOneFile(entry.path(), to);
+            m_changes.push_back(change);
+            m_ui.FileCopied(++m_position, name);
+        }
+    } catch (const fs::filesystem_error &error) {
+        m_failure = error.what();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TUpdateManager::RollBack()
+{
+    std::vector<std::string> notRestored;
+    for (auto change = m_changes.rbegin(); change != m_changes.rend(); ++change) {
+        std::error_code error;
+        if (change->backup.empty()) {
+            fs::remove(change->target, error);
+        } else {
+            try {
+                TUpdateManager::CopyOneFile(change->backup, change->target);
+            } catch (const fs::filesystem_error &) {
+                error = std::make_error_code(std::errc::io_error);
+            }
+        }
+        if (error)
+            notRestored.push_back(change->target.string());
+    }
+    for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder) {
+        std::error_code ignored;
+        fs::remove(*folder, ignored); // only when empty
+    }
+    m_changes.clear();
+    m_createdFolders.clear();
+    return notRestored;
+}
