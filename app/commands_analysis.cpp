@@ -54,15 +54,25 @@ void TFMain::RunAnalysis(TAnalysisOperation operation)
         return; // cancelled or failed
     }
     // The frames of one result share one step.
+    // The first frame goes where a result goes; the next ones around the
+    // source, so that no relation crosses another result: the second under
+    // the source, the third under the first.
     const int step = m_boxModel.NextStep();
-    TPlaceHint hint;
+    std::vector<TFrameModel *> placed;
     for (const TAnalysisFrame &part : result->frames) {
+        TPlaceHint hint;
+        if (placed.size() == 1) {
+            hint.First = source;
+            hint.Second = placed[0];
+        } else if (placed.size() >= 2) {
+            hint.First = placed[placed.size() - 2];
+            hint.Second = placed.back();
+        }
         TFrameModel *frame = PutResult(part.result, hint);
         if (!part.captions.empty() && part.result.matrix)
             frame->SetColumnCaptions(part.captions);
         m_boxModel.AddRelation(source, frame, step)->Title = part.label;
-        hint.First = frame;
-        hint.Align = true;
+        placed.push_back(frame);
     }
     SetModified(true);
     RefreshDesktop();
