@@ -8,6 +8,9 @@
 #include <flint/fmpz_poly.h>
 #include <flint/fmpz_poly_factor.h>
 #include <flint/fmpz_vec.h>
+#include <flint/nmod_mat.h>
+#include <flint/nmod_poly.h>
+#include <flint/ulong_extras.h>
 
 #include <algorithm>
 #include <cmath>
@@ -309,12 +312,57 @@ std::string OperationText(const TRowOperation &op, TCalcMode mode, bool latex)
     return std::string();
 }
 
-// Charpoly of an integer matrix, coefficients from the constant on.
+struct ModMatrix {
+    ModMatrix(long rows, long cols, mp_limb_t p) { nmod_mat_init(m, rows, cols, p); }
+    ~ModMatrix() { nmod_mat_clear(m); }
+    ModMatrix(const ModMatrix &) = delete;
+    ModMatrix &operator=(const ModMatrix &) = delete;
+    nmod_mat_t m;
+};
+
+struct ModPoly {
+    explicit ModPoly(mp_limb_t p) { nmod_poly_init(v, p); }
+    ~ModPoly() { nmod_poly_clear(v); }
+    ModPoly(const ModPoly &) = delete;
+    ModPoly &operator=(const ModPoly &) = delete;
+    nmod_poly_t v;
+};
+
+// The characteristic polynomial of a square integer matrix, one prime at a
+// time (the cancel token is asked between them) and put together by the
+// Chinese remainder theorem. Its coefficient of λ^(n-k) is a sum of C(n,k)
+// principal minors of order k, each below B^k by Hadamard with B the largest
+// column norm: all are below (1 + B)^n.
 void IntegerCharpoly(IntPoly &poly, const fmpz_mat_t z)
 {
-    ThrowIfCancelled();
-    fmpz_mat_charpoly(poly.p, z);
-    ThrowIfCancelled();
+    const long n = z->r;
+    double largestNormBits = 0.0;
+    for (long c = 0; c < n; ++c) {
+        long bits = 0;
+        for (long r = 0; r < n; ++r)
+            bits = std::max(bits, static_cast<long>(fmpz_bits(fmpz_mat_entry(z, r, c))));
+        largestNormBits =
+            std::max(largestNormBits, static_cast<double>(bits) + 0.5 * std::log2(double(n)));
+    }
+    const double boundBits = static_cast<double>(n) * (largestNormBits + 1.0) + 2.0;
+    Int modulus;
+    fmpz_one(modulus.v);
+    mp_limb_t prime = UWORD(1) << 61;
+    bool first = true;
+    while (first || static_cast<double>(fmpz_bits(modulus.v)) < boundBits) {
+        ThrowIfCancelled();
+        prime = n_nextprime(prime, 0);
+        ModMatrix reduced(n, n, prime);
+        fmpz_mat_get_nmod_mat(reduced.m, z);
+        ModPoly residue(prime);
+        nmod_mat_charpoly(residue.v, reduced.m);
+        if (first)
+            fmpz_poly_set_nmod_poly(poly.p, residue.v);
+        else
+            fmpz_poly_CRT_ui(poly.p, poly.p, modulus.v, residue.v, 1);
+        fmpz_mul_ui(modulus.v, modulus.v, prime);
+        first = false;
+    }
 }
 
 // A = Z / d with one common denominator d.

@@ -4,12 +4,17 @@
 // (singular and rank-deficient ones among them) and on fixed small cases.
 #include "operations/analysis.h"
 
+#include "core/cancel.h"
+
 #include "tests/core/core_test_support.h"
 
+#include <chrono>
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -430,6 +435,45 @@ TEST_F(Analysis, StepsReadAsRowOperationsInTextAndLatex)
     const TEchelonForm halved = ReducedEchelonForm(real, true);
     ASSERT_EQ(halved.steps.size(), 1U);
     EXPECT_EQ(RowOperationText(halved.steps[0], cmReal), "R1 := 0.5000·R1");
+}
+
+TEST_F(Analysis, LongWorkStopsWhenCancelled)
+{
+    std::mt19937 random(3);
+    const TMatrix exact = RandomMatrix(random, 30, 30, true, false);
+    TMatrix real(exact);
+    real.TrySetMode(cmReal);
+    std::vector<std::pair<std::string, std::function<void()>>> operations;
+    for (const TMatrix *m : {&exact, static_cast<const TMatrix *>(&real)}) {
+        const std::string mode = m == &exact ? "exact " : "real ";
+        operations.push_back({mode + "echelon form", [m] { ReducedEchelonForm(*m, true); }});
+        operations.push_back({mode + "power", [m] { MatrixPower(*m, 5); }});
+        operations.push_back({mode + "polynomial", [m] { CharacteristicPolynomial(*m); }});
+        operations.push_back({mode + "eigenvalues", [m] { Eigenvalues(*m); }});
+        operations.push_back({mode + "null space", [m] { NullSpaceBasis(*m); }});
+        operations.push_back({mode + "LU", [m] { LUDecomposition(*m); }});
+    }
+    TCancelToken token;
+    TCancelScope scope(token);
+    token.Cancel();
+    for (const auto &[name, operation] : operations)
+        EXPECT_THROW(operation(), TCancelled) << name;
+
+    // A power that would run for minutes stops when the token is set.
+    TCancelToken running;
+    bool stopped = false;
+    std::thread worker([&] {
+        TCancelScope workerScope(running);
+        try {
+            MatrixPower(exact, 999);
+        } catch (const TCancelled &) {
+            stopped = true;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    running.Cancel();
+    worker.join();
+    EXPECT_TRUE(stopped);
 }
 
 } // namespace
