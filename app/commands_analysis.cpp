@@ -77,7 +77,9 @@ void TFMain::RunAnalysis(TAnalysisOperation operation)
     SetModified(true);
     RefreshDesktop();
     if (withSteps) {
-        auto *steps = new TFSteps(this, source->Matrix(), std::move(result->steps));
+        const TOperationResult &form = result->frames.front().result;
+        auto *steps = new TFSteps(this, source->Matrix(), form.matrix ? *form.matrix : TMatrix(),
+                                  std::move(result->steps));
         steps->show();
     }
 }

@@ -367,7 +367,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
             throw Refusal{*refusal};
         const TAnalysisResult result = Compute(it->second, *matrix, exponent, options.steps);
         if (options.steps) {
-            out << StepsText(*matrix, result.steps);
+            WriteStepsText(out, *matrix, result.steps);
             return 0;
         }
         // The frames one after the other, an empty line between them; the

@@ -592,12 +592,14 @@ void TRowReplay::Apply(const TRowOperation &op)
         case TRowOperation::Swap:
             m.row(t).swap(m.row(s));
             break;
+        // From the pivot column on, as the elimination did: the entries
+        // before it are zeros and stay as they are.
         case TRowOperation::Scale:
-            m.row(t) *= op.factor.RealValue;
+            m.row(t).tail(m.cols() - col) *= op.factor.RealValue;
             m(t, col) = 1.0;
             break;
         case TRowOperation::Subtract:
-            m.row(t) -= op.factor.RealValue * m.row(s);
+            m.row(t).tail(m.cols() - col) -= op.factor.RealValue * m.row(s).tail(m.cols() - col);
             m(t, col) = 0.0;
             break;
         }

@@ -188,15 +188,22 @@ std::string MatrixText(const TMatrix &matrix)
     return text;
 }
 
-std::string StepsText(const TMatrix &start, const std::vector<TRowOperation> &steps)
+void WriteStepsText(std::ostream &out, const TMatrix &start,
+                    const std::vector<TRowOperation> &steps)
 {
-    std::string text;
     TRowReplay replay(start);
     for (const TRowOperation &step : steps) {
         replay.Apply(step);
-        text += RowOperationText(step, start.Mode()) + "\n" + MatrixText(replay.Current()) + "\n";
+        out << RowOperationText(step, start.Mode()) << '\n' << MatrixText(replay.Current()) << '\n';
     }
-    return text + MatrixText(replay.Current());
+    out << MatrixText(replay.Current());
+}
+
+std::string StepsText(const TMatrix &start, const std::vector<TRowOperation> &steps)
+{
+    std::ostringstream text;
+    WriteStepsText(text, start, steps);
+    return text.str();
 }
 
 std::string StepsLatex(const TMatrix &start, const std::vector<TRowOperation> &steps)

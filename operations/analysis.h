@@ -3,6 +3,7 @@
 #include "core/analysis.h"
 #include "operations/operations.h"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ std::string RelationLabel(TAnalysisOperation operation, int power = 0);
 // the matrix after it, then the form itself, blocks separated by an empty
 // line, matrices as TAB-separated rows of their cells' texts.
 std::string StepsText(const TMatrix &start, const std::vector<TRowOperation> &steps);
+// The same text written as it is made, block by block.
+void WriteStepsText(std::ostream &out, const TMatrix &start,
+                    const std::vector<TRowOperation> &steps);
 // The same as LaTeX: one displayed line per block, matrices as pmatrix.
 std::string StepsLatex(const TMatrix &start, const std::vector<TRowOperation> &steps);
 // A matrix as the command-line tool prints it: TAB between cells, a line

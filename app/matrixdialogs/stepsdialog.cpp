@@ -16,14 +16,17 @@
 
 struct TFSteps::Data {
     TMatrix start;
+    TMatrix form;
     std::vector<TRowOperation> steps;
     // The matrix after `shown` steps; going back starts again.
     std::unique_ptr<TRowReplay> replay;
     int shown = 0;
 };
 
-TFSteps::TFSteps(QWidget *parent, const TMatrix &start, std::vector<TRowOperation> steps)
-    : QDialog(parent), m_data(std::make_unique<Data>(Data{start, std::move(steps), nullptr, 0})),
+TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
+                 std::vector<TRowOperation> steps)
+    : QDialog(parent),
+      m_data(std::make_unique<Data>(Data{start, form, std::move(steps), nullptr, 0})),
       m_list(new QListWidget(this)), m_grid(new QTableWidget(this)),
       m_copyText(new QPushButton("Copy as text", this)),
       m_copyLatex(new QPushButton("Copy as LaTeX", this)), m_close(new QPushButton("Close", this))
@@ -72,13 +75,14 @@ void TFSteps::ShowStep(int step)
 {
     Data &d = *m_data;
     step = std::clamp(step, 0, static_cast<int>(d.steps.size()));
-    if (!d.replay || step < d.shown) {
+    const bool last = step == static_cast<int>(d.steps.size());
+    if (!last && (!d.replay || step < d.shown)) {
         d.replay = std::make_unique<TRowReplay>(d.start);
         d.shown = 0;
     }
-    for (; d.shown < step; ++d.shown)
+    for (; !last && d.shown < step; ++d.shown)
         d.replay->Apply(d.steps[static_cast<std::size_t>(d.shown)]);
-    const TMatrix matrix = d.replay->Current();
+    const TMatrix matrix = last ? d.form : d.replay->Current();
     m_grid->clear();
     m_grid->setRowCount(matrix.RowCount());
     m_grid->setColumnCount(matrix.ColCount());

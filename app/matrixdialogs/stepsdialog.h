@@ -18,7 +18,9 @@ struct TRowOperation;
 class TFSteps : public QDialog {
     Q_OBJECT
 public:
-    TFSteps(QWidget *parent, const TMatrix &start, std::vector<TRowOperation> steps);
+    // form: where the steps lead, shown first without replaying them.
+    TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
+            std::vector<TRowOperation> steps);
     ~TFSteps() override;
 
     // Shows the matrix after step (0: the start).
