@@ -469,6 +469,7 @@ TEST_F(Analysis, LongWorkStopsWhenCancelled)
         } catch (const TCancelled &) {
             stopped = true;
         }
+        ReleaseThreadCaches();
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     running.Cancel();
