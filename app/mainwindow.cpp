@@ -264,6 +264,11 @@ void TFMain::UpdateTitleAndCommands()
     c.matrixDeterminant.SetEnabled(operable && square);
     c.fillWithIdentity.SetEnabled(operable && square);
     c.fillWith.SetEnabled(operable);
+    for (const TCommand *command : {&c.echelonForm, &c.nullSpace})
+        command->SetEnabled(operable);
+    for (const TCommand *command :
+         {&c.trace, &c.power, &c.characteristicPolynomial, &c.eigenvalues, &c.luDecomposition})
+        command->SetEnabled(operable && square);
     for (const TCommand *command : {&c.matrixAddition, &c.matrixSubtraction,
                                     &c.matrixMultiplication, &c.matrixLinearEquations})
         command->SetEnabled(n >= 2);

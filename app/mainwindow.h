@@ -8,6 +8,7 @@
 #include "desktop/desktophost.h"
 #include "desktop/gridutils.h"
 #include "desktop/projectfile.h"
+#include "operations/analysis.h"
 #include "operations/operations.h"
 
 #include <QMainWindow>
@@ -60,6 +61,9 @@ struct TActions {
     TCommand matrixTransposition, matrixInversion, matrixOpposition, matrixRank, matrixDeterminant;
     TCommand matrixScalarAddition, matrixScalarSubtraction, matrixScalarMultiplication;
     TCommand matrixAddition, matrixSubtraction, matrixMultiplication, matrixLinearEquations;
+    // Analysis
+    TCommand echelonForm, trace, power, characteristicPolynomial, eigenvalues, nullSpace,
+        luDecomposition;
     // Desktop
     TCommand closeMatrix, closeAllMatrices, saveModelAsBitmap, saveModelAsMetadata, refresh;
     // Help
@@ -220,6 +224,10 @@ private:
     void MCloseMatrixClick();
     void MCloseAllMatricesClick();
     void MRefreshClick();
+
+    // Analysis commands (commands_analysis.cpp): the result frames linked
+    // to the active frame, the steps window of the echelon form.
+    void RunAnalysis(TAnalysisOperation operation);
 
     // Output commands (commands_output.cpp).
     void SaveModelPicture(bool vector);

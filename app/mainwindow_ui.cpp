@@ -193,6 +193,25 @@ void TFMain::CreateActions()
     });
     twin(c.matrixLinearEquations, "Solving of linear equations");
 
+    c.echelonForm.menu = item("Row echelon form (reduced), with steps..", "echelon_form",
+                              [this] { RunAnalysis(TAnalysisOperation::EchelonForm); });
+    twin(c.echelonForm, "Reduced row echelon form, with steps");
+    c.trace.menu = item("Trace", "trace", [this] { RunAnalysis(TAnalysisOperation::Trace); });
+    twin(c.trace, "Trace of matrix");
+    c.power.menu =
+        item("Power Aⁿ..", "matrix_power", [this] { RunAnalysis(TAnalysisOperation::Power); });
+    twin(c.power, "Power of matrix");
+    c.characteristicPolynomial.menu =
+        item("Characteristic polynomial", "characteristic_polynomial",
+             [this] { RunAnalysis(TAnalysisOperation::CharacteristicPolynomial); });
+    twin(c.characteristicPolynomial, "Characteristic polynomial");
+    c.eigenvalues.menu =
+        item("Eigenvalues", nullptr, [this] { RunAnalysis(TAnalysisOperation::Eigenvalues); });
+    c.nullSpace.menu =
+        item("Null space basis", nullptr, [this] { RunAnalysis(TAnalysisOperation::NullSpace); });
+    c.luDecomposition.menu = item("LU decomposition", nullptr,
+                                  [this] { RunAnalysis(TAnalysisOperation::LUDecomposition); });
+
     c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);
     twin(c.closeMatrix, "Close current matrix");
     c.closeAllMatrices.menu =
@@ -297,6 +316,15 @@ void TFMain::CreateMenus()
         {c.matrixAddition.menu, c.matrixSubtraction.menu, c.matrixMultiplication.menu});
     math->addSeparator();
     math->addAction(c.matrixLinearEquations.menu);
+
+    QMenu *analysis = menuBar()->addMenu("Analysis");
+    analysis->addAction(c.echelonForm.menu);
+    analysis->addSeparator();
+    analysis->addActions({c.trace.menu, c.power.menu});
+    analysis->addSeparator();
+    analysis->addActions({c.characteristicPolynomial.menu, c.eigenvalues.menu});
+    analysis->addSeparator();
+    analysis->addActions({c.nullSpace.menu, c.luDecomposition.menu});
 
     QMenu *desktop = menuBar()->addMenu("Desktop");
     desktop->addActions({c.closeMatrix.menu, c.closeAllMatrices.menu});
@@ -437,6 +465,9 @@ void TFMain::CreateToolBars()
     auto *fillFace = qobject_cast<QToolButton *>(m_toolBar2->widgetForAction(fillButton));
     fillFace->setPopupMode(QToolButton::MenuButtonPopup);
     connect(fillFace, &QToolButton::clicked, c.fillWithRandomInt.menu, &QAction::trigger);
+    m_toolBar2->addSeparator();
+    m_toolBar2->addActions({twinOf(c.echelonForm), twinOf(c.trace), twinOf(c.power),
+                            twinOf(c.characteristicPolynomial)});
 }
 
 void TFMain::CreateStatusBar()

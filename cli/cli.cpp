@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "desktop/gridcommit.h"
+#include "operations/analysis.h"
 #include "operations/operations.h"
 
 #include <algorithm>
@@ -28,6 +29,10 @@ constexpr const char *UsageText =
     "  convert M --to real|fraction the calculation-mode switch of the main window\n"
     "  det M | rank M | inv M       determinant, rank, inverse\n"
     "  solve A B                    the linear system A x = B (B one column)\n"
+    "  rref M [--steps]             reduced row echelon form, with every row operation\n"
+    "  trace M | charpoly M | eig M trace, characteristic polynomial, eigenvalues\n"
+    "  pow M N                      the power M^N, N a whole number from -99 to 999\n"
+    "  null M | lu M                null space basis, LU decomposition (P, L, U)\n"
     "A matrix is a file of cell texts, TAB between cells, one row per line; \"-\" reads\n"
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
@@ -51,6 +56,7 @@ struct Options {
     TCalcMode mode = cmReal;
     std::optional<TCalcMode> to;
     int decimals = 4;
+    bool steps = false;
     std::vector<std::string> positional;
 };
 
@@ -76,6 +82,10 @@ Options ParseOptions(const std::vector<std::string> &args)
                 value = arg.substr(eq + 1);
                 arg = arg.substr(0, eq);
                 hasValue = true;
+            }
+            if (arg == "--steps" && !hasValue) {
+                options.steps = true;
+                continue;
             }
             if (arg != "--mode" && arg != "--decimals" && arg != "--to")
                 throw UsageError{"unknown option '" + arg + "'"};
@@ -239,6 +249,16 @@ double ParseScalar(const std::string &text)
     return value;
 }
 
+int ParsePower(const std::string &text)
+{
+    std::istringstream stream(text);
+    int value = 0;
+    if (!(stream >> value) || !stream.eof() || value < MinPower || value > MaxPower)
+        throw UsageError{"the power " + Quoted(text) + " is not a whole number from " +
+                         std::to_string(MinPower) + " to " + std::to_string(MaxPower)};
+    return value;
+}
+
 void Expect(const Options &options, std::size_t count)
 {
     if (options.positional.size() != count + 1)
@@ -268,6 +288,8 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         return 0;
     };
 
+    if (options.steps && command != "rref")
+        throw UsageError{"--steps goes with 'rref' only"};
     if (command == "show") {
         Expect(options, 1);
         Print(*one(1), out);
@@ -332,6 +354,46 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         if (auto refusal = CheckOperands(it->second, *first, *second))
             throw Refusal{refusal->text};
         return present(Compute(it->second, *first, *second));
+    }
+    const std::map<std::string, TAnalysisOperation> analysis = {
+        {"rref", TAnalysisOperation::EchelonForm},
+        {"trace", TAnalysisOperation::Trace},
+        {"pow", TAnalysisOperation::Power},
+        {"charpoly", TAnalysisOperation::CharacteristicPolynomial},
+        {"eig", TAnalysisOperation::Eigenvalues},
+        {"null", TAnalysisOperation::NullSpace},
+        {"lu", TAnalysisOperation::LUDecomposition},
+    };
+    if (auto it = analysis.find(command); it != analysis.end()) {
+        const bool power = it->second == TAnalysisOperation::Power;
+        Expect(options, power ? 2 : 1);
+        const int exponent = power ? ParsePower(options.positional[2]) : 0;
+        auto matrix = one(1);
+        if (auto refusal = CheckOperand(it->second, *matrix))
+            throw Refusal{*refusal};
+        const TAnalysisResult result = Compute(it->second, *matrix, exponent, options.steps);
+        if (options.steps) {
+            WriteStepsText(out, *matrix, result.steps);
+            return 0;
+        }
+        // The frames one after the other, an empty line between them; the
+        // message of a trivial null space is an answer, every other message
+        // a refusal.
+        for (std::size_t i = 0; i < result.frames.size(); ++i) {
+            const TOperationResult &frame = result.frames[i].result;
+            if (!frame.matrix && frame.message != TrivialNullSpaceMessage)
+                throw Refusal{frame.message};
+        }
+        for (std::size_t i = 0; i < result.frames.size(); ++i) {
+            const TOperationResult &frame = result.frames[i].result;
+            if (i > 0)
+                out << '\n';
+            if (frame.matrix)
+                Print(*frame.matrix, out);
+            else
+                out << frame.message << '\n';
+        }
+        return 0;
     }
     throw UsageError{"unknown command '" + command + "'"};
 }

@@ -243,6 +243,15 @@ void TFrameModel::SetColumnAlignment(TTextAlignment alignment)
         emit structureChanged();
 }
 
+void TFrameModel::SetColumnCaptions(const std::vector<std::string> &captions)
+{
+    const std::size_t count =
+        std::min(captions.size(), static_cast<std::size_t>(m_cells.ColCount()));
+    for (std::size_t c = 0; c < count; ++c)
+        m_cells.Column(static_cast<int>(c)).Caption = captions[c];
+    emit structureChanged();
+}
+
 void TFrameModel::SetCellText(int row, int col, std::string text)
 {
     if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())

@@ -97,6 +97,8 @@ public:
     void MoveColumn(int from, int to);
     // Every column's cells and header take this alignment (a changed setting).
     void SetColumnAlignment(TTextAlignment alignment);
+    // Names over the columns from the first on (a result's "Re", "Im").
+    void SetColumnCaptions(const std::vector<std::string> &captions);
 
     // A cell edited by the user or pasted; nothing is validated here.
     void SetCellText(int row, int col, std::string text);

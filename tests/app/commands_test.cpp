@@ -146,6 +146,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
          "Determinant of matrix | Scalar addition.., Scalar subtraction.., Scalar "
          "multiplication.. | Matrix addition.., Matrix subtraction.., Matrix multiplication.. | "
          "Solving linear equations.."},
+        {"Analysis", "Row echelon form (reduced), with steps.. | Trace, Power Aⁿ.. | "
+                     "Characteristic polynomial, Eigenvalues | Null space basis, LU decomposition"},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
                     "model as metadata.. | Refresh"},
         {"Help", "User guide.. | Send email.. | Go to home page.., Check new version.. | About.."},
@@ -172,7 +174,9 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
               "<mode box> | Matrix transposition | Matrix inversion | Matrix opposition | Rank of "
               "matrix, Compute determinant of matrix | Matrix plus constant, Matrix minus "
               "constant, Matrix multiply constant | Two matrix addition, Two matrix subtraction, "
-              "Two matrix multiplication  | Solving of linear equations | Fill matrix by data");
+              "Two matrix multiplication  | Solving of linear equations | Fill matrix by data | "
+              "Reduced row echelon form, with steps, Trace of matrix, Power of matrix, "
+              "Characteristic polynomial");
 
     const struct {
         const char *button;
@@ -379,6 +383,21 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
          {"Solving of linear equations"},
          "",
          When::Frames2},
+        {&TActions::echelonForm,
+         "Row echelon form (reduced), with steps..",
+         {"Reduced row echelon form, with steps"},
+         "",
+         When::Operable},
+        {&TActions::trace, "Trace", {"Trace of matrix"}, "", When::OperableSquare},
+        {&TActions::power, "Power Aⁿ..", {"Power of matrix"}, "", When::OperableSquare},
+        {&TActions::characteristicPolynomial,
+         "Characteristic polynomial",
+         {"Characteristic polynomial"},
+         "",
+         When::OperableSquare},
+        {&TActions::eigenvalues, "Eigenvalues", {}, "", When::OperableSquare},
+        {&TActions::nullSpace, "Null space basis", {}, "", When::Operable},
+        {&TActions::luDecomposition, "LU decomposition", {}, "", When::OperableSquare},
         {&TActions::closeMatrix,
          "Close (delete) matrix",
          {"Close current matrix"},

@@ -94,8 +94,8 @@ TEST_F(MainWindow, MenusInTheirOrder)
     QStringList titles;
     for (QAction *menu : window->menuBar()->actions())
         titles << menu->text();
-    EXPECT_EQ(titles, QStringList({"Program", "Edit", "Data-matrix", "Math-operations", "Desktop",
-                                   "Help"}));
+    EXPECT_EQ(titles, QStringList({"Program", "Edit", "Data-matrix", "Math-operations", "Analysis",
+                                   "Desktop", "Help"}));
     EXPECT_EQ(window->windowTitle(), "Quorvel Calculator");
     EXPECT_EQ(window->Actions().saveProject.menu->text(), "Save ");
     EXPECT_EQ(window->Actions().saveProject.menu->shortcut(), QKeySequence("Ctrl+S"));

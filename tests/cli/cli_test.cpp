@@ -159,6 +159,66 @@ TEST_F(CliTest, DeterminantRankInverseAndSystems)
     }
 }
 
+TEST_F(CliTest, AnalysisCommandsPrintTheirFrames)
+{
+    const std::string a = File("2\t1\n1\t2\n");
+    const std::string singular = File("1\t2\n2\t4\n");
+    const std::string fraction[] = {"--mode", "fraction"};
+    struct Case {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{fraction[0], fraction[1], "rref", File("2\t4\n1\t3\n")}, "1\t0\n0\t1\n"},
+        // Each step's line and the matrix after it, then the reduced form.
+        {{fraction[0], fraction[1], "rref", File("0\t2\n1\t1\n"), "--steps"},
+         "swap R1, R2\n1\t1\n0\t2\n\nR2 := 1/2·R2\n1\t1\n0\t1\n\nR1 := R1 − R2\n1\t0\n0\t1\n"
+         "\n1\t0\n0\t1\n"},
+        {{"rref", "--steps", File("1\t0\n")}, "1.0000\t0.0000\n"},
+        {{fraction[0], fraction[1], "trace", File("1/2\t9\n9\t1/3\n")}, "5/6\n"},
+        {{"trace", a}, "4.0000\n"},
+        {{fraction[0], fraction[1], "pow", a, "3"}, "14\t13\n13\t14\n"},
+        {{fraction[0], fraction[1], "pow", a, "-1"}, "2/3\t-1/3\n-1/3\t2/3\n"},
+        {{"pow", a, "0"}, "1.0000\t0.0000\n0.0000\t1.0000\n"},
+        {{fraction[0], fraction[1], "charpoly", a}, "1\t-4/1\t3\n"},
+        {{fraction[0], fraction[1], "eig", a}, "1\t0\n3\t0\n"},
+        {{"eig", File("0\t-1\n1\t0\n")}, "0.0000\t-1.0000\n0.0000\t1.0000\n"},
+        {{fraction[0], fraction[1], "null", singular}, "-2/1\n1\n"},
+        {{fraction[0], fraction[1], "null", a}, "The null space is {0}.\n"},
+        {{fraction[0], fraction[1], "lu", File("1\t1\n2\t0\n")},
+         "0\t1\n1\t0\n\n1\t0\n1/2\t1\n\n2\t0\n0\t1\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, c.expected) << c.args[c.args.size() > 3 ? 2 : 0];
+    }
+
+    struct Refused {
+        std::vector<std::string> args;
+        int status;
+        std::string message;
+    } refusals[] = {
+        {{"pow", singular, "-2"}, 1, "Matrix is singular - the inverse does not exist.\n"},
+        {{"lu", File("1\t2\n")}, 1, "The LU decomposition needs a square matrix.\n"},
+        {{"eig", File("1\t2\n")}, 1, "The eigenvalues need a square matrix.\n"},
+        {{"pow", a, "1000"},
+         2,
+         "quorvel_cli: the power '1000' is not a whole number from -99 to "
+         "999\n"},
+        {{"pow", a, "1.5"},
+         2,
+         "quorvel_cli: the power '1.5' is not a whole number from -99 to "
+         "999\n"},
+        {{"trace", a, "--steps"}, 2, "quorvel_cli: --steps goes with 'rref' only\n"},
+    };
+    for (const Refused &c : refusals) {
+        const Outcome o = Run(c.args);
+        EXPECT_EQ(o.status, c.status) << c.message;
+        EXPECT_EQ(o.out, "");
+        EXPECT_TRUE(o.err.starts_with(c.message)) << o.err;
+    }
+}
+
 TEST_F(CliTest, FractionsGrowWithoutLimit)
 {
     // (10^20 - 1) * (10^20 + 1/3) = 10^40 - (2 * 10^20 + 1) / 3

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+class TMatrix;
+struct TRowOperation;
+
+// "Steps of the reduced row echelon form": the row operations in order,
+// with the matrix after the selected one (the first line is the matrix they
+// start from), and buttons that copy every step as text or as LaTeX.
+// Belongs to the window that opens it and closes itself away.
+class TFSteps : public QDialog {
+    Q_OBJECT
+public:
+    // form: where the steps lead, shown first without replaying them.
+    TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
+            std::vector<TRowOperation> steps);
+    ~TFSteps() override;
+
+    // Shows the matrix after step (0: the start).
+    void ShowStep(int step);
+    void CopyAsText();
+    void CopyAsLatex();
+
+    QListWidget &LSteps() const { return *m_list; }
+    QTableWidget &GMatrix() const { return *m_grid; }
+    QPushButton &BCopyText() const { return *m_copyText; }
+    QPushButton &BCopyLatex() const { return *m_copyLatex; }
+    QPushButton &Button2() const { return *m_close; }
+
+    // Steps whose matrices together hold more cells than this are not
+    // copied: the text would not fit a clipboard.
+    static constexpr long long MaxCopiedCells = 4'000'000;
+
+private:
+    bool FitsClipboard() const;
+
+    // The start, the steps and the matrix after the step shown.
+    struct Data;
+    std::unique_ptr<Data> m_data;
+    QListWidget *m_list;
+    QTableWidget *m_grid;
+    QPushButton *m_copyText;
+    QPushButton *m_copyLatex;
+    QPushButton *m_close;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+// The analysis of one matrix: reduced row echelon form with its row
+// operations, trace, powers, characteristic polynomial, eigenvalues, null
+// space and LU decomposition. A matrix in fraction mode is computed exactly
+// (no floating point touches an exact result, except the decimals of
+// eigenvalues that are not rational); one in real mode in doubles. Results
+// take the source's mode. Long work asks the current cancel token between
+// its steps. Every function expects a matrix without empty cells; those that
+// say so a square one.
+
+#include "matrix.h"
+
+#include <memory>
+#include <vector>
+
+// One row operation of an elimination; rows and the pivot column from 1.
+struct TRowOperation {
+    enum Kind { Swap, Scale, Subtract };
+    Kind kind = Swap;
+    int target = 0;
+    // The other row of a swap, the row subtracted by Subtract.
+    int source = 0;
+    // The column the operation makes 1 (Scale) or 0 (Subtract) in the
+    // target: a replay in real mode writes that value as it is, as the
+    // elimination did.
+    int column = 0;
+    // Scale: target := factor * target; Subtract: target := target -
+    // factor * source. In the matrix's mode.
+    TRealFractionItem factor;
+};
+
+// "swap R1, R3", "R1 := 1/2·R1", "R2 := R2 − 3·R1" (a negative factor adds:
+// "R2 := R2 + 3·R1"; a factor of one is not written).
+std::string RowOperationText(const TRowOperation &operation, TCalcMode mode);
+// The same in LaTeX ("R_2 \to R_2 - 3R_1").
+std::string RowOperationLatex(const TRowOperation &operation, TCalcMode mode);
+
+// The matrix after each row operation, one after the other, from the
+// matrix the operations started on.
+class TRowReplay {
+public:
+    explicit TRowReplay(const TMatrix &start);
+    ~TRowReplay();
+    TRowReplay(const TRowReplay &) = delete;
+    TRowReplay &operator=(const TRowReplay &) = delete;
+
+    void Apply(const TRowOperation &operation);
+    TMatrix Current() const;
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};
+
+struct TEchelonForm {
+    TMatrix form;
+    // Filled only when asked for: the operations that take the matrix to
+    // its form, in order.
+    std::vector<TRowOperation> steps;
+};
+
+// Gauss-Jordan elimination column by column: the pivot row is moved up,
+// scaled to 1 and subtracted from every other row. Exact pivots are the
+// first non-zero entry; real ones the largest, an entry counting as zero
+// when it is within (larger dimension) x epsilon of the matrix's largest.
+TEchelonForm ReducedEchelonForm(const TMatrix &a, bool withSteps);
+
+// 1 x 1.
+TMatrix MatrixTrace(const TMatrix &a);
+// A^n by repeated squaring; A^0 = I, a negative power is a power of the
+// inverse. None when n < 0 and A is singular.
+std::unique_ptr<TMatrix> MatrixPower(const TMatrix &a, int n);
+// det(λI − A), 1 x (n+1), the highest power first (its coefficient 1).
+TMatrix CharacteristicPolynomial(const TMatrix &a);
+// n x 2, real and imaginary parts, each value as often as it is a root,
+// ordered by real part, then imaginary part. In fraction mode the rational
+// eigenvalues are exact (the rational roots of the exact characteristic
+// polynomial); when there are others the result is in real mode, the
+// rational ones rounded from their exact values.
+TMatrix Eigenvalues(const TMatrix &a);
+// n x k, the columns a basis of {x : A x = 0}: one column per free column of
+// the reduced echelon form, 1 there and 0 at the other free columns. k may
+// be 0.
+TMatrix NullSpaceBasis(const TMatrix &a);
+
+struct TLUDecomposition {
+    TMatrix p, l, u;
+};
+// P A = L U with P a permutation, L unit lower triangular and U upper
+// triangular; the pivot of each column is its largest entry in magnitude
+// (partial pivoting). A column without a pivot leaves its diagonal of U 0.
+TLUDecomposition LUDecomposition(const TMatrix &a);

@@ -1,0 +1,211 @@
+// The analysis commands from their menu items: result frames linked to the
+// active frame with their labels and one step, column captions, the power
+// dialog and the steps window with its copies.
+#include "app/mainwindow.h"
+#include "app/matrixdialogs/powerdialog.h"
+#include "app/matrixdialogs/stepsdialog.h"
+#include "desktop/gridcells.h"
+#include "scripteddialogs.h"
+#include "settings/setup.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class AnalysisCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto service = std::make_unique<ScriptedDialogs>();
+        dialogs = service.get();
+        SetDialogService(std::move(service));
+        window = std::make_unique<TFMain>(dir.path().toStdString() + "/");
+        window->resize(1100, 800);
+        window->show();
+        window->ApplyCalcMode(1);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        for (const std::string &text : dialogs->shown)
+            ADD_FAILURE() << "message box: " << text;
+        SetDialogService(nullptr);
+    }
+    // A new active frame holding the cells.
+    TFrameModel *Frame(const Rows &rows)
+    {
+        window->Setup().SetInitRowsCount(static_cast<int>(rows.size()));
+        window->Setup().SetInitColsCount(static_cast<int>(rows[0].size()));
+        window->Actions().newMatrix.menu->trigger();
+        TFrameModel *frame = window->BoxModel().Frames().back().get();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                frame->SetCellText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+        return frame;
+    }
+    // The frames the command added: their cells (or message), captions and
+    // relation labels "Step n - label".
+    struct Added {
+        std::vector<Rows> cells;
+        std::vector<std::vector<std::string>> captions;
+        std::vector<std::string> labels;
+    };
+    Added Run(const TCommand &command, TFrameModel *source)
+    {
+        TBoxModel &box = window->BoxModel();
+        box.SetActiveFrame(source);
+        const std::size_t frames = box.Frames().size();
+        const std::size_t relations = box.Relations().size();
+        command.menu->trigger();
+        Added added;
+        for (std::size_t i = frames; i < box.Frames().size(); ++i) {
+            const TFrameModel &frame = *box.Frames()[i];
+            Rows cells;
+            std::vector<std::string> captions;
+            if (frame.HasMessage())
+                cells.push_back({frame.Message()});
+            for (int r = 0; !frame.HasMessage() && r < frame.Cells().RowCount(); ++r) {
+                cells.emplace_back();
+                for (int c = 0; c < frame.Cells().ColCount(); ++c)
+                    cells.back().push_back(frame.Cells().Cell(r, c));
+            }
+            for (int c = 0; !frame.HasMessage() && c < frame.Cells().ColCount(); ++c)
+                captions.push_back(frame.Cells().Column(c).Caption);
+            added.cells.push_back(cells);
+            added.captions.push_back(captions);
+        }
+        for (std::size_t i = relations; i < box.Relations().size(); ++i) {
+            const TRelation &relation = *box.Relations()[i];
+            EXPECT_EQ(relation.Source, source);
+            added.labels.push_back(relation.DisplayLabel());
+        }
+        return added;
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs *dialogs = nullptr;
+    std::unique_ptr<TFMain> window;
+};
+
+template <typename Dialog, typename Answer> void WhenShown(Answer answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "the expected dialog did not open";
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)
+{
+    const TActions &c = window->Actions();
+    TFrameModel *a = Frame({{"2", "1", "0"}, {"1", "2", "0"}, {"0", "0", "3"}});
+    const std::vector<std::string> none = {"Column_1", "Column_2", "Column_3"};
+    const struct {
+        const TCommand &command;
+        std::vector<Rows> cells;
+        std::vector<std::vector<std::string>> captions;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {c.trace, {{{"7"}}}, {{"Column_1"}}, {"Step 1 - Trace"}},
+        {c.characteristicPolynomial,
+         {{{"1", "-7/1", "15", "-9/1"}}},
+         {{"λ^3", "λ^2", "λ^1", "λ^0"}},
+         {"Step 2 - Characteristic polynomial"}},
+        {c.eigenvalues,
+         {{{"1", "0"}, {"3", "0"}, {"3", "0"}}},
+         {{"Re", "Im"}},
+         {"Step 3 - Eigenvalues"}},
+        {c.nullSpace, {{{"The null space is {0}."}}}, {{}}, {"Step 4 - Null space"}},
+        {c.luDecomposition,
+         {{{"1", "0", "0"}, {"0", "1", "0"}, {"0", "0", "1"}},
+          {{"1", "0", "0"}, {"1/2", "1", "0"}, {"0", "0", "1"}},
+          {{"2", "1", "0"}, {"0", "1 1/2", "0"}, {"0", "0", "3"}}},
+         {none, none, none},
+         {"Step 5 - LU: P", "Step 5 - LU: L", "Step 5 - LU: U"}},
+    };
+    for (const auto &expected : cases) {
+        const Added added = Run(expected.command, a);
+        EXPECT_EQ(added.cells, expected.cells) << expected.labels[0];
+        EXPECT_EQ(added.captions, expected.captions) << expected.labels[0];
+        EXPECT_EQ(added.labels, expected.labels);
+    }
+
+    // The power dialog gives the exponent; a negative power of a singular
+    // matrix is the message frame of the inverse.
+    WhenShown<TFPower>([](TFPower &dialog) {
+        EXPECT_EQ(dialog.SEPower().value(), 2);
+        EXPECT_EQ(dialog.SEPower().minimum(), -99);
+        EXPECT_EQ(dialog.SEPower().maximum(), 999);
+        dialog.SEPower().setValue(-1);
+        dialog.Button1Click();
+    });
+    TFrameModel *singular = Frame({{"1", "2"}, {"2", "4"}});
+    EXPECT_EQ(Run(c.power, singular).cells,
+              (std::vector<Rows>{{{"Matrix is singular - the inverse does not exist."}}}));
+    WhenShown<TFPower>([](TFPower &dialog) {
+        dialog.SEPower().setValue(3);
+        dialog.Button1Click();
+    });
+    const Added cube = Run(c.power, singular);
+    EXPECT_EQ(cube.cells, (std::vector<Rows>{{{"25", "50"}, {"50", "100"}}}));
+    EXPECT_EQ(cube.labels, (std::vector<std::string>{"Step 7 - Power(3)"}));
+    // Cancel adds nothing.
+    WhenShown<TFPower>([](TFPower &dialog) { dialog.Button2Click(); });
+    EXPECT_TRUE(Run(c.power, singular).cells.empty());
+}
+
+TEST_F(AnalysisCommands, EchelonFormOpensItsStepsWindow)
+{
+    TFrameModel *a = Frame({{"0", "2"}, {"3", "-6"}, {"1", "1"}});
+    const Added added = Run(window->Actions().echelonForm, a);
+    EXPECT_EQ(added.cells, (std::vector<Rows>{{{"1", "0"}, {"0", "1"}, {"0", "0"}}}));
+    EXPECT_EQ(added.labels, (std::vector<std::string>{"Step 1 - Echelon form"}));
+
+    auto *steps = window->findChild<TFSteps *>();
+    ASSERT_NE(steps, nullptr);
+    EXPECT_TRUE(steps->isVisible());
+    EXPECT_EQ(steps->windowTitle(), "Steps of the reduced row echelon form");
+    QStringList lines;
+    for (int i = 0; i < steps->LSteps().count(); ++i)
+        lines << steps->LSteps().item(i)->text();
+    EXPECT_EQ(lines, QStringList({"A", "swap R1, R2", "R1 := 1/3·R1", "R3 := R3 − R1",
+                                  "R2 := 1/2·R2", "R1 := R1 + 2·R2", "R3 := R3 − 3·R2"}));
+    // The last step is shown first; going back replays from the start.
+    EXPECT_EQ(steps->GMatrix().item(0, 0)->text(), "1");
+    steps->LSteps().setCurrentRow(2);
+    EXPECT_EQ(steps->GMatrix().item(0, 1)->text(), "-2/1");
+    steps->LSteps().setCurrentRow(0);
+    EXPECT_EQ(steps->GMatrix().item(1, 0)->text(), "3");
+
+    steps->BCopyText().click();
+    const std::string text = QApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(text.starts_with("swap R1, R2\n3\t-6/1\n0\t2\n1\t1\n\nR1 := 1/3·R1\n")) << text;
+    steps->BCopyLatex().click();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\\[ A = \\begin{pmatrix} 0 & 2"));
+    // Closed, the window goes away.
+    QPointer<TFSteps> watched(steps);
+    steps->Button2().click();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+} // namespace
