@@ -55,6 +55,7 @@ struct TActions {
     TCommand matrixTransposition, matrixInversion, matrixOpposition, matrixRank, matrixDeterminant;
     TCommand matrixScalarAddition, matrixScalarSubtraction, matrixScalarMultiplication;
     TCommand matrixAddition, matrixSubtraction, matrixMultiplication, matrixLinearEquations;
+    TCommand matrixChart; // also in the grid popup
     // Desktop
     TCommand closeMatrix, closeAllMatrices, saveModelAsBitmap, saveModelAsMetadata, refresh;
     // Help
@@ -215,6 +216,9 @@ private:
     void MPopupTree_CopyAllClick();
     // The statistic over the selected cells of the active grid's column.
     void ShowColumnStatistic(TColumnStatisticKind kind);
+
+    // Chart commands (commands_chart.cpp).
+    void MMatrixChartClick();
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

@@ -192,6 +192,8 @@ void TFMain::CreateActions()
         RunTwoMatrixOperation(TTwoMatrixOperation::LinearEquations);
     });
     twin(c.matrixLinearEquations, "Solving of linear equations");
+    c.matrixChart.menu = item("Chart of matrix..", "matrix_chart", &TFMain::MMatrixChartClick);
+    twin(c.matrixChart, "Chart of matrix..");
 
     c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);
     twin(c.closeMatrix, "Close current matrix");
@@ -295,6 +297,8 @@ void TFMain::CreateMenus()
         {c.matrixAddition.menu, c.matrixSubtraction.menu, c.matrixMultiplication.menu});
     math->addSeparator();
     math->addAction(c.matrixLinearEquations.menu);
+    math->addSeparator();
+    math->addAction(c.matrixChart.menu);
 
     QMenu *desktop = menuBar()->addMenu("Desktop");
     desktop->addActions({c.closeMatrix.menu, c.closeAllMatrices.menu});
@@ -323,6 +327,8 @@ void TFMain::CreateMenus()
     m_popupTree->addAction(c.popupTreePrint.menu);
     m_popupTree->addSeparator();
     m_popupTree->addAction(c.popupTreeSaveIntoAdvanced.menu);
+    m_popupTree->addSeparator();
+    m_popupTree->addAction(c.matrixChart.twins.front());
 }
 
 void TFMain::CreateToolBars()

@@ -145,7 +145,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
          "Matrix transposition | Matrix inversion | Matrix opposition | Rank of matrix, "
          "Determinant of matrix | Scalar addition.., Scalar subtraction.., Scalar "
          "multiplication.. | Matrix addition.., Matrix subtraction.., Matrix multiplication.. | "
-         "Solving linear equations.."},
+         "Solving linear equations.. | Chart of matrix.."},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
                     "model as metadata.. | Refresh"},
         {"Help", "User guide.. | Send email.. | Go to home page.., Check new version.. | About.."},
@@ -196,7 +196,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     ASSERT_NE(gridPopup, nullptr);
     EXPECT_EQ(Layout(gridPopup->actions(), false),
               "Copy all | Compute..(..count, ..sum, ..average, ..variance, ..standard deviation) "
-              "| Print.. | Advanced export..");
+              "| Print.. | Advanced export.. | Chart of matrix..");
 }
 
 // When a command is enabled: A an active frame, M it shows a message, S its
@@ -379,6 +379,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
          {"Solving of linear equations"},
          "",
          When::Frames2},
+        {&TActions::matrixChart, "Chart of matrix..", {"Chart of matrix.."}, "", When::Operable},
         {&TActions::closeMatrix,
          "Close (delete) matrix",
          {"Close current matrix"},
