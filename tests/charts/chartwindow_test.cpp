@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -158,6 +160,25 @@ TEST_F(ChartWindow, ACancelledOrFailedSaveWritesNothing)
               0u)
         << dialogs->errors.front();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(blocked)));
+}
+
+TEST(ChartWindowLegend, ABrokenLineIsListedOnce)
+{
+    TMatrixChartData data;
+    data.matrix = TMatrix(3, 1);
+    data.matrix.SetReal(1, 1, 1);
+    data.matrix.SetItem(2, 1, TRealFractionItem{});
+    data.matrix.SetReal(3, 1, 3);
+    data.captions = {"Column_1"};
+    TFMatrixChart window(nullptr, std::move(data), QDateTime::currentDateTime(), "");
+    window.show();
+    QApplication::processEvents();
+    const QList<QAbstractSeries *> pieces = window.Chart().series();
+    ASSERT_EQ(pieces.size(), 2);
+    std::vector<bool> shown;
+    for (QAbstractSeries *piece : pieces)
+        shown.push_back(window.Chart().legend()->markers(piece).front()->isVisible());
+    EXPECT_EQ(shown, std::vector<bool>({true, false}));
 }
 
 } // namespace
