@@ -62,7 +62,7 @@ std::unique_ptr<QChart> XYSource()
     points->setVisible(false);
     auto *spline = new QSplineSeries;
     spline->append({{1, 1}, {2, 2}});
-    auto *area = new QAreaSeries(new QLineSeries);
+    auto *area = new QAreaSeries(new QLineSeries(chart.get())); // its line is not its own
     for (QAbstractSeries *series :
          std::initializer_list<QAbstractSeries *>{line, piece, points, spline, area})
         chart->addSeries(series);
@@ -301,7 +301,7 @@ TEST(RenderChart, APictureOfTheChartsSizeOrNoneWithoutPrintableSeries)
 
     QChart nothingPrintable;
     nothingPrintable.addSeries(new QSplineSeries);
-    nothingPrintable.addSeries(new QAreaSeries(new QLineSeries));
+    nothingPrintable.addSeries(new QAreaSeries(new QLineSeries(&nothingPrintable)));
     EXPECT_FALSE(RenderChart(setting, nothingPrintable).has_value());
     EXPECT_FALSE(RenderChart(setting, QChart()).has_value());
 }
