@@ -180,6 +180,9 @@ std::unique_ptr<TChartPanel> BuildMatrixChart(const TMatrixChartData &data, TMat
         all.insert(all.end(), pieces.begin(), pieces.end());
     }
     QValueAxis *axisX = ValueAxis(xTitle);
+    // Row numbers are whole numbers.
+    if (!withX)
+        axisX->setLabelFormat("%g");
     QValueAxis *axisY = ValueAxis(ValueAxisTitle);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);

@@ -79,6 +79,7 @@ std::unique_ptr<QChart> XYSource()
     bottom->setTitleText("Day");
     bottom->setLabelsAngle(-45);
     bottom->setLabelsVisible(false);
+    bottom->setLabelFormat("%g");
     chart->addAxis(left, Qt::AlignLeft);
     chart->addAxis(bottom, Qt::AlignBottom);
     for (QAbstractSeries *series : chart->series()) {
@@ -153,6 +154,7 @@ TEST(CopyChart, CopiesLinePointAndBarSeriesAndLeavesOtherKindsOut)
     EXPECT_TRUE(bottom->isGridLineVisible());
     EXPECT_EQ(bottom->labelsAngle(), -45);
     EXPECT_FALSE(bottom->labelsVisible());
+    EXPECT_EQ(bottom->labelFormat(), "%g");
     EXPECT_EQ(bottom->min(), 0);
     EXPECT_EQ(bottom->max(), 5);
     for (QAbstractSeries *s : series)

@@ -91,6 +91,7 @@ TEST(MatrixChart, LinesOverTheRowsBreakAtEmptyCells)
     auto *y = qobject_cast<QValueAxis *>(Axis(*chart, Qt::AlignLeft));
     ASSERT_TRUE(x && y);
     EXPECT_EQ(x->titleText(), "Row");
+    EXPECT_EQ(x->labelFormat(), "%g"); // row numbers are whole
     EXPECT_EQ(y->titleText(), "Value");
     EXPECT_LE(x->min(), 1);
     EXPECT_GE(x->max(), 4);
