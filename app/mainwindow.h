@@ -64,6 +64,7 @@ struct TActions {
     // Analysis
     TCommand echelonForm, trace, power, characteristicPolynomial, eigenvalues, nullSpace,
         luDecomposition;
+    TCommand matrixChart; // also in the grid popup
     // Desktop
     TCommand closeMatrix, closeAllMatrices, saveModelAsBitmap, saveModelAsMetadata, refresh;
     // Help
@@ -244,6 +245,8 @@ private:
     void RunPrintJob(TPrintManager &manager);
     void PopupPrintModelClick();
     void MPopupPrintActiveMatrixClick();
+    // Chart commands (commands_chart.cpp).
+    void MMatrixChartClick();
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

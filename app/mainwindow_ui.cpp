@@ -192,6 +192,8 @@ void TFMain::CreateActions()
         RunTwoMatrixOperation(TTwoMatrixOperation::LinearEquations);
     });
     twin(c.matrixLinearEquations, "Solving of linear equations");
+    c.matrixChart.menu = item("Chart of matrix..", "matrix_chart", &TFMain::MMatrixChartClick);
+    twin(c.matrixChart, "Chart of matrix..");
 
     c.echelonForm.menu = item("Row echelon form (reduced), with steps..", "echelon_form",
                               [this] { RunAnalysis(TAnalysisOperation::EchelonForm); });
@@ -316,6 +318,8 @@ void TFMain::CreateMenus()
         {c.matrixAddition.menu, c.matrixSubtraction.menu, c.matrixMultiplication.menu});
     math->addSeparator();
     math->addAction(c.matrixLinearEquations.menu);
+    math->addSeparator();
+    math->addAction(c.matrixChart.menu);
 
     QMenu *analysis = menuBar()->addMenu("Analysis");
     analysis->addAction(c.echelonForm.menu);
@@ -353,6 +357,8 @@ void TFMain::CreateMenus()
     m_popupTree->addAction(c.popupTreePrint.menu);
     m_popupTree->addSeparator();
     m_popupTree->addAction(c.popupTreeSaveIntoAdvanced.menu);
+    m_popupTree->addSeparator();
+    m_popupTree->addAction(c.matrixChart.twins.front());
 }
 
 void TFMain::CreateToolBars()

@@ -2,6 +2,7 @@
 // shortcut against one table, the menus and tool bars in their order, when
 // each command is enabled, the questions word for word, the mode box, the
 // recent-projects menu and the help commands.
+#include "app/chartwindow/matrixchartwindow.h"
 #include "app/dialogs/valueshowdialog.h"
 #include "app/mainwindow.h"
 #include "core/constants.h"
@@ -14,13 +15,16 @@
 #include "settings/setup.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,7 +149,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
          "Matrix transposition | Matrix inversion | Matrix opposition | Rank of matrix, "
          "Determinant of matrix | Scalar addition.., Scalar subtraction.., Scalar "
          "multiplication.. | Matrix addition.., Matrix subtraction.., Matrix multiplication.. | "
-         "Solving linear equations.."},
+         "Solving linear equations.. | Chart of matrix.."},
         {"Analysis", "Row echelon form (reduced), with steps.. | Trace, Power Aⁿ.. | "
                      "Characteristic polynomial, Eigenvalues | Null space basis, LU decomposition"},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
@@ -200,7 +204,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     ASSERT_NE(gridPopup, nullptr);
     EXPECT_EQ(Layout(gridPopup->actions(), false),
               "Copy all | Compute..(..count, ..sum, ..average, ..variance, ..standard deviation) "
-              "| Print.. | Advanced export..");
+              "| Print.. | Advanced export.. | Chart of matrix..");
 }
 
 // When a command is enabled: A an active frame, M it shows a message, S its
@@ -383,6 +387,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
          {"Solving of linear equations"},
          "",
          When::Frames2},
+        {&TActions::matrixChart, "Chart of matrix..", {"Chart of matrix.."}, "", When::Operable},
         {&TActions::echelonForm,
          "Row echelon form (reduced), with steps..",
          {"Reduced row echelon form, with steps"},
@@ -721,6 +726,52 @@ TEST_F(Commands, PressOnAGridActivatesItsFrameAndRightClickFocusesTheCell)
     });
     window->Actions().computeSum.menu->trigger();
     EXPECT_EQ(column, "[Column_3]");
+}
+
+TEST_F(Commands, ChartOfMatrixShowsTheActiveMatrixAsItWasWhenAskedFor)
+{
+    TFrameModel *frame = NewFrame();
+    const char *cells[3][3] = {{"1", "5", "-1"}, {"2", "", "-2"}, {"3", "7", "-3"}};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            frame->SetCellText(row, col, cells[row][col]);
+    window->Actions().matrixChart.menu->trigger();
+    const QList<TFMatrixChart *> charts = window->findChildren<TFMatrixChart *>();
+    ASSERT_EQ(charts.size(), 1);
+    TFMatrixChart &chart = *charts.front();
+    EXPECT_TRUE(chart.isVisible());
+    EXPECT_TRUE(
+        QRegularExpression("^Chart of " +
+                           QRegularExpression::escape(QString::fromStdString(frame->Title())) +
+                           " \\(as of \\d\\d:\\d\\d\\)$")
+            .match(chart.windowTitle())
+            .hasMatch())
+        << chart.windowTitle().toStdString();
+    // A line per column over the rows. The command commits the grid first, as
+    // every command does, and the commit fills a blank cell with 0: the chart
+    // shows what the grid shows.
+    auto points = [&chart] {
+        QStringList seen;
+        for (QAbstractSeries *series : chart.Chart().series()) {
+            QString text = series->name() + ":";
+            for (const QPointF &p : static_cast<QLineSeries *>(series)->points())
+                text += QString(" %1,%2").arg(p.x()).arg(p.y());
+            seen << text;
+        }
+        return seen;
+    };
+    const QStringList expected = {"Column_1: 1,1 2,2 3,3", "Column_2: 1,5 2,0 3,7",
+                                  "Column_3: 1,-1 2,-2 3,-3"};
+    EXPECT_EQ(frame->Cells().Cell(1, 1), "0.0000");
+    EXPECT_EQ(points(), expected);
+
+    // The chart keeps the data it was opened on.
+    frame->SetCellText(0, 0, "9");
+    window->UpdateTitleAndCommands();
+    EXPECT_EQ(points(), expected);
+    // The grid popup's item opens a chart of the data as they are now.
+    window->Actions().matrixChart.twins.front()->trigger();
+    EXPECT_EQ(window->findChildren<TFMatrixChart *>().size(), 2);
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+// Chart commands: the chart of the active matrix.
+#include "app/mainwindow.h"
+
+#include "app/chartwindow/matrixchartwindow.h"
+#include "settings/printsetting.h"
+#include "settings/setup.h"
+
+void TFMain::MMatrixChartClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr || !frame->CommitGrid())
+        return;
+    const TMatrix &matrix = frame->Matrix();
+    if (matrix.RowCount() < 1 || matrix.ColCount() < 1)
+        return;
+    // The window keeps a copy: it shows the data as they are now.
+    TMatrixChartData data;
+    matrix.CopyTo(data.matrix);
+    data.title = frame->Title();
+    for (int col = 0; col < matrix.ColCount() && col < frame->Cells().ColCount(); ++col)
+        data.captions.push_back(frame->Cells().Column(col).Caption);
+    TRecCommonPrintObject common;
+    FSetup->FillPrintCommon(common);
+    auto *window =
+        new TFMatrixChart(this, std::move(data), QDateTime::currentDateTime(), common.SaveFolder);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
