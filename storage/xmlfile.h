@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace XmlFile {
@@ -35,6 +36,15 @@ bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
 // path + ".bak" the same way, so the previous backup stays whole until the
 // new one is; a backup that cannot be made fails the write.
 bool WriteFileSafely(const std::filesystem::path &path, const std::string &data, std::string &error,
+                     bool keepBackup = false);
+
+// Takes the next piece of a file's text.
+using TWriteChunk = std::function<void(const char *data, std::size_t size)>;
+// The same, with the text handed over piece by piece by produce, so that a
+// large file never lies in memory whole. When produce throws, the temporary
+// file is removed, path is untouched and the exception goes on to the caller.
+bool WriteFileSafely(const std::filesystem::path &path,
+                     const std::function<void(const TWriteChunk &)> &produce, std::string &error,
                      bool keepBackup = false);
 
 // The local date and time now in ISO 8601 with milliseconds and the offset
