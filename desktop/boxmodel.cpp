@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <unordered_set>
 
 void ResetPlaceHint(TPlaceHint &hint)
 {
@@ -79,6 +80,35 @@ TFrameModel *TBoxModel::CreateFrame(int x, int y, const TMatrix *matrix)
     raw->SetTitle(NewTitle());
     emit frameAdded(raw);
     raw->LoadMatrix(matrix);
+    return raw;
+}
+
+TFrameModel *TBoxModel::CreateFrame(int x, int y, TMatrix &&matrix,
+                                    std::vector<std::string> &&texts)
+{
+    auto frame = std::make_unique<TFrameModel>(*this);
+    frame->SetBounds(x, y, FrameWidth, FrameHeight);
+    frame->SetKey(NewKey());
+    TFrameModel *raw = frame.get();
+    m_frames.push_back(std::move(frame));
+    raw->SetTitle(NewTitle());
+    emit frameAdded(raw);
+    raw->TakeMatrix(std::move(matrix), std::move(texts));
+    SetActiveFrame(raw);
+    return raw;
+}
+
+TFrameModel *TBoxModel::AddLoadedFrame(int x, int y, std::string key, std::string title,
+                                       TMatrix &&matrix, std::vector<std::string> &&texts)
+{
+    auto frame = std::make_unique<TFrameModel>(*this);
+    frame->SetBounds(x, y, FrameWidth, FrameHeight);
+    frame->SetKey(std::move(key));
+    frame->SetTitle(std::move(title));
+    TFrameModel *raw = frame.get();
+    m_frames.push_back(std::move(frame));
+    emit frameAdded(raw);
+    raw->TakeMatrix(std::move(matrix), std::move(texts));
     return raw;
 }
 
@@ -158,9 +188,14 @@ bool TBoxModel::TitleExists(const std::string &title) const
 
 std::string TBoxModel::NewTitle() const
 {
+    // The titles in use, gathered once: each candidate is then one look-up.
+    std::unordered_set<std::string> used;
+    used.reserve(m_frames.size());
+    for (const auto &frame : m_frames)
+        used.insert(Normalized(frame->Title()));
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::string title(1, letter);
-        if (!TitleInUse(title))
+        if (!used.contains(title))
             return title;
     }
     // Random three-letter titles; once they run short (8000 exist) longer
@@ -168,7 +203,7 @@ std::string TBoxModel::NewTitle() const
     for (int length = 3;; ++length) {
         for (int attempt = 0; attempt < 1000; ++attempt) {
             std::string title = RandomText(length);
-            if (!TitleInUse(title))
+            if (!used.contains(Normalized(title)))
                 return title;
         }
     }
@@ -176,12 +211,16 @@ std::string TBoxModel::NewTitle() const
 
 std::string TBoxModel::NewKey() const
 {
+    std::unordered_set<std::string> used;
+    used.reserve(m_frames.size());
+    for (const auto &frame : m_frames)
+        used.insert(frame->Key());
     std::string key;
     do {
         key = RandomText(9);
         for (char &c : key)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } while (FindFrameByKey(key) != nullptr);
+    } while (used.contains(key));
     return key;
 }
 

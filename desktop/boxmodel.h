@@ -79,6 +79,15 @@ public:
     // they create frames, so CreateFrame itself never refuses.
     bool HasRoomForFrames(int count = 1) const { return FrameCount() + count <= MaxFrames; }
     TFrameModel *CreateFrame(int x, int y, const TMatrix *matrix);
+    // The same with the matrix moved in and its cell texts formed beforehand
+    // (CellTexts, perhaps on the worker): a large result is neither copied
+    // nor written out twice.
+    TFrameModel *CreateFrame(int x, int y, TMatrix &&matrix, std::vector<std::string> &&texts);
+    // A frame read from a project file, with the key and title the file gives
+    // it: nothing is searched, so opening a project grows linearly with its
+    // frames. The frame does not become active.
+    TFrameModel *AddLoadedFrame(int x, int y, std::string key, std::string title, TMatrix &&matrix,
+                                std::vector<std::string> &&texts);
     TFrameModel *CloneFrame(TFrameModel *frame);
     void RemoveFrame(TFrameModel *frame);
     void DeleteFrame(TFrameModel *frame);
