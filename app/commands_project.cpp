@@ -1,6 +1,7 @@
 // Program commands: projects, settings, printer, exit.
 #include "app/mainwindow.h"
 
+#include "app/longrun.h"
 #include "desktop/views/box.h"
 #include "settings/setup.h"
 
@@ -40,6 +41,16 @@ void TFMain::SetSavePath(std::string folder)
 bool TFMain::BackupExistingSaveFile() const
 {
     return FSetup->BackupExistingSaveFile();
+}
+
+bool TFMain::RunProjectWork(const std::string &text, const std::function<void()> &work)
+{
+    // Reading and writing a large project take seconds: they run on the
+    // worker behind the progress window, and a cancel returns only once the
+    // work has stopped, as it reads the desktop or fills the caller's result.
+    TLongRun run(text);
+    run.WaitAfterCancel();
+    return run.Exec(work);
 }
 
 void TFMain::MOpenProjectClick()

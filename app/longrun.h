@@ -2,6 +2,7 @@
 
 #include "app/dialogs/gaugewindow.h"
 #include "core/cancel.h"
+#include "operations/operations.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // While a computation runs, keys and clicks reach nothing but the progress
 // window: the command still holds the frames it works on.
@@ -47,11 +49,17 @@ public:
     // when the user cancelled. An exception the task throws comes back here.
     bool Exec(std::function<void()> task);
 
-    // The progress window while it is shown, or nullptr.
+    // After a cancel, Exec waits until the task has stopped (the window keeps
+    // repainting meanwhile), for a task that reads or writes what its caller
+    // holds rather than copies: saving the desktop, reading into the
+    // caller's variables. A task that reached its end all the same counts
+    // as run to its end.
+    void WaitAfterCancel() { m_waitAfterCancel = true; }
 
 private:
     std::string m_text;
     std::shared_ptr<TCancelToken> m_token;
+    bool m_waitAfterCancel = false;
     TProgress m_progress;
 };
 
@@ -71,3 +79,12 @@ auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work(
         return std::nullopt;
     return std::move(*result);
 }
+
+// An operation's result with the texts its grid will show (CellTexts), both
+// formed on the worker: for a large exact result, writing the numbers out
+// costs as much as computing them.
+struct TShownResult {
+    TOperationResult result;
+    std::vector<std::string> texts;
+};
+TShownResult ShownResult(TOperationResult &&result);

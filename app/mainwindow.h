@@ -135,6 +135,7 @@ public:
     std::string SavePath() const override;
     void SetSavePath(std::string folder) override;
     bool BackupExistingSaveFile() const override;
+    bool RunProjectWork(const std::string &text, const std::function<void()> &work) override;
     bool Modified() const { return FModified; }
     const TActions &Actions() const { return m_actions; }
 
@@ -178,6 +179,11 @@ private:
     // Matrix and desktop commands (commands_matrix.cpp).
     // A result on the desktop: a new frame at a free place, linked to its source.
     TFrameModel *PutResult(const TOperationResult &result, const TPlaceHint &hint);
+    // The same for a result computed on the worker with the texts of its
+    // grid (CellTexts), both moved into the new frame: nothing is copied or
+    // written out twice on this thread.
+    TFrameModel *PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
+                           const TPlaceHint &hint);
     bool RoomForNewFrame();
     void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
     TGridView *ConfirmNewData(bool skipQuestion);
