@@ -73,6 +73,19 @@ TFrameModel *TFMain::PutResult(const TOperationResult &result, const TPlaceHint 
     return frame;
 }
 
+TFrameModel *TFMain::PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
+                               const TPlaceHint &hint)
+{
+    if (!result.matrix)
+        return PutResult(result, hint);
+    const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
+                                                  TBoxModel::FrameGap, hint);
+    TFrameModel *frame =
+        m_boxModel.CreateFrame(at.x, at.y, std::move(*result.matrix), std::move(texts));
+    frame->SetMessage(result.message);
+    return frame;
+}
+
 void TFMain::LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label)
 {
     m_boxModel.AddRelation(source, result)->Title = label;
@@ -199,12 +212,12 @@ void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
 {
     if (!RoomForNewFrame())
         return;
-    std::optional<TOperationResult> result;
+    std::optional<TShownResult> result;
     try {
         TBusyCursor busy;
         result = RunLong("Computing..", [operation, matrix = TMatrix(source->Matrix()),
                                          mode = IsFractionMode() ? cmFraction : cmReal] {
-            return Compute(operation, matrix, mode);
+            return ShownResult(Compute(operation, matrix, mode));
         });
     } catch (const std::exception &) {
         // A failure of these operations (no memory for the result, say) is
@@ -213,7 +226,8 @@ void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
     }
     if (!result)
         return; // cancelled: the desktop stays as it was
-    TFrameModel *frame = PutResult(*result, TPlaceHint{});
+    TFrameModel *frame =
+        PutResult(std::move(result->result), std::move(result->texts), TPlaceHint{});
     LinkResult(source, frame, RelationLabel(operation));
     SetModified(true);
 }
@@ -300,12 +314,12 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         TFrameModel *first = dialog.First();
         TFrameModel *second = dialog.Second();
         const TTwoMatrixOperation chosen = dialog.Operation();
-        std::optional<TOperationResult> result;
+        std::optional<TShownResult> result;
         try {
             TBusyCursor busy;
             result = RunLong("Computing..",
                              [chosen, a = TMatrix(first->Matrix()), b = TMatrix(second->Matrix())] {
-                                 return Compute(chosen, a, b);
+                                 return ShownResult(Compute(chosen, a, b));
                              });
         } catch (const std::exception &error) {
             // Work on the worker thread that fails reaches the user here, as
@@ -320,7 +334,7 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         hint.First = first;
         hint.Second = second;
         hint.Align = true;
-        TFrameModel *frame = PutResult(*result, hint);
+        TFrameModel *frame = PutResult(std::move(result->result), std::move(result->texts), hint);
         // Both relations of one result share one step.
         const int step = m_boxModel.NextStep();
         TRelation *left = m_boxModel.AddRelation(first, frame);
