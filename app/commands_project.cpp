@@ -5,6 +5,7 @@
 #include "desktop/views/box.h"
 #include "settings/setup.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 void TFMain::ShowCalcMode(TCalcMode mode)
@@ -51,6 +52,21 @@ bool TFMain::RunProjectWork(const std::string &text, const std::function<void()>
     TLongRun run(text);
     run.WaitAfterCancel();
     return run.Exec(work);
+}
+
+void TFMain::BetweenSlices(const std::string &text, bool finished)
+{
+    if (finished) {
+        m_sliceProgress.reset();
+        return;
+    }
+    // Shown from the first slice on, so only for work that takes a while.
+    if (!m_sliceProgress) {
+        m_sliceProgress = std::make_unique<TProgress>();
+        m_sliceProgress->Show(text);
+    }
+    // The window repaints; what the user types or clicks waits for the end.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFMain::MOpenProjectClick()

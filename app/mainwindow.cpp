@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/dialogs/gaugewindow.h"
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/numbers.h"

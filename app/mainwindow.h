@@ -23,6 +23,7 @@ class QToolBar;
 class TBox;
 class TFrame;
 class TGridView;
+class TProgress;
 class TSetup;
 
 // One command of the main window: its menu item and its twins (tool
@@ -136,6 +137,7 @@ public:
     void SetSavePath(std::string folder) override;
     bool BackupExistingSaveFile() const override;
     bool RunProjectWork(const std::string &text, const std::function<void()> &work) override;
+    void BetweenSlices(const std::string &text, bool finished) override;
     bool Modified() const { return FModified; }
     const TActions &Actions() const { return m_actions; }
 
@@ -229,6 +231,8 @@ private:
     void MAboutClick();
 
     std::string FProjectFileName;
+    // The progress window of long work done here in slices, while it lasts.
+    std::unique_ptr<TProgress> m_sliceProgress;
     std::unique_ptr<TSetup> FSetup;
     TVariable FRecentProjects;
     bool FModified = false;

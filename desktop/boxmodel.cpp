@@ -92,23 +92,27 @@ TFrameModel *TBoxModel::CreateFrame(int x, int y, TMatrix &&matrix,
     TFrameModel *raw = frame.get();
     m_frames.push_back(std::move(frame));
     raw->SetTitle(NewTitle());
-    emit frameAdded(raw);
+    // The grid is complete before its window is made, which then lays it out once.
     raw->TakeMatrix(std::move(matrix), std::move(texts));
+    emit frameAdded(raw);
     SetActiveFrame(raw);
     return raw;
 }
 
-TFrameModel *TBoxModel::AddLoadedFrame(int x, int y, std::string key, std::string title,
-                                       TMatrix &&matrix, std::vector<std::string> &&texts)
+TFrameModel *TBoxModel::AddLoadedFrame(const TIntRect &bounds, std::string key, std::string title,
+                                       std::string message, TMatrix &&matrix,
+                                       std::vector<std::string> &&texts)
 {
     auto frame = std::make_unique<TFrameModel>(*this);
-    frame->SetBounds(x, y, FrameWidth, FrameHeight);
+    frame->SetBounds(bounds.Left, bounds.Top, bounds.Right - bounds.Left,
+                     bounds.Bottom - bounds.Top);
     frame->SetKey(std::move(key));
     frame->SetTitle(std::move(title));
+    frame->SetMessage(std::move(message));
+    frame->TakeMatrix(std::move(matrix), std::move(texts));
     TFrameModel *raw = frame.get();
     m_frames.push_back(std::move(frame));
     emit frameAdded(raw);
-    raw->TakeMatrix(std::move(matrix), std::move(texts));
     return raw;
 }
 

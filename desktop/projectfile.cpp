@@ -130,13 +130,22 @@ bool TProjectFile::OpenProject(const std::string &fileName)
     // The desktop and the project's name change only when the whole file was
     // read; a refused file leaves both as they were.
     // The file is read and checked off the desktop (on the worker in the
-    // window); a cancel drops what was read.
+    // window); a cancel drops what was read. The frames are then built here,
+    // in slices between which the window repaints.
+    const std::string progress = "Opening the project..";
     bool opened = false;
     try {
         std::optional<TProjectContent> content;
-        if (m_host.RunProjectWork("Opening the project..",
-                                  [&content, name] { content = ReadProjectContent(name); }))
-            opened = ApplyProjectContent(std::move(*content), m_box);
+        if (m_host.RunProjectWork(progress,
+                                  [&content, name] { content = ReadProjectContent(name); })) {
+            struct TSlicesEnd {
+                TProjectHost &host;
+                const std::string &text;
+                ~TSlicesEnd() { host.BetweenSlices(text, true); }
+            } slicesEnd{m_host, progress};
+            opened = ApplyProjectContent(std::move(*content), m_box,
+                                         [&] { m_host.BetweenSlices(progress, false); });
+        }
     } catch (const std::exception &e) {
         Dialogs().Message(std::string("Load() - open error: ") + e.what());
     }

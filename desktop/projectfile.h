@@ -52,6 +52,14 @@ public:
         work();
         return true;
     }
+    // Called between slices of long work on this thread (building the
+    // frames of an opened project) so that the window repaints and shows
+    // text as progress, and once more with finished when the work is done.
+    virtual void BetweenSlices(const std::string &text, bool finished)
+    {
+        static_cast<void>(text);
+        static_cast<void>(finished);
+    }
 };
 
 // The main window's project operations.

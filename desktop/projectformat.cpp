@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -564,7 +565,8 @@ TProjectContent ReadProjectContent(const std::string &fileName)
     return content;
 }
 
-bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box)
+bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
+                         const std::function<void()> &betweenSlices)
 {
     if (!content.refusal.empty()) {
         Dialogs().Message(content.refusal);
@@ -572,12 +574,17 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box)
     }
     // The whole file was read: only now the previous desktop goes.
     box.Clear();
+    using Clock = std::chrono::steady_clock;
+    auto sliceStart = Clock::now();
     for (TProjectContent::TFrame &plan : content.frames) {
-        TFrameModel *frame =
-            box.AddLoadedFrame(plan.left, plan.top, std::move(plan.key), std::move(plan.title),
-                               std::move(plan.matrix), std::move(plan.texts));
-        frame->SetBounds(plan.left, plan.top, plan.width, plan.height);
-        frame->SetMessage(std::move(plan.message));
+        if (betweenSlices &&
+            Clock::now() - sliceStart >= std::chrono::milliseconds(SliceMilliseconds)) {
+            betweenSlices();
+            sliceStart = Clock::now();
+        }
+        box.AddLoadedFrame({plan.left, plan.top, plan.left + plan.width, plan.top + plan.height},
+                           std::move(plan.key), std::move(plan.title), std::move(plan.message),
+                           std::move(plan.matrix), std::move(plan.texts));
     }
     if (!content.itemMessage.empty())
         ShowMessage(content.itemMessage);

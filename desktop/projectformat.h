@@ -22,6 +22,7 @@
 #include "core/matrix.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -113,8 +114,12 @@ struct TProjectContent {
 // cancelled run ends with TCancelled.
 TProjectContent ReadProjectContent(const std::string &fileName);
 // Replaces the desktop by the content. False, after the user was told why,
-// for content with a refusal; the desktop then stays as it was.
-bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box);
+// for content with a refusal; the desktop then stays as it was. Building
+// hundreds of frames with their windows takes a while: every SliceMilliseconds of it
+// ends with a call of betweenSlices, where the window repaints.
+inline constexpr int SliceMilliseconds = 50;
+bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
+                         const std::function<void()> &betweenSlices = {});
 
 // Both in one: every refusal leaves the desktop as it was.
 bool ReadProjectFile(const std::string &fileName, TBoxModel &box);
