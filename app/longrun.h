@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -78,6 +79,34 @@ auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work(
     if (!run.Exec([result, work = std::move(work)]() mutable { result->emplace(work()); }))
         return std::nullopt;
     return std::move(*result);
+}
+
+// Work on a frame's data of at least this many cells runs on the worker
+// behind the progress window (see TLongRun); smaller work, done in a moment,
+// runs at once, so that no progress window flashes for a small matrix.
+inline constexpr std::int64_t LongWorkCells = 20000;
+
+// Runs work that reads the desktop's matrices (not copies of them): at once
+// below LongWorkCells cells, else on the worker, and after a cancel only
+// once the work has stopped. Returns the result, or nothing when cancelled.
+template <typename Work>
+auto RunOnDesktop(std::int64_t cells, const std::string &text, Work work)
+    -> std::optional<decltype(work())>
+{
+    if (cells < LongWorkCells)
+        return work();
+    std::optional<decltype(work())> result;
+    TLongRun run(text);
+    run.WaitAfterCancel();
+    if (!run.Exec([&] { result.emplace(work()); }))
+        return std::nullopt;
+    return result;
+}
+
+// The cells of a matrix, for RunOnDesktop.
+inline std::int64_t CellCount(const TMatrix &matrix)
+{
+    return static_cast<std::int64_t>(matrix.RowCount()) * matrix.ColCount();
 }
 
 // An operation's result with the texts its grid will show (CellTexts), both
