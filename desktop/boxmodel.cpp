@@ -1,6 +1,7 @@
 #include "desktop/boxmodel.h"
 
 #include "desktop/desktophost.h"
+#include "platform/memory.h"
 
 #include <QString>
 
@@ -140,6 +141,9 @@ void TBoxModel::RemoveFrame(TFrameModel *frame)
         // Keep the frame alive until it is out of the list.
         std::unique_ptr<TFrameModel> removed = std::move(m_frames[static_cast<std::size_t>(index)]);
         m_frames.erase(m_frames.begin() + index);
+        removed.reset();
+        // A large frame's memory goes back to the system with it.
+        ReleaseFreedMemory();
     }
     if (m_frames.empty()) {
         SetActiveFrame(nullptr);
@@ -167,6 +171,7 @@ void TBoxModel::Clear()
         std::unique_ptr<TFrameModel> removed = std::move(m_frames.back());
         m_frames.pop_back();
     }
+    ReleaseFreedMemory();
 }
 
 TFrameModel *TBoxModel::FindFrameByKey(const std::string &key) const
