@@ -207,7 +207,7 @@ private:
     TThreadMessageSink m_sink;
 };
 
-// The frame's matrix from its items, and the texts its grid will show.
+// The frame's matrix from its items.
 TProjectContent::TFrame BuildFrame(TFramePlan &plan)
 {
     TProjectContent::TFrame frame;
@@ -228,7 +228,6 @@ TProjectContent::TFrame BuildFrame(TFramePlan &plan)
             matrix.SetVariant(r, c, Variant(std::string(plan.items[n++].text().get())));
     }
     plan.items = {};
-    frame.texts = CellTexts(matrix);
     return frame;
 }
 
@@ -543,7 +542,9 @@ TProjectContent ReadProjectContent(const std::string &fileName)
     TProjectContent content;
     pugi::xml_document document;
     std::string reason;
-    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, reason))
+    // Items are short values: kept in their elements, they take half the tree.
+    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, reason,
+                               pugi::parse_embed_pcdata))
         throw TProjectFileError(reason);
     if (!document.first_child()) {
         content.refusal = "DataProject.Open() - loaded project is empty.";
@@ -562,6 +563,11 @@ TProjectContent ReadProjectContent(const std::string &fileName)
         return content;
     }
     ReadContent(data, content);
+    // The file's text and tree go before the grids' texts are formed, so that
+    // the two never take memory at the same time.
+    document.reset();
+    for (TProjectContent::TFrame &frame : content.frames)
+        frame.texts = CellTexts(frame.matrix);
     return content;
 }
 

@@ -37,7 +37,7 @@ std::string SizeText(std::uintmax_t bytes)
 } // namespace
 
 bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
-                  std::string &reason)
+                  std::string &reason, unsigned int extraOptions)
 {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
@@ -78,7 +78,7 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
     const pugi::xml_parse_result result = document.load_buffer_inplace_own(
         data, length + 1,
         pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single |
-            pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi);
+            pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | extraOptions);
     if (!result && (result.status != pugi::status_no_document_element ||
                     (!document.first_child() && !onlyBlanks))) {
         reason = std::string(result.description()) + " at byte " + std::to_string(result.offset);

@@ -23,8 +23,10 @@ namespace XmlFile {
 // pugixml never expands entities, so none declared in a file can reach a value.
 // The text is parsed where it was read and the document keeps it: reading
 // takes the file's size once, plus the tree, and no second copy.
+// extraOptions adds pugixml parse options (parse_embed_pcdata keeps the tree
+// of a large file of short values about half as large).
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
-                  pugi::xml_document &document, std::string &reason);
+                  pugi::xml_document &document, std::string &reason, unsigned int extraOptions = 0);
 
 // Writes data into a temporary file beside path and renames it over path only
 // when all of it reached the disk; on failure path is untouched and error says
