@@ -3,12 +3,14 @@
 // 20 x 20 (desktop and windows), saving and reopening 10 frames of 500 x 500
 // fractions, an exact inverse of 200 x 200 shown in its frame beside the bare
 // FLINT inverse, and the start-up of the main window to its first paint
-// beside an empty QMainWindow. A table of the times and their targets ends
-// the output.
+// beside an empty QMainWindow, each a process of its own. A table of the times and their targets
+// ends the output.
 //
 //   quorvel_limits_bench [--benchmark_filter=...]
+#include "app/dialogs/programdialogs.h"
 #include "app/longrun.h"
 #include "app/mainwindow.h"
+#include "core/helpers.h"
 #include "core/messages.h"
 #include "desktop/boxmodel.h"
 #include "desktop/projectformat.h"
@@ -16,9 +18,11 @@
 #include "fakehost.h"
 #include "operations/operations.h"
 #include "platform/dialogs.h"
+#include "platform/worker.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -196,33 +200,53 @@ void InverseBare(benchmark::State &state)
     fmpq_mat_clear(b);
 }
 
-// Counts the paints a window receives.
+// Sees the first paint of a window.
 class TPaintSpy : public QObject {
 public:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint || event->type() == QEvent::UpdateRequest)
+        if (event->type() == QEvent::Paint)
             painted = true;
         return false;
     }
     bool painted = false;
 };
 
-template <typename Window>
-void StartUp(benchmark::State &state, std::function<std::unique_ptr<Window>()> make)
+// A program of its own for each start: this one, started again with
+// --start-up=calculator or --start-up=empty, makes the application and the
+// window, shows it and ends at its first paint.
+int StartUpChild(const std::string &which, int argc, char **argv)
 {
+    QApplication app(argc, argv);
+    std::unique_ptr<QMainWindow> window;
+    std::unique_ptr<TWorker> worker;
+    if (which == "calculator") {
+        InitializeHelpers();
+        SetDialogService(std::make_unique<TProgramDialogService>());
+        worker = std::make_unique<TWorker>();
+        window = std::make_unique<TFMain>(Folder());
+    } else {
+        window = std::make_unique<QMainWindow>();
+    }
+    TPaintSpy spy;
+    window->installEventFilter(&spy);
+    window->resize(1100, 800);
+    window->show();
+    while (!spy.painted)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return 0;
+}
+
+void StartUp(benchmark::State &state, const char *which)
+{
+    const QString program = QCoreApplication::applicationFilePath();
     for (auto _ : state) {
-        std::unique_ptr<Window> window = make();
-        TPaintSpy spy;
-        window->installEventFilter(&spy);
-        window->resize(1100, 800);
-        window->show();
-        for (int i = 0; i < 1000 && !spy.painted; ++i)
-            QApplication::processEvents();
-        state.PauseTiming();
-        window.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
+        QProcess child;
+        child.start(program, {QString("--start-up=") + which});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+            state.SkipWithError("the start did not end");
+            return;
+        }
     }
 }
 
@@ -239,7 +263,7 @@ const TTarget Targets[] = {
     {"save 10 frames of 500 x 500", "SaveProject/10x500", "", 1.5},
     {"reopen 10 frames of 500 x 500", "ReopenProject/10x500", "", 1.5},
     {"inverse 200 x 200 shown / bare", "InverseShown/200", "InverseBare/200", 1.3},
-    {"start-up / empty main window", "StartUp/TFMain", "StartUp/QMainWindow", 2.0},
+    {"start-up / empty main window", "StartUp/calculator", "StartUp/QMainWindow", 2.0},
 };
 
 class TTargetReporter : public benchmark::ConsoleReporter {
@@ -259,9 +283,11 @@ public:
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::string(argv[1]).rfind("--start-up=", 0) == 0)
+        return StartUpChild(std::string(argv[1]).substr(11), argc, argv);
+    benchmark::Initialize(&argc, argv);
     QApplication app(argc, argv);
     // Messages of the program's code go nowhere; none is expected.
     SetMessageSink([](const std::string &text) { std::fprintf(stderr, "%s\n", text.c_str()); });
@@ -276,12 +302,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("ReopenProject/10x500", ReopenLarge)->Unit(ms)->Iterations(2);
     RegisterBenchmark("InverseShown/200", InverseShown)->Unit(ms)->Iterations(3);
     RegisterBenchmark("InverseBare/200", InverseBare)->Unit(ms)->Iterations(3);
-    RegisterBenchmark("StartUp/TFMain", [](benchmark::State &state) {
-        StartUp<TFMain>(state, [] { return std::make_unique<TFMain>(Folder()); });
-    })->Unit(ms);
-    RegisterBenchmark("StartUp/QMainWindow", [](benchmark::State &state) {
-        StartUp<QMainWindow>(state, [] { return std::make_unique<QMainWindow>(); });
-    })->Unit(ms);
+    RegisterBenchmark("StartUp/calculator", StartUp, "calculator")->Unit(ms);
+    RegisterBenchmark("StartUp/QMainWindow", StartUp, "empty")->Unit(ms);
 
     TTargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
