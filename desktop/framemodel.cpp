@@ -89,6 +89,8 @@ void TFrameModel::FillGridFrom(std::vector<std::string> &&texts)
     } else {
         // Each cell shows its item rounded as the display wants it; until its
         // text changes, the commit takes the item itself.
+        if (texts.size() != static_cast<std::size_t>(m_matrix.Items().Count()))
+            texts = CellTexts(m_matrix);
         m_cells.Fill(rows, m_matrix.ColCount(), std::move(texts), alignment);
     }
     MarkFilledFrom(m_cells, m_matrix);
