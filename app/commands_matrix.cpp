@@ -7,6 +7,7 @@
 #include "app/matrixdialogs/matrixwizard.h"
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
+#include "core/cancel.h"
 #include "core/elimination.h"
 #include "core/helpers.h"
 #include "desktop/gridcommit.h"
@@ -73,6 +74,19 @@ TFrameModel *TFMain::PutResult(const TOperationResult &result, const TPlaceHint 
     return frame;
 }
 
+TFrameModel *TFMain::PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
+                               const TPlaceHint &hint)
+{
+    if (!result.matrix)
+        return PutResult(result, hint);
+    const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
+                                                  TBoxModel::FrameGap, hint);
+    TFrameModel *frame =
+        m_boxModel.CreateFrame(at.x, at.y, std::move(*result.matrix), std::move(texts));
+    frame->SetMessage(result.message);
+    return frame;
+}
+
 void TFMain::LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label)
 {
     m_boxModel.AddRelation(source, result)->Title = label;
@@ -110,12 +124,33 @@ void TFMain::FillWithRandom(TRandomKind kind, bool skipQuestion)
     if (grid == nullptr)
         return;
     TFrameModel *frame = ActiveFrame();
-    const TGridCells &cells = frame->Cells();
-    for (int r = 0; r < cells.RowCount(); ++r)
-        for (int c = 0; c < cells.ColCount(); ++c)
-            frame->SetCellText(r, c, RandomValueText(kind));
-    if (frame->GridToMatrix())
-        frame->FillGrid();
+    const int rows = frame->Cells().RowCount();
+    const int cols = frame->Cells().ColCount();
+    // The new values are read into a matrix of the grid's size as a commit
+    // of typed texts would read them, off the window for a large grid.
+    std::optional<std::pair<TMatrix, std::vector<std::string>>> filled;
+    try {
+        filled = RunOnDesktop(static_cast<std::int64_t>(rows) * cols, "Computing..",
+                              [kind, rows, cols, mode = frame->Matrix().Mode()] {
+                                  TMatrix matrix;
+                                  matrix.SetMode(mode);
+                                  matrix.SetSize(rows, cols);
+                                  for (int r = 1; r <= rows; ++r) {
+                                      ThrowIfCancelled();
+                                      for (int c = 1; c <= cols; ++c)
+                                          matrix.SetVariant(r, c, Variant(RandomValueText(kind)));
+                                  }
+                                  std::vector<std::string> texts = CellTexts(matrix);
+                                  return std::pair{std::move(matrix), std::move(texts)};
+                              });
+    } catch (const std::exception &error) {
+        Dialogs().Error(error.what());
+        return;
+    }
+    if (!filled)
+        return; // cancelled: the grid stays as it was
+    if (rows > 0 && cols > 0)
+        frame->TakeMatrix(std::move(filled->first), std::move(filled->second));
     grid->setFocus();
     SetModified(true);
     UpdateTitleAndCommands();
@@ -129,8 +164,25 @@ void TFMain::MMatrixFillWithIdentityClick()
     TGridView *grid = ConfirmNewData(false);
     if (grid == nullptr)
         return;
-    frame->Matrix().FillIdentity();
-    frame->FillGrid();
+    const int n = frame->Matrix().RowCount();
+    std::optional<std::pair<TMatrix, std::vector<std::string>>> identity;
+    try {
+        identity = RunOnDesktop(CellCount(frame->Matrix()), "Computing..",
+                                [n, mode = frame->Matrix().Mode()] {
+                                    TMatrix matrix;
+                                    matrix.SetMode(mode);
+                                    matrix.SetSize(n, n);
+                                    matrix.FillIdentity();
+                                    std::vector<std::string> texts = CellTexts(matrix);
+                                    return std::pair{std::move(matrix), std::move(texts)};
+                                });
+    } catch (const std::exception &error) {
+        Dialogs().Error(error.what());
+        return;
+    }
+    if (!identity)
+        return; // cancelled: the grid stays as it was
+    frame->TakeMatrix(std::move(identity->first), std::move(identity->second));
     grid->setFocus();
     SetModified(true);
     UpdateTitleAndCommands();
@@ -189,7 +241,26 @@ void TFMain::MCloneMatrixClick()
     TFrameModel *frame = ActiveFrame();
     if (frame == nullptr || !frame->CommitGrid() || !RoomForNewFrame())
         return;
-    m_boxModel.CloneFrame(frame);
+    // The copy and its texts are made off the window for a large matrix.
+    const TMatrix &source = frame->Matrix();
+    std::optional<std::pair<TMatrix, std::vector<std::string>>> clone;
+    try {
+        clone = RunOnDesktop(CellCount(source), "Computing..", [&source] {
+            TMatrix copy;
+            source.CopyTo(copy);
+            std::vector<std::string> texts = CellTexts(copy);
+            return std::pair{std::move(copy), std::move(texts)};
+        });
+    } catch (const std::exception &error) {
+        Dialogs().Error(error.what());
+        return;
+    }
+    if (!clone)
+        return; // cancelled: the desktop stays as it was
+    TPlaceHint hint;
+    const TIntPoint place = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
+                                                     TBoxModel::FrameGap, hint);
+    m_boxModel.CreateFrame(place.x, place.y, std::move(clone->first), std::move(clone->second));
     SetModified(true);
     RefreshDesktop();
 }
@@ -199,12 +270,12 @@ void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
 {
     if (!RoomForNewFrame())
         return;
-    std::optional<TOperationResult> result;
+    std::optional<TShownResult> result;
     try {
         TBusyCursor busy;
         result = RunLong("Computing..", [operation, matrix = TMatrix(source->Matrix()),
                                          mode = IsFractionMode() ? cmFraction : cmReal] {
-            return Compute(operation, matrix, mode);
+            return ShownResult(Compute(operation, matrix, mode));
         });
     } catch (const std::exception &) {
         // A failure of these operations (no memory for the result, say) is
@@ -213,7 +284,8 @@ void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
     }
     if (!result)
         return; // cancelled: the desktop stays as it was
-    TFrameModel *frame = PutResult(*result, TPlaceHint{});
+    TFrameModel *frame =
+        PutResult(std::move(result->result), std::move(result->texts), TPlaceHint{});
     LinkResult(source, frame, RelationLabel(operation));
     SetModified(true);
 }
@@ -274,16 +346,25 @@ void TFMain::RunScalarOperation(TScalarOperation operation)
     TFScalarOperation dialog(*this);
     dialog.InitScalarOperation(operation);
     if (dialog.exec() == QDialog::Accepted) {
-        TOperationResult result;
+        std::optional<TShownResult> result;
         try {
-            result = Compute(dialog.Operation(), source->Matrix(), dialog.Value());
+            result = RunOnDesktop(CellCount(source->Matrix()), "Computing..",
+                                  [operation = dialog.Operation(), &matrix = source->Matrix(),
+                                   value = dialog.Value()] {
+                                      return ShownResult(Compute(operation, matrix, value));
+                                  });
         } catch (const std::exception &error) {
             // The error's own text, as the toolkit would report it; nothing is added.
             Dialogs().Error(error.what());
             FBox->update();
             return;
         }
-        TFrameModel *frame = PutResult(result, TPlaceHint{});
+        if (!result) {
+            FBox->update();
+            return; // cancelled: the desktop stays as it was
+        }
+        TFrameModel *frame =
+            PutResult(std::move(result->result), std::move(result->texts), TPlaceHint{});
         LinkResult(source, frame, RelationLabel(dialog.Operation(), dialog.Value()));
         SetModified(true);
     }
@@ -300,12 +381,12 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         TFrameModel *first = dialog.First();
         TFrameModel *second = dialog.Second();
         const TTwoMatrixOperation chosen = dialog.Operation();
-        std::optional<TOperationResult> result;
+        std::optional<TShownResult> result;
         try {
             TBusyCursor busy;
             result = RunLong("Computing..",
                              [chosen, a = TMatrix(first->Matrix()), b = TMatrix(second->Matrix())] {
-                                 return Compute(chosen, a, b);
+                                 return ShownResult(Compute(chosen, a, b));
                              });
         } catch (const std::exception &error) {
             // Work on the worker thread that fails reaches the user here, as
@@ -320,7 +401,7 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         hint.First = first;
         hint.Second = second;
         hint.Align = true;
-        TFrameModel *frame = PutResult(*result, hint);
+        TFrameModel *frame = PutResult(std::move(result->result), std::move(result->texts), hint);
         // Both relations of one result share one step.
         const int step = m_boxModel.NextStep();
         TRelation *left = m_boxModel.AddRelation(first, frame);

@@ -4,9 +4,11 @@
 
 #include "app/setupdialog/setupdialog.h"
 
+#include "app/longrun.h"
 #include "desktop/views/box.h"
 #include "settings/setup.h"
 
+#include <QApplication>
 #include <QComboBox>
 
 void TFMain::ShowCalcMode(TCalcMode mode)
@@ -43,6 +45,31 @@ void TFMain::SetSavePath(std::string folder)
 bool TFMain::BackupExistingSaveFile() const
 {
     return FSetup->BackupExistingSaveFile();
+}
+
+bool TFMain::RunProjectWork(const std::string &text, const std::function<void()> &work)
+{
+    // Reading and writing a large project take seconds: they run on the
+    // worker behind the progress window, and a cancel returns only once the
+    // work has stopped, as it reads the desktop or fills the caller's result.
+    TLongRun run(text);
+    run.WaitAfterCancel();
+    return run.Exec(work);
+}
+
+void TFMain::BetweenSlices(const std::string &text, bool finished)
+{
+    if (finished) {
+        m_sliceProgress.reset();
+        return;
+    }
+    // Shown from the first slice on, so only for work that takes a while.
+    if (!m_sliceProgress) {
+        m_sliceProgress = std::make_unique<TProgress>();
+        m_sliceProgress->Show(text);
+    }
+    // The window repaints; what the user types or clicks waits for the end.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TFMain::MOpenProjectClick()

@@ -1,5 +1,6 @@
 #include "app/longrun.h"
 
+#include "desktop/gridcommit.h"
 #include "platform/worker.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <atomic>
 
 TInputBlocker::TInputBlocker()
 {
@@ -70,6 +73,7 @@ bool TLongRun::Exec(std::function<void()> task)
     quint64 id = 0;
     // Shared with the task, which may end after this run has given up on it.
     auto failure = std::make_shared<std::exception_ptr>();
+    auto completed = std::make_shared<std::atomic<bool>>(false);
     // Queued: finished() comes from the worker thread and arrives once the
     // loop runs, after id is set.
     QObject::connect(worker, &TWorker::finished, &loop, [&](quint64 finished) {
@@ -79,9 +83,10 @@ bool TLongRun::Exec(std::function<void()> task)
         loop.quit();
     });
     id = worker->Post(
-        [task = std::move(task), failure] {
+        [task = std::move(task), failure, completed] {
             try {
                 task();
+                completed->store(true);
             } catch (const TCancelled &) {
                 throw;
             } catch (...) {
@@ -107,9 +112,26 @@ bool TLongRun::Exec(std::function<void()> task)
     }
     if (!done) {
         m_token->Cancel();
-        return false;
+        if (!m_waitAfterCancel)
+            return false;
+        if (TFGauge *gauge = m_progress.Window()) {
+            QObject::disconnect(gauge, &TFGauge::cancelRequested, &loop, &QEventLoop::quit);
+            gauge->SetCancelVisible(false);
+        }
+        while (!done)
+            loop.exec();
+        if (!completed->load() && !*failure)
+            return false;
     }
     if (*failure)
         std::rethrow_exception(*failure);
     return true;
+}
+
+TShownResult ShownResult(TOperationResult &&result)
+{
+    TShownResult shown{std::move(result), {}};
+    if (shown.result.matrix)
+        shown.texts = CellTexts(*shown.result.matrix);
+    return shown;
 }

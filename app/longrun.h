@@ -2,15 +2,18 @@
 
 #include "app/dialogs/gaugewindow.h"
 #include "core/cancel.h"
+#include "operations/operations.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // While a computation runs, keys and clicks reach nothing but the progress
 // window: the command still holds the frames it works on.
@@ -47,11 +50,17 @@ public:
     // when the user cancelled. An exception the task throws comes back here.
     bool Exec(std::function<void()> task);
 
-    // The progress window while it is shown, or nullptr.
+    // After a cancel, Exec waits until the task has stopped (the window keeps
+    // repainting meanwhile), for a task that reads or writes what its caller
+    // holds rather than copies: saving the desktop, reading into the
+    // caller's variables. A task that reached its end all the same counts
+    // as run to its end.
+    void WaitAfterCancel() { m_waitAfterCancel = true; }
 
 private:
     std::string m_text;
     std::shared_ptr<TCancelToken> m_token;
+    bool m_waitAfterCancel = false;
     TProgress m_progress;
 };
 
@@ -71,3 +80,40 @@ auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work(
         return std::nullopt;
     return std::move(*result);
 }
+
+// Work on a frame's data of at least this many cells runs on the worker
+// behind the progress window (see TLongRun); smaller work, done in a moment,
+// runs at once, so that no progress window flashes for a small matrix.
+inline constexpr std::int64_t LongWorkCells = 20000;
+
+// Runs work that reads the desktop's matrices (not copies of them): at once
+// below LongWorkCells cells, else on the worker, and after a cancel only
+// once the work has stopped. Returns the result, or nothing when cancelled.
+template <typename Work>
+auto RunOnDesktop(std::int64_t cells, const std::string &text, Work work)
+    -> std::optional<decltype(work())>
+{
+    if (cells < LongWorkCells)
+        return work();
+    std::optional<decltype(work())> result;
+    TLongRun run(text);
+    run.WaitAfterCancel();
+    if (!run.Exec([&] { result.emplace(work()); }))
+        return std::nullopt;
+    return result;
+}
+
+// The cells of a matrix, for RunOnDesktop.
+inline std::int64_t CellCount(const TMatrix &matrix)
+{
+    return static_cast<std::int64_t>(matrix.RowCount()) * matrix.ColCount();
+}
+
+// An operation's result with the texts its grid will show (CellTexts), both
+// formed on the worker: for a large exact result, writing the numbers out
+// costs as much as computing them.
+struct TShownResult {
+    TOperationResult result;
+    std::vector<std::string> texts;
+};
+TShownResult ShownResult(TOperationResult &&result);

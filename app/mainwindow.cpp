@@ -1,7 +1,9 @@
 #include "app/mainwindow.h"
 
+#include "app/dialogs/gaugewindow.h"
+#include "app/longrun.h"
 #include "app/webupdate.h"
-
+#include "core/cancel.h"
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/numbers.h"
@@ -401,21 +403,51 @@ void TFMain::ApplyCalcMode(int mode)
         frame->CommitGrid();
     // A fraction beyond the range of reals has no real to become: the switch
     // converts every frame or none, and names the cells that stop it (it used
-    // to leave them infinite, a cell no later command could read).
-    std::vector<std::string> beyond;
+    // to leave them infinite, a cell no later command could read). Checking
+    // and converting large frames runs off the window; the frames change
+    // only once every one was converted.
+    struct TConverted {
+        std::vector<std::string> beyond;
+        std::vector<std::pair<TMatrix, std::vector<std::string>>> frames;
+    };
+    std::int64_t cells = 0;
     for (const auto &frame : m_boxModel.Frames())
-        for (const TCellPosition &cell : frame->Matrix().CellsBeyondMode(calcMode))
-            beyond.push_back(frame->Title() + ": row " + std::to_string(cell.row) + ", column " +
-                             std::to_string(cell.col));
-    if (!beyond.empty()) {
-        Dialogs().Message(ModeSwitchRefusal(beyond));
+        cells += CellCount(frame->Matrix());
+    std::optional<TConverted> converted;
+    try {
+        converted = RunOnDesktop(cells, "Computing..", [&frames = m_boxModel.Frames(), calcMode] {
+            TConverted result;
+            for (const auto &frame : frames)
+                for (const TCellPosition &cell : frame->Matrix().CellsBeyondMode(calcMode))
+                    result.beyond.push_back(frame->Title() + ": row " + std::to_string(cell.row) +
+                                            ", column " + std::to_string(cell.col));
+            if (!result.beyond.empty())
+                return result;
+            for (const auto &frame : frames) {
+                ThrowIfCancelled();
+                TMatrix matrix;
+                frame->Matrix().CopyTo(matrix);
+                matrix.SetMode(calcMode);
+                std::vector<std::string> texts = CellTexts(matrix);
+                result.frames.emplace_back(std::move(matrix), std::move(texts));
+            }
+            return result;
+        });
+    } catch (const std::exception &error) {
+        Dialogs().Error(error.what());
+        converted.reset();
+    }
+    if (!converted || !converted->beyond.empty()) {
+        if (converted)
+            Dialogs().Message(ModeSwitchRefusal(converted->beyond));
         ShowModeInForce(m_calcMode);
         RefreshDesktop();
         return;
     }
+    std::size_t i = 0;
     for (const auto &frame : m_boxModel.Frames()) {
-        frame->Matrix().SetMode(calcMode);
-        frame->FillGrid();
+        auto &[matrix, texts] = converted->frames[i++];
+        frame->TakeMatrix(std::move(matrix), std::move(texts));
         if (notice)
             frame->MarkInconsistent(mode == 0 ? "Mode change (into \"Real numbers\")"
                                               : "Mode change (into \"Fractions\")");

@@ -27,6 +27,7 @@ class TFrame;
 class TGridView;
 class TPrintManager;
 class TPrinterService;
+class TProgress;
 class TSetup;
 class TWebUpdate;
 class TWebUpdateHost;
@@ -147,6 +148,8 @@ public:
     std::string SavePath() const override;
     void SetSavePath(std::string folder) override;
     bool BackupExistingSaveFile() const override;
+    bool RunProjectWork(const std::string &text, const std::function<void()> &work) override;
+    void BetweenSlices(const std::string &text, bool finished) override;
     bool Modified() const { return FModified; }
     const TActions &Actions() const { return m_actions; }
     // The printer of the print commands: the system's, made when first asked
@@ -196,6 +199,11 @@ private:
     // Matrix and desktop commands (commands_matrix.cpp).
     // A result on the desktop: a new frame at a free place, linked to its source.
     TFrameModel *PutResult(const TOperationResult &result, const TPlaceHint &hint);
+    // The same for a result computed on the worker with the texts of its
+    // grid (CellTexts), both moved into the new frame: nothing is copied or
+    // written out twice on this thread.
+    TFrameModel *PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
+                           const TPlaceHint &hint);
     bool RoomForNewFrame();
     void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
     TGridView *ConfirmNewData(bool skipQuestion);
@@ -255,6 +263,8 @@ private:
     void MAboutClick();
 
     std::string FProjectFileName;
+    // The progress window of long work done here in slices, while it lasts.
+    std::unique_ptr<TProgress> m_sliceProgress;
     std::unique_ptr<TSetup> FSetup;
     TVariable FRecentProjects;
     bool FModified = false;

@@ -1,5 +1,6 @@
 #include "bigint.h"
 
+#include <charconv>
 #include <cmath>
 #include <flint/fmpz.h>
 #include <type_traits>
@@ -53,6 +54,14 @@ std::optional<BigInt> BigInt::fromDecimal(std::string_view text)
         if (text[i] < '0' || text[i] > '9')
             return std::nullopt;
     }
+    // Up to 18 digits fit a machine integer: read without the number library.
+    if (text.size() - pos <= 18) {
+        long long value = 0;
+        std::from_chars(text.data() + pos, text.data() + text.size(), value);
+        BigInt result;
+        fmpz_set_si(F(result), negative ? -value : value);
+        return result;
+    }
     std::string digits(text.substr(pos));
     BigInt result;
     if (fmpz_set_str(F(result), digits.c_str(), 10) != 0)
@@ -72,6 +81,13 @@ BigInt BigInt::fromTruncatedDouble(double value)
 
 std::string BigInt::toString() const
 {
+    // Most numbers of a matrix are small: written without the number
+    // library, which would allocate twice for each.
+    if (fmpz_fits_si(F(*this))) {
+        char buffer[24];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, fmpz_get_si(F(*this))).ptr;
+        return std::string(buffer, end);
+    }
     char *text = fmpz_get_str(nullptr, 10, F(*this));
     std::string result(text);
     flint_free(text);

@@ -16,6 +16,8 @@ MessageSink &CurrentSink()
     return sink;
 }
 
+thread_local const MessageSink *threadSink = nullptr;
+
 } // namespace
 
 MessageSink SetMessageSink(MessageSink sink)
@@ -27,5 +29,17 @@ MessageSink SetMessageSink(MessageSink sink)
 
 void ShowMessage(const std::string &text)
 {
-    CurrentSink()(text);
+    if (threadSink != nullptr)
+        (*threadSink)(text);
+    else
+        CurrentSink()(text);
+}
+
+TThreadMessageSink::TThreadMessageSink(MessageSink sink)
+    : m_sink(std::move(sink)), m_previous(std::exchange(threadSink, &m_sink))
+{}
+
+TThreadMessageSink::~TThreadMessageSink()
+{
+    threadSink = m_previous;
 }

@@ -15,3 +15,19 @@ MessageSink SetMessageSink(MessageSink sink);
 
 // Shows a plain message through the installed sink.
 void ShowMessage(const std::string &text);
+
+// For its lifetime, messages shown on the current thread go to sink instead
+// of the installed one: work on another thread (reading a project file on
+// the worker) collects what it would tell the user and the user-interface
+// thread shows it afterwards.
+class TThreadMessageSink {
+public:
+    explicit TThreadMessageSink(MessageSink sink);
+    ~TThreadMessageSink();
+    TThreadMessageSink(const TThreadMessageSink &) = delete;
+    TThreadMessageSink &operator=(const TThreadMessageSink &) = delete;
+
+private:
+    MessageSink m_sink;
+    const MessageSink *m_previous;
+};

@@ -1,6 +1,7 @@
 #include "desktop/boxmodel.h"
 
 #include "desktop/desktophost.h"
+#include "platform/memory.h"
 
 #include <QString>
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <unordered_set>
 
 void ResetPlaceHint(TPlaceHint &hint)
 {
@@ -82,6 +84,39 @@ TFrameModel *TBoxModel::CreateFrame(int x, int y, const TMatrix *matrix)
     return raw;
 }
 
+TFrameModel *TBoxModel::CreateFrame(int x, int y, TMatrix &&matrix,
+                                    std::vector<std::string> &&texts)
+{
+    auto frame = std::make_unique<TFrameModel>(*this);
+    frame->SetBounds(x, y, FrameWidth, FrameHeight);
+    frame->SetKey(NewKey());
+    TFrameModel *raw = frame.get();
+    m_frames.push_back(std::move(frame));
+    raw->SetTitle(NewTitle());
+    // The grid is complete before its window is made, which then lays it out once.
+    raw->TakeMatrix(std::move(matrix), std::move(texts));
+    emit frameAdded(raw);
+    SetActiveFrame(raw);
+    return raw;
+}
+
+TFrameModel *TBoxModel::AddLoadedFrame(const TIntRect &bounds, std::string key, std::string title,
+                                       std::string message, TMatrix &&matrix,
+                                       std::vector<std::string> &&texts)
+{
+    auto frame = std::make_unique<TFrameModel>(*this);
+    frame->SetBounds(bounds.Left, bounds.Top, bounds.Right - bounds.Left,
+                     bounds.Bottom - bounds.Top);
+    frame->SetKey(std::move(key));
+    frame->SetTitle(std::move(title));
+    frame->SetMessage(std::move(message));
+    frame->TakeMatrix(std::move(matrix), std::move(texts));
+    TFrameModel *raw = frame.get();
+    m_frames.push_back(std::move(frame));
+    emit frameAdded(raw);
+    return raw;
+}
+
 TFrameModel *TBoxModel::CloneFrame(TFrameModel *frame)
 {
     TPlaceHint hint;
@@ -106,6 +141,9 @@ void TBoxModel::RemoveFrame(TFrameModel *frame)
         // Keep the frame alive until it is out of the list.
         std::unique_ptr<TFrameModel> removed = std::move(m_frames[static_cast<std::size_t>(index)]);
         m_frames.erase(m_frames.begin() + index);
+        removed.reset();
+        // A large frame's memory goes back to the system with it.
+        ReleaseFreedMemory();
     }
     if (m_frames.empty()) {
         SetActiveFrame(nullptr);
@@ -133,6 +171,7 @@ void TBoxModel::Clear()
         std::unique_ptr<TFrameModel> removed = std::move(m_frames.back());
         m_frames.pop_back();
     }
+    ReleaseFreedMemory();
 }
 
 TFrameModel *TBoxModel::FindFrameByKey(const std::string &key) const
@@ -158,9 +197,14 @@ bool TBoxModel::TitleExists(const std::string &title) const
 
 std::string TBoxModel::NewTitle() const
 {
+    // The titles in use, gathered once: each candidate is then one look-up.
+    std::unordered_set<std::string> used;
+    used.reserve(m_frames.size());
+    for (const auto &frame : m_frames)
+        used.insert(Normalized(frame->Title()));
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const std::string title(1, letter);
-        if (!TitleInUse(title))
+        if (!used.contains(title))
             return title;
     }
     // Random three-letter titles; once they run short (8000 exist) longer
@@ -168,7 +212,7 @@ std::string TBoxModel::NewTitle() const
     for (int length = 3;; ++length) {
         for (int attempt = 0; attempt < 1000; ++attempt) {
             std::string title = RandomText(length);
-            if (!TitleInUse(title))
+            if (!used.contains(Normalized(title)))
                 return title;
         }
     }
@@ -176,12 +220,16 @@ std::string TBoxModel::NewTitle() const
 
 std::string TBoxModel::NewKey() const
 {
+    std::unordered_set<std::string> used;
+    used.reserve(m_frames.size());
+    for (const auto &frame : m_frames)
+        used.insert(frame->Key());
     std::string key;
     do {
         key = RandomText(9);
         for (char &c : key)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    } while (FindFrameByKey(key) != nullptr);
+    } while (used.contains(key));
     return key;
 }
 

@@ -79,6 +79,17 @@ public:
     // they create frames, so CreateFrame itself never refuses.
     bool HasRoomForFrames(int count = 1) const { return FrameCount() + count <= MaxFrames; }
     TFrameModel *CreateFrame(int x, int y, const TMatrix *matrix);
+    // The same with the matrix moved in and its cell texts formed beforehand
+    // (CellTexts, perhaps on the worker): a large result is neither copied
+    // nor written out twice.
+    TFrameModel *CreateFrame(int x, int y, TMatrix &&matrix, std::vector<std::string> &&texts);
+    // A frame read from a project file, with the bounds, key, title and
+    // message the file gives it: nothing is searched, so opening a project
+    // grows linearly with its frames, and its window is made once, complete.
+    // The frame does not become active.
+    TFrameModel *AddLoadedFrame(const TIntRect &bounds, std::string key, std::string title,
+                                std::string message, TMatrix &&matrix,
+                                std::vector<std::string> &&texts);
     TFrameModel *CloneFrame(TFrameModel *frame);
     void RemoveFrame(TFrameModel *frame);
     void DeleteFrame(TFrameModel *frame);

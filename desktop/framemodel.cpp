@@ -57,29 +57,41 @@ void TFrameModel::LoadMatrix(const TMatrix *matrix)
     m_box.SetActiveFrame(this);
 }
 
+void TFrameModel::TakeMatrix(TMatrix &&matrix, std::vector<std::string> &&texts)
+{
+    m_matrix = std::move(matrix);
+    FillGridFrom(std::move(texts));
+}
+
 void TFrameModel::FillGrid()
 {
     const bool empty = m_matrix.RowCount() == 0 || m_matrix.ColCount() == 0;
-    const int rows = empty ? Host().InitRowsCount() : m_matrix.RowCount();
-    const int cols = empty ? Host().InitColsCount() : m_matrix.ColCount();
-    const TTextAlignment alignment = Host().ColumnAlignment();
-    const std::string zero = DefaultCellValue();
+    FillGridFrom(empty ? std::vector<std::string>() : CellTexts(m_matrix));
+}
 
-    m_cells.Clear();
-    for (int c = 0; c < cols; ++c)
-        m_cells.AddColumn(alignment);
-    for (int r = 0; r < rows; ++r) {
-        m_cells.AddRow();
-        for (int c = 0; c < cols; ++c) {
-            if (empty) {
+void TFrameModel::FillGridFrom(std::vector<std::string> &&texts)
+{
+    const bool empty = m_matrix.RowCount() == 0 || m_matrix.ColCount() == 0;
+    const TTextAlignment alignment = Host().ColumnAlignment();
+    int rows = m_matrix.RowCount();
+    if (empty) {
+        rows = Host().InitRowsCount();
+        const int cols = Host().InitColsCount();
+        m_cells.Clear();
+        for (int c = 0; c < cols; ++c)
+            m_cells.AddColumn(alignment);
+        const std::string zero = DefaultCellValue();
+        for (int r = 0; r < rows; ++r) {
+            m_cells.AddRow();
+            for (int c = 0; c < cols; ++c)
                 m_cells.SetCell(r, c, zero);
-                continue;
-            }
-            // The cell shows its item rounded as the display wants it; until
-            // its text changes, the commit takes the item itself.
-            m_cells.SetCell(r, c, m_matrix.Items().GetText(r * cols + c));
-            m_cells.SetWrittenItem(r, c, r * cols + c);
         }
+    } else {
+        // Each cell shows its item rounded as the display wants it; until its
+        // text changes, the commit takes the item itself.
+        if (texts.size() != static_cast<std::size_t>(m_matrix.Items().Count()))
+            texts = CellTexts(m_matrix);
+        m_cells.Fill(rows, m_matrix.ColCount(), std::move(texts), alignment);
     }
     MarkFilledFrom(m_cells, m_matrix);
     // Adding rows marks the project modified.

@@ -74,6 +74,10 @@ public:
     // Copies the matrix in (mode, size and values), fills the grid and
     // becomes the desktop's active frame.
     void LoadMatrix(const TMatrix *matrix);
+    // Takes the matrix over (moved, not copied) with the texts its grid shows
+    // (CellTexts of it, formed beforehand, perhaps on the worker) and fills
+    // the grid from them. The frame does not become active.
+    void TakeMatrix(TMatrix &&matrix, std::vector<std::string> &&texts);
     void FillGrid();
     // What every command runs before it uses Matrix(): ends editing, drops
     // blank trailing columns and rows, checks every cell in the frame's mode
@@ -140,6 +144,9 @@ signals:
     void activeColumnChanged();
 
 private:
+    // Fills the grid from the matrix's cell texts (empty for an empty matrix).
+    void FillGridFrom(std::vector<std::string> &&texts);
+
     TBoxModel &m_box;
     std::string m_title;
     std::string m_key;

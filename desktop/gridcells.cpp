@@ -11,6 +11,25 @@ void TGridCells::SetSize(int rows, int cols)
                   std::vector<TCell>(static_cast<std::size_t>(cols)));
 }
 
+void TGridCells::Fill(int rows, int cols, std::vector<std::string> &&texts,
+                      TTextAlignment alignment)
+{
+    Clear();
+    for (int c = 0; c < cols; ++c)
+        AddColumn(alignment);
+    m_rows.resize(static_cast<std::size_t>(rows));
+    std::size_t n = 0;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<TCell> &row = m_rows[static_cast<std::size_t>(r)];
+        row.resize(static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c, ++n) {
+            row[static_cast<std::size_t>(c)].Text = std::move(texts[n]);
+            row[static_cast<std::size_t>(c)].Item = static_cast<std::int32_t>(n);
+        }
+    }
+    MarkAllEdited();
+}
+
 void TGridCells::SetCell(int row, int col, std::string text)
 {
     TCell &cell = m_rows[row][col];

@@ -31,6 +31,10 @@ public:
     // Rows and columns as they are, every cell empty; columns get the
     // default captions "Column_1", "Column_2", ...
     void SetSize(int rows, int cols);
+    // The grid of a matrix: rows x cols cells showing texts (row by row,
+    // moved in, one for each cell), each standing for the item at its own
+    // place. The columns take the default captions and the alignment.
+    void Fill(int rows, int cols, std::vector<std::string> &&texts, TTextAlignment alignment);
     void Clear();
     const std::string &Cell(int row, int col) const { return m_rows[row][col].Text; }
     // A text that differs from the cell's makes it a cell as typed: it no

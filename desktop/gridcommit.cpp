@@ -1,5 +1,6 @@
 #include "desktop/gridcommit.h"
 
+#include "core/cancel.h"
 #include "core/helpers.h"
 
 #include <algorithm>
@@ -20,6 +21,20 @@ bool IsValidCellText(const std::string &text, bool fractionMode)
         return false;
     TRealFractionItem item;
     return IsProperFractionStr(text, item);
+}
+
+std::vector<std::string> CellTexts(const TMatrix &matrix)
+{
+    const int rows = matrix.RowCount();
+    const int cols = matrix.ColCount();
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    for (int r = 0; r < rows; ++r) {
+        ThrowIfCancelled();
+        for (int c = 0; c < cols; ++c)
+            texts.push_back(matrix.Items().GetText(r * cols + c));
+    }
+    return texts;
 }
 
 void TrimTrailingBlanks(TGridCells &grid)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Where a grid's commit stopped: the first cell whose text is no number in
 // the calculation mode (row and column from 0), or -1 when the grid has no
@@ -22,6 +23,11 @@ std::string DefaultCellValue();
 // Whether a cell text is accepted by a grid in the given mode: a real number
 // text in real mode; a real number or a fraction text in fraction mode.
 bool IsValidCellText(const std::string &text, bool fractionMode);
+
+// The texts a grid shows for the matrix's items, row by row. Forming them is
+// the costly part of showing a large exact matrix; it touches no grid, so it
+// may run on the worker (a cancelled run stops between rows).
+std::vector<std::string> CellTexts(const TMatrix &matrix);
 
 // Removes blank columns from the right and blank rows from the bottom.
 void TrimTrailingBlanks(TGridCells &grid);

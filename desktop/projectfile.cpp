@@ -8,6 +8,7 @@
 #include "storage/xmlfile.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -72,12 +73,22 @@ bool TProjectFile::SaveProject()
     for (const auto &frame : m_box.Frames())
         if (!frame->CommitGrid())
             warning = true;
-    const std::string text = ProjectDocumentText(m_box);
     const std::string name = m_host.ProjectFileName();
     std::string error;
-    // Written through a temporary file: a failure leaves the previous file as it was.
-    const bool written =
-        XmlFile::WriteFileSafely(fs::path(name), text, error, m_host.BackupExistingSaveFile());
+    // Written through a temporary file: a failure or a cancel leaves the
+    // previous file as it was. The desktop is only read meanwhile.
+    const bool backup = m_host.BackupExistingSaveFile();
+    bool written = false;
+    bool cancelled = false;
+    try {
+        cancelled = !m_host.RunProjectWork("Saving the project..", [&] {
+            written = WriteProjectFile(m_box, name, backup, error);
+        });
+    } catch (const std::exception &e) {
+        error = e.what();
+    }
+    if (cancelled)
+        return false;
     if (warning)
         Dialogs().Message("Saved with warning.");
     if (!written) {
@@ -118,9 +129,23 @@ bool TProjectFile::OpenProject(const std::string &fileName)
         return false;
     // The desktop and the project's name change only when the whole file was
     // read; a refused file leaves both as they were.
+    // The file is read and checked off the desktop (on the worker in the
+    // window); a cancel drops what was read. The frames are then built here,
+    // in slices between which the window repaints.
+    const std::string progress = "Opening the project..";
     bool opened = false;
     try {
-        opened = ReadProjectFile(name, m_box);
+        std::optional<TProjectContent> content;
+        if (m_host.RunProjectWork(progress,
+                                  [&content, name] { content = ReadProjectContent(name); })) {
+            struct TSlicesEnd {
+                TProjectHost &host;
+                const std::string &text;
+                ~TSlicesEnd() { host.BetweenSlices(text, true); }
+            } slicesEnd{m_host, progress};
+            opened = ApplyProjectContent(std::move(*content), m_box,
+                                         [&] { m_host.BetweenSlices(progress, false); });
+        }
     } catch (const std::exception &e) {
         Dialogs().Message(std::string("Load() - open error: ") + e.what());
     }

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "desktop/projectformat.h"
 
+#include <functional>
 #include <string>
 
 class TBoxModel;
@@ -39,6 +40,26 @@ public:
     virtual std::string SavePath() const = 0;
     virtual void SetSavePath(std::string folder) = 0;
     virtual bool BackupExistingSaveFile() const = 0;
+
+    // Runs the reading or writing of a project file; the window runs it on
+    // the worker behind the progress window showing text, so that a large
+    // project never freezes it. The work touches no widget. False when the
+    // user cancelled; the work has stopped by then. An exception of the
+    // work comes back here. By default the work runs right here.
+    virtual bool RunProjectWork(const std::string &text, const std::function<void()> &work)
+    {
+        static_cast<void>(text);
+        work();
+        return true;
+    }
+    // Called between slices of long work on this thread (building the
+    // frames of an opened project) so that the window repaints and shows
+    // text as progress, and once more with finished when the work is done.
+    virtual void BetweenSlices(const std::string &text, bool finished)
+    {
+        static_cast<void>(text);
+        static_cast<void>(finished);
+    }
 };
 
 // The main window's project operations.

@@ -1,11 +1,13 @@
 #include "desktop/projectformat.h"
 
+#include "core/cancel.h"
 #include "core/constants.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "desktop/boxmodel.h"
 #include "desktop/framemodel.h"
 #include "desktop/gridcells.h"
+#include "desktop/gridcommit.h"
 #include "platform/dialogs.h"
 #include "storage/xmlfile.h"
 #include "storage/xmlfind.h"
@@ -13,6 +15,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -42,15 +45,6 @@ std::int32_t CountAttribute(const pugi::xml_attribute &attribute)
 {
     return IntegerText(attribute.value(), 0);
 }
-
-class StringWriter : public pugi::xml_writer {
-public:
-    void write(const void *data, size_t size) override
-    {
-        text.append(static_cast<const char *>(data), size);
-    }
-    std::string text;
-};
 
 // One frame of the file, checked and ready to be created.
 struct TFramePlan {
@@ -189,65 +183,61 @@ bool FindItems(TFramePlan &plan)
     return found == count;
 }
 
-// Collects what the number model would show while items are read and shows
-// the first message once, with how many more there were.
-class TOneMessage {
+// Collects what the number model would say while items are read, on this
+// thread only, and gives the first message once, with how many more there were.
+class TItemMessages {
 public:
-    TOneMessage()
-        : m_previous(SetMessageSink([this](const std::string &text) {
+    TItemMessages()
+        : m_sink([this](const std::string &text) {
               if (m_count++ == 0)
                   m_first = text;
-          }))
+          })
     {}
-    ~TOneMessage()
+    std::string Summary() const
     {
-        SetMessageSink(m_previous);
-        if (m_count == 1)
-            ShowMessage(m_first);
-        else if (m_count > 1)
-            ShowMessage(m_first + " (" + std::to_string(m_count - 1) +
-                        " more cells of the project were refused the same way.)");
+        if (m_count <= 1)
+            return m_first;
+        return m_first + " (" + std::to_string(m_count - 1) +
+               " more cells of the project were refused the same way.)";
     }
-    TOneMessage(const TOneMessage &) = delete;
-    TOneMessage &operator=(const TOneMessage &) = delete;
 
 private:
-    MessageSink m_previous;
     std::string m_first;
     std::size_t m_count = 0;
+    TThreadMessageSink m_sink;
 };
 
-void CreateFrame(TBoxModel &box, const TFramePlan &plan)
+// The frame's matrix from its items.
+TProjectContent::TFrame BuildFrame(TFramePlan &plan)
 {
-    TMatrix matrix;
+    TProjectContent::TFrame frame;
+    frame.left = plan.left;
+    frame.top = plan.top;
+    frame.width = plan.width;
+    frame.height = plan.height;
+    frame.key = std::move(plan.key);
+    frame.title = std::move(plan.title);
+    frame.message = std::move(plan.message);
+    TMatrix &matrix = frame.matrix;
     matrix.SetMode(plan.mode);
     matrix.SetSize(plan.rows, plan.cols);
     std::size_t n = 0;
-    for (int c = 1; c <= plan.cols; ++c)
+    for (int c = 1; c <= plan.cols; ++c) {
+        ThrowIfCancelled();
         for (int r = 1; r <= plan.rows; ++r)
             matrix.SetVariant(r, c, Variant(std::string(plan.items[n++].text().get())));
-    TFrameModel *frame = box.CreateFrame(plan.left, plan.top, &matrix);
-    frame->SetBounds(plan.left, plan.top, plan.width, plan.height);
-    frame->SetKey(plan.key);
-    frame->SetTitle(plan.title);
-    frame->SetMessage(plan.message);
+    }
+    plan.items = {};
+    return frame;
 }
 
-// One relation of the file, read and waiting for its frames.
-struct TRelationPlan {
-    std::string source;
-    std::string dest;
-    std::string title;
-    int step = 0;
-};
-
-std::vector<TRelationPlan>
+std::vector<TProjectContent::TLink>
 ReadRelationPlans(const std::map<std::int64_t, pugi::xml_node> &relations)
 {
-    std::vector<TRelationPlan> plans;
+    std::vector<TProjectContent::TLink> plans;
     plans.reserve(relations.size());
     for (const auto &[number, element] : relations) {
-        TRelationPlan plan{
+        TProjectContent::TLink plan{
             TextValue(element, "source", AnyCase), TextValue(element, "dest", AnyCase),
             TextValue(element, "title", AnyCase), IntegerValue(element, "step", 0, AnyCase)};
         const std::string owner = "Relation_" + std::to_string(number);
@@ -262,7 +252,7 @@ ReadRelationPlans(const std::map<std::int64_t, pugi::xml_node> &relations)
     return plans;
 }
 
-void CreateRelations(TBoxModel &box, const std::vector<TRelationPlan> &relations)
+void CreateRelations(TBoxModel &box, const std::vector<TProjectContent::TLink> &relations)
 {
     // The first frame with each key, as a search through the frames in order
     // would find it.
@@ -273,7 +263,7 @@ void CreateRelations(TBoxModel &box, const std::vector<TRelationPlan> &relations
         const auto it = byKey.find(key);
         return it == byKey.end() ? nullptr : it->second;
     };
-    for (const TRelationPlan &plan : relations) {
+    for (const TProjectContent::TLink &plan : relations) {
         TFrameModel *source = find(plan.source);
         TFrameModel *dest = find(plan.dest);
         if (source == nullptr || dest == nullptr)
@@ -292,55 +282,174 @@ std::string ItemFileText(const TMatrix &matrix, int index)
     return matrix.Items().GetText(index);
 }
 
-// Writes every frame, with its matrix as it stands, and every relation under data.
-void SaveToXml(const TBoxModel &box, pugi::xml_node data)
+// The text of a project file, written piece by piece to its destination so
+// that a large project never lies in memory as a whole document or string.
+// Texts are escaped as XML requires; control characters that XML cannot hold
+// as they are become character references.
+class TXmlOut {
+public:
+    explicit TXmlOut(const XmlFile::TWriteChunk &chunk) : m_chunk(chunk)
+    {
+        m_buffer.reserve(BufferSize + 256);
+    }
+    void Raw(std::string_view text)
+    {
+        m_buffer.append(text);
+        if (m_buffer.size() >= BufferSize)
+            Flush();
+    }
+    void Escaped(std::string_view text, bool attribute)
+    {
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            const char *reference = nullptr;
+            std::string number;
+            if (c == '&')
+                reference = "&amp;";
+            else if (c == '<')
+                reference = "&lt;";
+            else if (c == '>')
+                reference = "&gt;";
+            else if (c == '"' && attribute)
+                reference = "&quot;";
+            else if (c < 32 && (attribute || (c != '\t' && c != '\n' && c != '\r')))
+                reference = (number = "&#" + std::to_string(c) + ";").c_str();
+            if (reference == nullptr)
+                continue;
+            m_buffer.append(text.substr(plain, i - plain));
+            m_buffer.append(reference);
+            plain = i + 1;
+        }
+        m_buffer.append(text.substr(plain));
+        if (m_buffer.size() >= BufferSize)
+            Flush();
+    }
+    // <name>text</name>
+    void Element(std::string_view name, std::string_view text)
+    {
+        Open(name);
+        Escaped(text, false);
+        Close(name);
+    }
+    void Open(std::string_view name)
+    {
+        m_buffer += '<';
+        m_buffer.append(name);
+        m_buffer += '>';
+    }
+    void Close(std::string_view name)
+    {
+        m_buffer += "</";
+        m_buffer.append(name);
+        m_buffer += '>';
+    }
+    void Attribute(std::string_view name, std::string_view value)
+    {
+        m_buffer += ' ';
+        m_buffer.append(name);
+        m_buffer += "=\"";
+        Escaped(value, true);
+        m_buffer += '"';
+    }
+    void Flush()
+    {
+        if (m_buffer.empty())
+            return;
+        m_chunk(m_buffer.data(), m_buffer.size());
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr std::size_t BufferSize = 1 << 16;
+    const XmlFile::TWriteChunk &m_chunk;
+    std::string m_buffer;
+};
+
+void WriteIdentification(TXmlOut &out)
 {
-    pugi::xml_node frames = data.append_child("Frames");
-    frames.append_attribute("Count").set_value(std::to_string(box.FrameCount()).c_str());
-    int i = 0;
-    for (const auto &frame : box.Frames()) {
-        pugi::xml_node element = frames.append_child(("Frame_" + std::to_string(++i)).c_str());
-        const auto value = [&](const char *name, const std::string &text) {
-            element.append_child(name).text().set(text.c_str());
-        };
-        const TMatrix &matrix = frame->Matrix();
-        value("Left", std::to_string(frame->Left()));
-        value("Top", std::to_string(frame->Top()));
-        value("Width", std::to_string(frame->Width()));
-        value("Height", std::to_string(frame->Height()));
-        value("Key", frame->Key());
-        value("Title", frame->Title());
-        value("Message", frame->Message());
-        value("Mode", std::to_string(static_cast<int>(matrix.Mode())));
-        pugi::xml_node items = element.append_child("Matrix");
-        const int rows = matrix.RowCount();
-        const int cols = matrix.ColCount();
-        items.append_attribute("RowCount").set_value(std::to_string(rows).c_str());
-        items.append_attribute("ColCount").set_value(std::to_string(cols).c_str());
-        int n = 0;
-        for (int c = 0; c < cols; ++c)
-            for (int r = 0; r < rows; ++r)
-                items.append_child(("Item_" + std::to_string(++n)).c_str())
-                    .text()
-                    .set(ItemFileText(matrix, r * cols + c).c_str());
-    }
-    pugi::xml_node relations = data.append_child("Relations");
-    relations.append_attribute("Count").set_value(std::to_string(box.Relations().size()).c_str());
-    int j = 0;
-    for (const auto &relation : box.Relations()) {
-        pugi::xml_node element =
-            relations.append_child(("Relation_" + std::to_string(++j)).c_str());
-        element.append_child("Source").text().set(relation->Source->Key().c_str());
-        element.append_child("Dest").text().set(relation->Dest->Key().c_str());
-        element.append_child("Title").text().set(relation->Title.c_str());
-        element.append_child("Step").text().set(std::to_string(relation->Step).c_str());
-    }
+    out.Raw("<Identification");
+    out.Attribute("Version", VersionText);
+    out.Attribute("Version_Int", std::to_string(VersionNumber));
+    out.Attribute("Ident_String", IdentString);
+    out.Raw(">");
+    out.Element("Copyright", NoticeText);
+    out.Element("Created", XmlFile::CreatedText());
+    out.Close("Identification");
 }
 
-// Replaces the desktop by the frames and relations of data. Everything is
-// read and checked first: a file that is refused (TProjectFileError, with the
-// reason) leaves the desktop as it was.
-void LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
+// Writes every frame, with its matrix as it stands, and every relation. A
+// cancelled run stops between columns.
+void WriteData(const TBoxModel &box, TXmlOut &out)
+{
+    out.Open("Data");
+    out.Raw("<Frames");
+    out.Attribute("Count", std::to_string(box.FrameCount()));
+    out.Raw(">");
+    int i = 0;
+    for (const auto &frame : box.Frames()) {
+        ThrowIfCancelled();
+        const std::string name = "Frame_" + std::to_string(++i);
+        out.Open(name);
+        const TMatrix &matrix = frame->Matrix();
+        out.Element("Left", std::to_string(frame->Left()));
+        out.Element("Top", std::to_string(frame->Top()));
+        out.Element("Width", std::to_string(frame->Width()));
+        out.Element("Height", std::to_string(frame->Height()));
+        out.Element("Key", frame->Key());
+        out.Element("Title", frame->Title());
+        out.Element("Message", frame->Message());
+        out.Element("Mode", std::to_string(static_cast<int>(matrix.Mode())));
+        const int rows = matrix.RowCount();
+        const int cols = matrix.ColCount();
+        out.Raw("<Matrix");
+        out.Attribute("RowCount", std::to_string(rows));
+        out.Attribute("ColCount", std::to_string(cols));
+        out.Raw(">");
+        int n = 0;
+        std::string item;
+        for (int c = 0; c < cols; ++c) {
+            ThrowIfCancelled();
+            for (int r = 0; r < rows; ++r) {
+                item = "Item_" + std::to_string(++n);
+                out.Element(item, ItemFileText(matrix, r * cols + c));
+            }
+        }
+        out.Close("Matrix");
+        out.Close(name);
+    }
+    out.Close("Frames");
+    out.Raw("<Relations");
+    out.Attribute("Count", std::to_string(box.Relations().size()));
+    out.Raw(">");
+    int j = 0;
+    for (const auto &relation : box.Relations()) {
+        const std::string name = "Relation_" + std::to_string(++j);
+        out.Open(name);
+        out.Element("Source", relation->Source->Key());
+        out.Element("Dest", relation->Dest->Key());
+        out.Element("Title", relation->Title);
+        out.Element("Step", std::to_string(relation->Step));
+        out.Close(name);
+    }
+    out.Close("Relations");
+    out.Close("Data");
+}
+
+void WriteProject(const TBoxModel &box, const XmlFile::TWriteChunk &chunk)
+{
+    TXmlOut out(chunk);
+    out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.Open("Sernavik");
+    WriteIdentification(out);
+    WriteData(box, out);
+    out.Close("Sernavik");
+    out.Flush();
+}
+
+// Reads and checks the frames and relations of data into content; a file
+// that is refused throws TProjectFileError, with the reason.
+void ReadContent(const pugi::xml_node &data, TProjectContent &content)
 {
     const std::int64_t elements = CheckedElementCount(data);
     std::vector<TFramePlan> plans;
@@ -375,106 +484,121 @@ void LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
     const pugi::xml_attribute relationCount = relations.attribute("Count");
     if (relations && !relationCount)
         throw TProjectFileError("the Relations element has no Count");
-    std::vector<TRelationPlan> relationPlans;
     if (relations) {
         const std::map<std::int64_t, pugi::xml_node> relationElements =
             NumberedElements(relations, "relation_", CountAttribute(relationCount), AnyCase);
         if (relationElements.size() > static_cast<std::size_t>(ProjectLimits::MaxRelations))
             throw TProjectFileError("the project holds more than " +
                                     std::to_string(ProjectLimits::MaxRelations) + " relations");
-        relationPlans = ReadRelationPlans(relationElements);
+        content.relations = ReadRelationPlans(relationElements);
     }
 
-    // The whole file was read: only now the previous desktop goes.
-    box.Clear();
-    {
-        // The items are texts this program wrote: exact fractions may be
-        // longer than a typed cell may be. A file whose items are refused
-        // by the hundred tells the user once, not once per item.
-        TWrittenNumberTexts longTexts;
-        TOneMessage oneMessage;
-        for (TFramePlan &plan : plans) {
-            CreateFrame(box, plan);
-            plan.items = {};
-        }
-    }
-    CreateRelations(box, relationPlans);
+    // The items are texts this program wrote: exact fractions may be longer
+    // than a typed cell may be. A file whose items are refused by the
+    // hundred tells the user once, not once per item.
+    TWrittenNumberTexts longTexts;
+    TItemMessages messages;
+    content.frames.reserve(plans.size());
+    for (TFramePlan &plan : plans)
+        content.frames.push_back(BuildFrame(plan));
+    content.itemMessage = messages.Summary();
 }
 
-void WriteIdentification(pugi::xml_document &document)
-{
-    pugi::xml_node identification = document.document_element().append_child("Identification");
-    identification.append_attribute("Version").set_value(std::string(VersionText).c_str());
-    identification.append_attribute("Version_Int").set_value(std::to_string(VersionNumber).c_str());
-    identification.append_attribute("Ident_String").set_value(std::string(IdentString).c_str());
-    identification.append_child("Copyright").text().set(std::string(NoticeText).c_str());
-    identification.append_child("Created").text().set(XmlFile::CreatedText().c_str());
-}
-
-bool CheckIdentification(const pugi::xml_document &document)
+// The refusal of a document that is no project file of ours, or empty.
+std::string CheckIdentification(const pugi::xml_document &document)
 {
     const pugi::xml_node identification =
         FindElement(document.document_element(), "identification", AnyCase);
-    if (!identification) {
-        Dialogs().Message("Not valid \"Quorvel Calculator\" file.");
-        return false;
-    }
+    if (!identification)
+        return "Not valid \"Quorvel Calculator\" file.";
     const pugi::xml_attribute ident = identification.attribute("Ident_String");
     // A refused file is always explained.
     if (!ident)
         throw TProjectFileError("the file has no identification text (Ident_String)");
-    if (ident.value() != IdentString) {
-        Dialogs().Message("File identification is not verified.");
-        return false;
-    }
-    return true;
-}
-
-void WriteProjectData(pugi::xml_document &document, const TBoxModel &box)
-{
-    SaveToXml(box, document.document_element().append_child("Data"));
-}
-
-bool ReadProjectData(const pugi::xml_document &document, TBoxModel &box)
-{
-    const pugi::xml_node data = FindElement(document.document_element(), "data", AnyCase);
-    if (!data) {
-        Dialogs().Message("Data node not exist.");
-        return false;
-    }
-    LoadFromXml(box, data);
-    return true;
+    if (ident.value() != IdentString)
+        return "File identification is not verified.";
+    return std::string();
 }
 
 } // namespace
 
 std::string ProjectDocumentText(const TBoxModel &box)
 {
+    std::string text;
+    WriteProject(box, [&](const char *data, std::size_t size) { text.append(data, size); });
+    return text;
+}
+
+bool WriteProjectFile(const TBoxModel &box, const std::string &fileName, bool keepBackup,
+                      std::string &error)
+{
+    return XmlFile::WriteFileSafely(
+        fs::path(fileName), [&](const XmlFile::TWriteChunk &chunk) { WriteProject(box, chunk); },
+        error, keepBackup);
+}
+
+TProjectContent ReadProjectContent(const std::string &fileName)
+{
+    TProjectContent content;
     pugi::xml_document document;
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version").set_value("1.0");
-    declaration.append_attribute("encoding").set_value("UTF-8");
-    document.append_child("Sernavik");
-    WriteIdentification(document);
-    WriteProjectData(document, box);
-    StringWriter writer;
-    document.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.text);
+    std::string reason;
+    // Items are short values: kept in their elements, they take half the tree.
+    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, reason,
+                               pugi::parse_embed_pcdata))
+        throw TProjectFileError(reason);
+    if (!document.first_child()) {
+        content.refusal = "DataProject.Open() - loaded project is empty.";
+        return content;
+    }
+    if (!document.document_element()) {
+        content.refusal = "DataProject.Open() - loaded project root is empty.";
+        return content;
+    }
+    content.refusal = CheckIdentification(document);
+    if (!content.refusal.empty())
+        return content;
+    const pugi::xml_node data = FindElement(document.document_element(), "data", AnyCase);
+    if (!data) {
+        content.refusal = "Data node not exist.";
+        return content;
+    }
+    ReadContent(data, content);
+    // The file's text and tree go before the grids' texts are formed, so that
+    // the two never take memory at the same time.
+    document.reset();
+    for (TProjectContent::TFrame &frame : content.frames)
+        frame.texts = CellTexts(frame.matrix);
+    return content;
+}
+
+bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
+                         const std::function<void()> &betweenSlices)
+{
+    if (!content.refusal.empty()) {
+        Dialogs().Message(content.refusal);
+        return false;
+    }
+    // The whole file was read: only now the previous desktop goes.
+    box.Clear();
+    using Clock = std::chrono::steady_clock;
+    auto sliceStart = Clock::now();
+    for (TProjectContent::TFrame &plan : content.frames) {
+        if (betweenSlices &&
+            Clock::now() - sliceStart >= std::chrono::milliseconds(SliceMilliseconds)) {
+            betweenSlices();
+            sliceStart = Clock::now();
+        }
+        box.AddLoadedFrame({plan.left, plan.top, plan.left + plan.width, plan.top + plan.height},
+                           std::move(plan.key), std::move(plan.title), std::move(plan.message),
+                           std::move(plan.matrix), std::move(plan.texts));
+    }
+    if (!content.itemMessage.empty())
+        ShowMessage(content.itemMessage);
+    CreateRelations(box, content.relations);
+    return true;
 }
 
 bool ReadProjectFile(const std::string &fileName, TBoxModel &box)
 {
-    pugi::xml_document document;
-    std::string reason;
-    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, reason))
-        throw TProjectFileError(reason);
-    if (!document.first_child()) {
-        Dialogs().Message("DataProject.Open() - loaded project is empty.");
-        return false;
-    }
-    if (!document.document_element()) {
-        Dialogs().Message("DataProject.Open() - loaded project root is empty.");
-        return false;
-    }
-    return CheckIdentification(document) && ReadProjectData(document, box);
+    return ApplyProjectContent(ReadProjectContent(fileName), box);
 }

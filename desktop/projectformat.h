@@ -19,10 +19,14 @@
 // first of that name in document order at any depth, a value element is the
 // first direct child of its name.
 
+#include "core/matrix.h"
+
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 class TBoxModel;
 
@@ -65,11 +69,57 @@ inline constexpr int MaxStep = 1000000000;
 // The text of the project file of the desktop as it is: each frame with its
 // matrix as last committed. Committing the grids first is the caller's part.
 std::string ProjectDocumentText(const TBoxModel &box);
+// Writes that text into the file piece by piece, through a temporary file
+// that replaces the old one only when complete (XmlFile::WriteFileSafely):
+// neither the document nor its text is ever held whole. A cancelled run
+// (TCancelled) or a failure (false, error saying why) leaves the old file.
+// Reads the desktop only, so it may run on the worker while the desktop
+// stays untouched.
+bool WriteProjectFile(const TBoxModel &box, const std::string &fileName, bool keepBackup,
+                      std::string &error);
 
-// Replaces the desktop by the project file's content, only once the whole
-// file was read: every refusal leaves the desktop as it was. False, after the
-// user was told why, for a file that is empty, without root element, not a
-// project file or without Data. Throws TProjectFileError, with the reason, for
-// a file that cannot be read, exceeds the limits above, lacks its
-// identification text or an item, or has Relations without Count.
+// A project file read and checked, ready to replace a desktop: every frame
+// with its matrix and the texts its grid shows, every relation. Reading it
+// touches no desktop, window or dialog, so it may run on the worker.
+struct TProjectContent {
+    struct TFrame {
+        int left = 10;
+        int top = 10;
+        int width = 100;
+        int height = 100;
+        std::string key;
+        std::string title;
+        std::string message;
+        TMatrix matrix;
+        std::vector<std::string> texts;
+    };
+    struct TLink {
+        std::string source;
+        std::string dest;
+        std::string title;
+        int step = 0;
+    };
+    std::vector<TFrame> frames;
+    std::vector<TLink> relations;
+    // Why the file is no project to open (empty, not ours, without Data),
+    // for the user; empty for a file that opens.
+    std::string refusal;
+    // What reading the items had to tell the user, once for all of them.
+    std::string itemMessage;
+};
+
+// Reads the project file. Throws TProjectFileError, with the reason, for a
+// file that cannot be read, exceeds the limits above, lacks its
+// identification text or an item, or has Relations without Count; a
+// cancelled run ends with TCancelled.
+TProjectContent ReadProjectContent(const std::string &fileName);
+// Replaces the desktop by the content. False, after the user was told why,
+// for content with a refusal; the desktop then stays as it was. Building
+// hundreds of frames with their windows takes a while: every SliceMilliseconds of it
+// ends with a call of betweenSlices, where the window repaints.
+inline constexpr int SliceMilliseconds = 50;
+bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
+                         const std::function<void()> &betweenSlices = {});
+
+// Both in one: every refusal leaves the desktop as it was.
 bool ReadProjectFile(const std::string &fileName, TBoxModel &box);

@@ -5,6 +5,10 @@
 #include <iterator>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #if defined(__linux__)
 #include <sys/sysinfo.h>
 #endif
@@ -88,4 +92,11 @@ std::optional<TMemoryStatus> QueryMemoryStatus()
     }
 #endif
     return std::nullopt;
+}
+
+void ReleaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

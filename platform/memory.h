@@ -21,3 +21,8 @@ std::optional<TMemoryStatus> QueryMemoryStatus();
 // no MemAvailable: then free memory, buffers and page cache count as available.
 // Nothing when MemTotal is missing or zero.
 std::optional<TMemoryStatus> ParseMemInfo(std::string_view text);
+
+// Hands memory the program has freed back to the system where the C library
+// keeps it for reuse (glibc keeps small blocks): after large frames are
+// closed, the program's size goes down again.
+void ReleaseFreedMemory();

@@ -37,7 +37,7 @@ std::string SizeText(std::uintmax_t bytes)
 } // namespace
 
 bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
-                  std::string &reason)
+                  std::string &reason, unsigned int extraOptions)
 {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
@@ -78,7 +78,7 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
     const pugi::xml_parse_result result = document.load_buffer_inplace_own(
         data, length + 1,
         pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single |
-            pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi);
+            pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | extraOptions);
     if (!result && (result.status != pugi::status_no_document_element ||
                     (!document.first_child() && !onlyBlanks))) {
         reason = std::string(result.description()) + " at byte " + std::to_string(result.offset);
@@ -185,7 +185,7 @@ void RemoveStaleTemporaries(const fs::path &target)
     }
 }
 
-// Writes all of data to fd and makes it durable; 0, or the errno of the failure.
+// Writes all of data to fd; 0, or the errno of the failure.
 int WriteAll(int fd, const char *data, std::size_t size)
 {
     while (size > 0) {
@@ -198,7 +198,7 @@ int WriteAll(int fd, const char *data, std::size_t size)
         data += written;
         size -= static_cast<std::size_t>(written);
     }
-    return fsync(fd) == 0 ? 0 : errno;
+    return 0;
 }
 
 // Gives the new file the owner and permissions of the file it replaces (as far
@@ -211,10 +211,11 @@ void TakeOverAttributes(int fd, const struct stat &previous)
     fchmod(fd, previous.st_mode & 07777);
 }
 
-// Writes data into a new temporary file beside target, complete and on the
-// disk. With previous, the new file takes over its owner and permissions.
-// 0, or the errno of the failure; nothing is then left behind.
-int WriteTemporary(const fs::path &target, const char *data, std::size_t size,
+// Writes the text that produce hands over into a new temporary file beside
+// target, complete and on the disk. With previous, the new file takes over
+// its owner and permissions. 0, or the errno of the failure; nothing is then
+// left behind, nor when produce throws.
+int WriteTemporary(const fs::path &target, const std::function<void(const TWriteChunk &)> &produce,
                    const struct stat *previous, fs::path &temporary)
 {
     const int fd = CreateTemporary(target, temporary);
@@ -222,12 +223,32 @@ int WriteTemporary(const fs::path &target, const char *data, std::size_t size,
         return errno != 0 ? errno : EIO;
     if (previous != nullptr)
         TakeOverAttributes(fd, *previous);
-    int failure = WriteAll(fd, data, size);
+    int failure = 0;
+    try {
+        // After the first failure the rest of the text is not written.
+        produce([&](const char *data, std::size_t size) {
+            if (failure == 0)
+                failure = WriteAll(fd, data, size);
+        });
+    } catch (...) {
+        close(fd);
+        unlink(temporary.c_str());
+        throw;
+    }
+    if (failure == 0 && fsync(fd) != 0)
+        failure = errno;
     if (close(fd) != 0 && failure == 0)
         failure = errno;
     if (failure != 0)
         unlink(temporary.c_str());
     return failure;
+}
+
+int WriteTemporary(const fs::path &target, const char *data, std::size_t size,
+                   const struct stat *previous, fs::path &temporary)
+{
+    return WriteTemporary(
+        target, [&](const TWriteChunk &chunk) { chunk(data, size); }, previous, temporary);
 }
 
 // Renames the complete temporary file over target; 0, or the errno of the
@@ -278,14 +299,21 @@ int ReadAll(const fs::path &path, std::string &data)
 bool WriteFileSafely(const fs::path &path, const std::string &data, std::string &error,
                      bool keepBackup)
 {
+    return WriteFileSafely(
+        path, [&](const TWriteChunk &chunk) { chunk(data.data(), data.size()); }, error,
+        keepBackup);
+}
+
+bool WriteFileSafely(const fs::path &path, const std::function<void(const TWriteChunk &)> &produce,
+                     std::string &error, bool keepBackup)
+{
     const fs::path target = ResolveLinks(path);
     RemoveStaleTemporaries(target);
     struct stat previous {};
     const bool exists = stat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode);
 
     fs::path temporary;
-    int failure =
-        WriteTemporary(target, data.data(), data.size(), exists ? &previous : nullptr, temporary);
+    int failure = WriteTemporary(target, produce, exists ? &previous : nullptr, temporary);
     if (failure != 0) {
         error = ErrorText(failure);
         return false;

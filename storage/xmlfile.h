@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace XmlFile {
@@ -22,8 +23,10 @@ namespace XmlFile {
 // pugixml never expands entities, so none declared in a file can reach a value.
 // The text is parsed where it was read and the document keeps it: reading
 // takes the file's size once, plus the tree, and no second copy.
+// extraOptions adds pugixml parse options (parse_embed_pcdata keeps the tree
+// of a large file of short values about half as large).
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
-                  pugi::xml_document &document, std::string &reason);
+                  pugi::xml_document &document, std::string &reason, unsigned int extraOptions = 0);
 
 // Writes data into a temporary file beside path and renames it over path only
 // when all of it reached the disk; on failure path is untouched and error says
@@ -35,6 +38,15 @@ bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
 // path + ".bak" the same way, so the previous backup stays whole until the
 // new one is; a backup that cannot be made fails the write.
 bool WriteFileSafely(const std::filesystem::path &path, const std::string &data, std::string &error,
+                     bool keepBackup = false);
+
+// Takes the next piece of a file's text.
+using TWriteChunk = std::function<void(const char *data, std::size_t size)>;
+// The same, with the text handed over piece by piece by produce, so that a
+// large file never lies in memory whole. When produce throws, the temporary
+// file is removed, path is untouched and the exception goes on to the caller.
+bool WriteFileSafely(const std::filesystem::path &path,
+                     const std::function<void(const TWriteChunk &)> &produce, std::string &error,
                      bool keepBackup = false);
 
 // The local date and time now in ISO 8601 with milliseconds and the offset

@@ -54,6 +54,7 @@ TBox::TBox(TBoxModel &model, QWidget *parent) : QWidget(parent), m_model(model)
     connect(&model, &TBoxModel::relationsChanged, this, qOverload<>(&QWidget::update));
     for (const auto &frame : model.Frames())
         AddFrame(frame.get());
+    m_shownActive = model.ActiveFrame();
 }
 
 TBox::~TBox()
@@ -85,6 +86,8 @@ void TBox::RemoveFrame(TFrameModel *frame)
         return;
     TFrame *view = it->second;
     m_frames.erase(it);
+    if (m_shownActive == frame)
+        m_shownActive = nullptr;
     disconnect(frame, nullptr, this, nullptr);
     delete view;
     update();
@@ -94,8 +97,11 @@ void TBox::ActiveFrameChanged(TFrameModel *frame)
 {
     if (TFrame *view = FrameOf(frame); view != nullptr && view->ShowsGrid())
         view->Grid().setFocus();
-    for (const auto &[model, view] : m_frames)
+    if (TFrame *previous = FrameOf(m_shownActive))
+        previous->CaptionPanel().update();
+    if (TFrame *view = FrameOf(frame))
         view->CaptionPanel().update();
+    m_shownActive = frame;
 }
 
 void TBox::resizeEvent(QResizeEvent *event)

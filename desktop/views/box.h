@@ -50,4 +50,7 @@ private:
 
     TBoxModel &m_model;
     std::map<const TFrameModel *, TFrame *> m_frames;
+    // The frame whose caption was last painted active: a change of the
+    // active frame repaints two captions, not every frame's.
+    const TFrameModel *m_shownActive = nullptr;
 };

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
 
 #include <algorithm>
 #include <set>
@@ -35,6 +37,31 @@ Qt::Alignment ToQt(TTextAlignment alignment)
     }
 }
 
+// Silver grid lines. One style shared by every grid, in place of a style
+// sheet on each: a style sheet is parsed and polished per widget, and with
+// hundreds of frames that made opening a project slow.
+class TGridStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_Table_GridLineColor)
+            return static_cast<int>(Silver.rgba());
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle *GridStyle()
+{
+    // Owned by the application, so that it goes with it, after every grid.
+    static QPointer<TGridStyle> style;
+    if (!style) {
+        style = new TGridStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 // From 10 columns on the columns keep their own widths and the grid scrolls.
 constexpr int StretchedColumnLimit = 9;
 // The rows a column's width is measured on when the grid is rebuilt; texts
@@ -46,6 +73,22 @@ constexpr int CellPadding = 10;
 int TextWidthIn(const QFontMetrics &metrics, const std::string &text)
 {
     return metrics.horizontalAdvance(QString::fromStdString(text)) + CellPadding;
+}
+
+// The widths of cell texts in the grids' font, shared by every grid: the
+// frames of a project repeat their texts (zeros above all), and measuring
+// them is most of the cost of laying out a grid. One font at a time, and
+// bounded.
+std::unordered_map<std::string, int> &WidthCache(const QFont &font)
+{
+    static QString cachedFont;
+    static std::unordered_map<std::string, int> widths;
+    const QString key = font.key();
+    if (key != cachedFont || widths.size() > 100000) {
+        widths.clear();
+        cachedFont = key;
+    }
+    return widths;
 }
 
 } // namespace
@@ -223,7 +266,7 @@ TGridView::TGridView(TFrameModel &frame, QWidget *parent)
     setLineWidth(1);
     setShowGrid(true);
     setGridStyle(Qt::SolidLine);
-    setStyleSheet("QTableView { gridline-color: rgb(192, 192, 192); }");
+    setStyle(GridStyle());
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -310,7 +353,7 @@ int TGridView::TextWidth(int column) const
     // Captions may be cut short in the header; values never. Texts repeat
     // (zeros above all): each is measured once.
     const QFontMetrics metrics = fontMetrics();
-    std::unordered_map<std::string_view, int> measured;
+    std::unordered_map<std::string, int> &measured = WidthCache(font());
     int width = 0;
     const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
     for (int r = 0; r < rows; ++r) {

@@ -8,6 +8,8 @@
 #include "app/matrixdialogs/realspinedit.h"
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
+#include "core/cancel.h"
+#include "desktop/gridcommit.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
@@ -32,6 +34,7 @@
 #include <QTimer>
 
 #include <QTest>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -604,6 +607,100 @@ TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
     EXPECT_FALSE(window->Actions().matrixRank.menu->isEnabled());
 }
 
+// The texts a frame's grid shows, row by row.
+std::vector<std::string> GridTexts(const TFrameModel &frame)
+{
+    std::vector<std::string> texts;
+    for (int r = 0; r < frame.Cells().RowCount(); ++r)
+        for (int c = 0; c < frame.Cells().ColCount(); ++c)
+            texts.push_back(frame.Cells().Cell(r, c));
+    return texts;
+}
+
+// Commands on a large frame do their data work on the worker, behind the
+// progress window should it last; on a small frame right away. Either way
+// the frame shows what the same work gives done directly.
+TEST_F(MainWindow, LargeFramesWorkOnTheWorkerSmallOnesAtOnce)
+{
+    Open();
+    TWorker worker; // this test's own, to count the runs it takes
+    int runs = 0;
+    QObject::connect(&worker, &TWorker::finished, &worker, [&runs] { ++runs; });
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    ASSERT_NE(mode, nullptr);
+    const auto copy = [](const TMatrix &m) { return TMatrix::CreateCopy(m); };
+    const struct {
+        const char *name;
+        std::function<void()> command;
+        std::function<std::unique_ptr<TMatrix>(const TMatrix &)> expected;
+        bool newFrame;
+    } cases[] = {
+        {"clone", [&] { c.cloneMatrix.menu->trigger(); }, copy, true},
+        {"scalar multiplication",
+         [&] {
+             WhenShown<TFScalarOperation>([](TFScalarOperation &dialog) {
+                 dialog.EValue().findChild<QLineEdit *>()->setText("2");
+                 dialog.Button1Click();
+             });
+             c.matrixScalarMultiplication.menu->trigger();
+         },
+         [](const TMatrix &m) { return m.MultiplyScalar(2); }, true},
+        {"identity",
+         [&] {
+             dialogs->replies.push_back({TAnswer::Yes}); // "Already generate new data ?"
+             c.fillWithIdentity.menu->trigger();
+         },
+         [](const TMatrix &m) {
+             auto identity = TMatrix::CreateCopy(m);
+             identity->FillIdentity();
+             return identity;
+         },
+         false},
+        {"switch to fractions",
+         [&] {
+             dialogs->replies.push_back({TAnswer::Yes});
+             mode->setCurrentIndex(1);
+             emit mode->activated(1);
+         },
+         [](const TMatrix &m) {
+             auto fractions = TMatrix::CreateCopy(m);
+             fractions->SetMode(cmFraction);
+             return fractions;
+         },
+         false},
+    };
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> numerator(-99, 99);
+    for (const int n : {3, 150}) {
+        for (const auto &k : cases) {
+            SCOPED_TRACE(std::string(k.name) + " of " + std::to_string(n) + " x " +
+                         std::to_string(n));
+            box.Clear();
+            if (window->IsFractionMode()) {
+                mode->setCurrentIndex(0);
+                emit mode->activated(0);
+            }
+            TMatrix matrix(n, n);
+            for (int r = 1; r <= n; ++r)
+                for (int col = 1; col <= n; ++col)
+                    matrix.SetReal(r, col, numerator(random) / 7.0);
+            TFrameModel *frame = box.CreateFrame(20, 20, &matrix);
+            const std::unique_ptr<TMatrix> expected = k.expected(frame->Matrix());
+            QApplication::processEvents();
+            const int before = runs;
+            k.command();
+            QApplication::processEvents();
+            EXPECT_EQ(runs - before, n > 100 ? 1 : 0);
+            ASSERT_EQ(box.FrameCount(), k.newFrame ? 2 : 1);
+            const TFrameModel &shown = *box.Frames().back();
+            EXPECT_EQ(GridTexts(shown), CellTexts(*expected));
+            EXPECT_EQ(shown.Matrix().Mode(), expected->Mode());
+        }
+    }
+}
+
 TEST_F(MainWindow, MatrixDialogsWorkOnTheWindowsDesktopAndSettings)
 {
     Open();
@@ -667,6 +764,35 @@ TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
 
     // A short computation returns its result without any window.
     EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
+}
+
+// A run whose work reads what its command holds (the desktop being saved)
+// returns after Cancel only once the work has stopped.
+TEST_F(MainWindow, ACancelledRunThatWaitsReturnsOnceItsWorkHasStopped)
+{
+    Open();
+    TWorker worker; // the program's worker, which does not wait on its own
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&poll] {
+        if (auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            gauge->BCancel().click();
+        }
+    });
+    poll.start();
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    TLongRun run("Saving the project..");
+    run.WaitAfterCancel();
+    EXPECT_FALSE(run.Exec([stopped] {
+        while (!CancelRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Stopping takes a moment: the last piece is finished first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        stopped->store(true);
+        ThrowIfCancelled();
+    }));
+    EXPECT_TRUE(stopped->load());
 }
 
 // A failure on the worker thread comes back to the command that started the

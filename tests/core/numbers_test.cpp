@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +120,38 @@ TEST_F(NumberTexts, OverlongTextsAreNoNumber)
 }
 
 using FractionParser = CoreTest;
+
+// Whole numbers read and write the same on both sides of the size where the
+// number library takes over from machine integers.
+TEST(WholeNumbers, DecimalTextsReadAndWriteBackAtEverySize)
+{
+    const struct {
+        const char *text;
+        const char *written;
+    } cases[] = {
+        {"0", "0"},
+        {"-0", "0"},
+        {"+7", "7"},
+        {"000123", "123"},
+        {"-999999999999999999", "-999999999999999999"},
+        {"1000000000000000000", "1000000000000000000"},
+        {"4611686018427387903", "4611686018427387903"},
+        {"-4611686018427387904", "-4611686018427387904"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808"},
+        {"9223372036854775808", "9223372036854775808"},
+        {"123456789012345678901234567890", "123456789012345678901234567890"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<BigInt> value = BigInt::fromDecimal(c.text);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(value->toString(), c.written);
+        EXPECT_EQ(BigInt::fromDecimal(c.written), value);
+    }
+    for (const char *text : {"", "-", "1x", "--1", "1 "})
+        EXPECT_FALSE(BigInt::fromDecimal(text).has_value()) << text;
+}
 
 TEST_F(FractionParser, AcceptedTextsAndTheirFields)
 {

@@ -5,6 +5,7 @@
 #include "desktop_test_support.h"
 #include "filesizelimit.h"
 
+#include "core/cancel.h"
 #include "core/constants.h"
 #include "desktop/projectfile.h"
 
@@ -49,8 +50,26 @@ public:
     std::string SavePath() const override { return savePath; }
     void SetSavePath(std::string folder) override { savePath = std::move(folder); }
     bool BackupExistingSaveFile() const override { return backup; }
+    // The work runs here; with cancelWork as the window's worker runs it
+    // once the user has pressed Cancel: its first check for a cancel ends it.
+    bool RunProjectWork(const std::string &text, const std::function<void()> &work) override
+    {
+        workTexts.push_back(text);
+        TCancelToken token;
+        if (cancelWork)
+            token.Cancel();
+        TCancelScope scope(token);
+        try {
+            work();
+        } catch (const TCancelled &) {
+            return false;
+        }
+        return true;
+    }
 
     std::string projectFileName;
+    bool cancelWork = false;
+    std::vector<std::string> workTexts;
     bool cancelQuery = false;
     bool backup = false;
     std::string programFolder, openPath, savePath;
@@ -765,6 +784,67 @@ TEST_F(ProjectOpen, EveryFileTheProgramWritesOpensAgain)
     EXPECT_EQ(box->Frames().back()->Key(), std::to_string(TBoxModel::MaxFrames) + "k");
     EXPECT_EQ(box->Frames().back()->Matrix().Items().GetText(0),
               std::to_string(TBoxModel::MaxFrames) + ".00");
+}
+
+// Reading and writing may be cancelled (the window runs them on its worker):
+// a cancelled save leaves the old file and nothing beside it, a cancelled
+// open the desktop and its name; nothing is said.
+TEST_F(ProjectOpen, CancelledWorkLeavesTheOldFileTheDesktopAndItsName)
+{
+    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2"}, {"3", "4"}}), "A");
+    const std::string target = PathOf("p.xml");
+    ChooseFile(target);
+    ASSERT_TRUE(project.SaveProject());
+    const std::string saved = ReadFile(target);
+
+    a->SetCellText(0, 0, "5");
+    host.modifiedCalls.clear();
+    host.cancelWork = true;
+    EXPECT_FALSE(project.SaveProject());
+    EXPECT_EQ(ReadFile(target), saved);
+    std::vector<std::string> files;
+    for (const auto &entry : fs::directory_iterator(Folder()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"p.xml"}) << "no temporary file is left";
+    EXPECT_TRUE(host.modifiedCalls.empty()) << "the project stays modified";
+
+    host.projectFileName = PathOf("other.xml");
+    const std::vector<std::string> before = Describe(*box);
+    EXPECT_FALSE(project.OpenProject(target));
+    EXPECT_EQ(Describe(*box), before);
+    EXPECT_EQ(host.projectFileName, PathOf("other.xml"));
+    EXPECT_TRUE(host.recent.empty());
+    EXPECT_EQ(host.workTexts,
+              (std::vector<std::string>{"Saving the project..", "Saving the project..",
+                                        "Opening the project.."}));
+}
+
+// However many frames a file holds, each opens with its own title and key;
+// a frame made afterwards gets a title and a key no frame has (titles
+// compare in upper case).
+TEST_F(ProjectOpen, FramesKeepTheirTitlesAndKeysAndNewFramesGetTheirOwn)
+{
+    std::vector<std::string> titles, keys;
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        TFrameModel *frame = AddFrame(10 + letter, 10, MatrixOf({{"1"}}), std::string(1, letter));
+        titles.push_back(frame->Title());
+        keys.push_back(frame->Key());
+    }
+    ChooseFile(PathOf("letters.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    box->Clear();
+    ASSERT_TRUE(project.OpenProject(PathOf("letters.xml")));
+    std::vector<std::string> openedTitles, openedKeys;
+    for (const auto &frame : box->Frames()) {
+        openedTitles.push_back(frame->Title());
+        openedKeys.push_back(frame->Key());
+    }
+    EXPECT_EQ(openedTitles, titles);
+    EXPECT_EQ(openedKeys, keys);
+
+    const TFrameModel *fresh = box->CreateFrame(10, 300, nullptr);
+    EXPECT_EQ(fresh->Title().size(), 3u) << "every letter is taken: " << fresh->Title();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), fresh->Key()), 0);
 }
 
 TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths)
