@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "desktop/gridcommit.h"
+#include "formats/matrixtext.h"
 #include "operations/operations.h"
 
 #include <algorithm>
@@ -29,7 +30,11 @@ constexpr const char *UsageText =
     "A matrix is a file of cell texts, TAB between cells, one row per line; \"-\" reads\n"
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
-    "number of decimals shown for reals.\n";
+    "number of decimals shown for reals.\n"
+    "--output tsv|latex|matlab|numpy|csv|markdown writes the result in that notation\n"
+    "(tsv, the default, as a result frame shows it; the others exactly in fraction mode).\n"
+    "A matrix file may also be a MATLAB/Octave bracket, a LaTeX bmatrix or pmatrix, a\n"
+    "NumPy array or a Markdown table; --input csv reads CSV (RFC 4180 quoting).\n";
 
 // Input files larger than this are refused before they are read.
 constexpr std::streamoff MaxInputBytes = 64 * 1024 * 1024;
@@ -45,6 +50,9 @@ struct Options {
     TCalcMode mode = cmReal;
     std::optional<TCalcMode> to;
     int decimals = 4;
+    TMatrixTextFormat output = TMatrixTextFormat::Tsv;
+    // Nothing: each file says what it is, or is tab-separated.
+    std::optional<TMatrixTextFormat> input;
     std::vector<std::string> positional;
 };
 
@@ -71,7 +79,8 @@ Options ParseOptions(const std::vector<std::string> &args)
                 arg = arg.substr(0, eq);
                 hasValue = true;
             }
-            if (arg != "--mode" && arg != "--decimals" && arg != "--to")
+            if (arg != "--mode" && arg != "--decimals" && arg != "--to" && arg != "--output" &&
+                arg != "--input")
                 throw UsageError{"unknown option '" + arg + "'"};
             if (!hasValue) {
                 if (i + 1 >= args.size())
@@ -82,6 +91,12 @@ Options ParseOptions(const std::vector<std::string> &args)
                 options.mode = ParseMode(value);
             } else if (arg == "--to") {
                 options.to = ParseMode(value);
+            } else if (arg == "--output" || arg == "--input") {
+                const std::optional<TMatrixTextFormat> format = MatrixTextFormatFromWord(value);
+                if (!format)
+                    throw UsageError{"unknown format '" + value +
+                                     "' (tsv, latex, matlab, numpy, csv or markdown)"};
+                (arg == "--output" ? options.output : options.input.emplace()) = *format;
             } else {
                 int decimals = 0;
                 std::istringstream stream(value);
@@ -100,9 +115,13 @@ Options ParseOptions(const std::vector<std::string> &args)
 // line.
 class GridReader {
 public:
-    explicit GridReader(std::istream &in) : m_in(in) {}
+    GridReader(std::istream &in, TCalcMode mode, std::optional<TMatrixTextFormat> format)
+        : m_in(in), m_mode(mode), m_format(format)
+    {}
 
-    TGridCells Read(const std::string &name)
+    // problemTitle heads a refusal of what the file holds, as it heads the
+    // commit's.
+    TGridCells Read(const std::string &name, const std::string &problemTitle = std::string())
     {
         std::string content;
         if (name == "-") {
@@ -118,7 +137,11 @@ public:
             if (file.bad())
                 throw Refusal{"Cannot read the file '" + name + "'."};
         }
-        return Parse(name == "-" ? "standard input" : name, content);
+        const std::string shownName = name == "-" ? "standard input" : name;
+        const TMatrixTextFormat format = m_format.value_or(RecognizeMatrixText(content));
+        if (format != TMatrixTextFormat::Tsv)
+            return ParseFormat(shownName, content, format, problemTitle);
+        return Parse(shownName, content);
     }
 
 private:
@@ -184,7 +207,29 @@ private:
         return grid;
     }
 
+    // A file in another program's notation: read whole, or refused with the
+    // cell that stopped it.
+    TGridCells ParseFormat(const std::string &name, std::string_view content,
+                           TMatrixTextFormat format, const std::string &problemTitle) const
+    {
+        TMatrixTextReading reading =
+            ReadMatrixText(content, format, m_mode, MaxGridRows, MaxGridColumns);
+        if (!reading.Ok())
+            throw Refusal{(problemTitle.empty() ? std::string() : problemTitle + "\n") +
+                          "The input '" + name + "': " + reading.refusal};
+        TGridCells grid;
+        grid.SetSize(static_cast<int>(reading.rows.size()),
+                     static_cast<int>(reading.rows.front().size()));
+        for (std::size_t r = 0; r < reading.rows.size(); ++r)
+            for (std::size_t c = 0; c < reading.rows[r].size(); ++c)
+                grid.SetCell(static_cast<int>(r), static_cast<int>(c),
+                             std::move(reading.rows[r][c]));
+        return grid;
+    }
+
     std::istream &m_in;
+    TCalcMode m_mode;
+    std::optional<TMatrixTextFormat> m_format;
     bool m_stdinUsed = false;
 };
 
@@ -213,8 +258,12 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
     throw Refusal{problemTitle.empty() ? detail : problemTitle + "\n" + detail};
 }
 
-void Print(const TMatrix &matrix, std::ostream &out)
+void Print(const TMatrix &matrix, std::ostream &out, TMatrixTextFormat format)
 {
+    if (format != TMatrixTextFormat::Tsv) {
+        out << MatrixToText(matrix, format) << '\n';
+        return;
+    }
     for (int r = 1; r <= matrix.RowCount(); ++r) {
         for (int c = 1; c <= matrix.ColCount(); ++c) {
             if (c > 1)
@@ -248,23 +297,23 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     if (std::count(options.positional.begin(), options.positional.end(), "-") > 1)
         throw UsageError{"standard input (\"-\") can be read only once"};
     const TCalcMode mode = options.mode;
-    GridReader reader(in);
+    GridReader reader(in, mode, options.input);
     auto one = [&](std::size_t index) {
         return Commit(reader.Read(options.positional[index]), mode, std::string());
     };
 
     // Each matrix result is printed; a message frame's text ("Matrix is
     // singular - the inverse does not exist.") is a refusal here.
-    auto present = [&out](const TOperationResult &result) {
+    auto present = [&out, &options](const TOperationResult &result) {
         if (!result.matrix)
             throw Refusal{result.message};
-        Print(*result.matrix, out);
+        Print(*result.matrix, out, options.output);
         return 0;
     };
 
     if (command == "show") {
         Expect(options, 1);
-        Print(*one(1), out);
+        Print(*one(1), out, options.output);
         return 0;
     }
     const std::map<std::string, TUnaryOperation> unary = {
@@ -307,7 +356,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
                     "\nRow " + std::to_string(cell.row) + ", column " + std::to_string(cell.col);
             throw Refusal{text};
         }
-        Print(*matrix, out);
+        Print(*matrix, out, options.output);
         return 0;
     }
     const std::map<std::string, TTwoMatrixOperation> twoMatrix = {
@@ -319,10 +368,11 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     if (auto it = twoMatrix.find(command); it != twoMatrix.end()) {
         Expect(options, 2);
         // The same checks, in the same order, as the two-matrices dialog.
-        auto first =
-            Commit(reader.Read(options.positional[1]), mode, OperandDataProblem(TOperand::First));
+        const std::string firstProblem = OperandDataProblem(TOperand::First);
+        const std::string secondProblem = OperandDataProblem(TOperand::Second);
+        auto first = Commit(reader.Read(options.positional[1], firstProblem), mode, firstProblem);
         auto second =
-            Commit(reader.Read(options.positional[2]), mode, OperandDataProblem(TOperand::Second));
+            Commit(reader.Read(options.positional[2], secondProblem), mode, secondProblem);
         if (auto refusal = CheckOperands(it->second, *first, *second))
             throw Refusal{refusal->text};
         return present(Compute(it->second, *first, *second));
