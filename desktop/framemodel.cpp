@@ -251,9 +251,21 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
     emit cellChanged(row, col);
 }
 
-void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
+void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
+                        std::optional<TMatrixTextFormat> format)
 {
-    if (PasteText(m_cells, text, focusedRow, focusedCol)) {
+    const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
+    std::string cells = text;
+    if (notation != TMatrixTextFormat::Tsv) {
+        const TMatrixTextReading reading =
+            ReadMatrixText(text, notation, Matrix().Mode(), MaxGridRows, MaxGridColumns);
+        if (!reading.Ok()) {
+            Dialogs().Message(reading.refusal);
+            return;
+        }
+        cells = CellsToTsv(reading.rows);
+    }
+    if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
         // Pasted data is a change of the project, as typed data is.
         Host().SetModified(true);
         emit structureChanged();

@@ -3,10 +3,12 @@
 #include "core/helpers.h"
 #include "core/matrix.h"
 #include "desktop/gridcells.h"
+#include "formats/matrixtext.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,8 +103,13 @@ public:
     // A cell edited by the user or pasted; nothing is validated here.
     void SetCellText(int row, int col, std::string text);
     // Pastes clipboard text from the focused cell on; refused beyond the
-    // grid's bounds.
-    void Paste(const std::string &text, int focusedRow, int focusedCol);
+    // grid's bounds. Without a format the text is taken for what it says it
+    // is (a MATLAB bracket, a LaTeX matrix ...) or else for the grid's own
+    // tab-separated text. A text in another program's notation is pasted only
+    // when every cell is a number; otherwise the user hears which cell is not
+    // and nothing changes.
+    void Paste(const std::string &text, int focusedRow, int focusedCol,
+               std::optional<TMatrixTextFormat> format = std::nullopt);
 
     // Whether the cell editor keeps a typed text: what the commit accepts in
     // the frame's mode, or the unchanged text of a cell the program wrote.
