@@ -261,6 +261,9 @@ void TFMain::UpdateTitleAndCommands()
     c.matrixDeterminant.SetEnabled(operable && square);
     c.fillWithIdentity.SetEnabled(operable && square);
     c.fillWith.SetEnabled(operable);
+    for (const TCommand *command : {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy,
+                                    &c.copyAsCsv, &c.copyAsMarkdown, &c.pasteSpecial})
+        command->SetEnabled(operable);
     for (const TCommand *command : {&c.matrixAddition, &c.matrixSubtraction,
                                     &c.matrixMultiplication, &c.matrixLinearEquations})
         command->SetEnabled(n >= 2);

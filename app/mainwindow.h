@@ -7,6 +7,7 @@
 #include "desktop/desktophost.h"
 #include "desktop/gridutils.h"
 #include "desktop/projectfile.h"
+#include "formats/matrixtext.h"
 #include "operations/operations.h"
 
 #include <QMainWindow>
@@ -62,6 +63,9 @@ struct TActions {
     // Grid popup
     TCommand popupTreeCopyAll, popupTreePrint, popupTreeSaveIntoAdvanced;
     TCommand computeCount, computeSum, computeAverage, computeVariance, computeStdDev;
+    // Edit menu and grid popup: the active matrix as another program's text
+    TCommand copyAs; // the submenu
+    TCommand copyAsLatex, copyAsMatlab, copyAsNumPy, copyAsCsv, copyAsMarkdown, pasteSpecial;
 };
 
 // The calculator's one window: menus, tool bars with the calculation-mode
@@ -215,6 +219,10 @@ private:
     void MPopupTree_CopyAllClick();
     // The statistic over the selected cells of the active grid's column.
     void ShowColumnStatistic(TColumnStatisticKind kind);
+
+    // Matrices as other programs' text (commands_formats.cpp).
+    void CopyMatrixAs(TMatrixTextFormat format);
+    void MPasteSpecialClick();
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

@@ -225,6 +225,18 @@ void TFMain::CreateActions()
     });
     c.popupTreePrint.menu = item("Print..", "print_grid", nothing);
     c.popupTreeSaveIntoAdvanced.menu = item("Advanced export..", "advanced_export", nothing);
+
+    const std::pair<TCommand *, TMatrixTextFormat> copyAs[] = {
+        {&c.copyAsLatex, TMatrixTextFormat::Latex},
+        {&c.copyAsMatlab, TMatrixTextFormat::Matlab},
+        {&c.copyAsNumPy, TMatrixTextFormat::NumPy},
+        {&c.copyAsCsv, TMatrixTextFormat::Csv},
+        {&c.copyAsMarkdown, TMatrixTextFormat::Markdown}};
+    for (const auto &[command, format] : copyAs) {
+        const std::string caption = ".." + std::string(MatrixTextFormatInfo(format).caption);
+        command->menu = item(caption.c_str(), nullptr, [this, format] { CopyMatrixAs(format); });
+    }
+    c.pasteSpecial.menu = item("Paste special..", "paste_special", &TFMain::MPasteSpecialClick);
 }
 
 void TFMain::CreateMenus()
@@ -254,6 +266,11 @@ void TFMain::CreateMenus()
     edit->addAction(c.undo.menu);
     edit->addSeparator();
     edit->addActions({c.cut.menu, c.copy.menu, c.paste.menu});
+    QMenu *copyAs = edit->addMenu(QIcon(":/icons/copy_as.svg"), "Copy as");
+    c.copyAs.menu = copyAs->menuAction();
+    copyAs->addActions({c.copyAsLatex.menu, c.copyAsMatlab.menu, c.copyAsNumPy.menu,
+                        c.copyAsCsv.menu, c.copyAsMarkdown.menu});
+    edit->addAction(c.pasteSpecial.menu);
     edit->addSeparator();
     edit->addAction(c.selectAll.menu);
     edit->addSeparator();
@@ -315,6 +332,7 @@ void TFMain::CreateMenus()
     // The grid popup, opened by the right mouse button on any frame's grid.
     m_popupTree = new QMenu(this);
     m_popupTree->addAction(c.popupTreeCopyAll.menu);
+    m_popupTree->addActions({c.copyAs.menu, c.pasteSpecial.menu});
     m_popupTree->addSeparator();
     QMenu *compute = m_popupTree->addMenu(QIcon(":/icons/compute.svg"), "Compute..");
     compute->addActions({c.computeCount.menu, c.computeSum.menu, c.computeAverage.menu,

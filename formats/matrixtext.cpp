@@ -594,13 +594,21 @@ const std::vector<TMatrixTextFormatInfo> &MatrixTextFormats()
 {
     static const std::vector<TMatrixTextFormatInfo> formats = {
         {TMatrixTextFormat::Tsv, "Tab-separated", "tsv"},
-        {TMatrixTextFormat::Latex, "LaTeX (bmatrix)", "latex"},
+        {TMatrixTextFormat::Latex, "LaTeX", "latex"},
         {TMatrixTextFormat::Matlab, "MATLAB/Octave", "matlab"},
         {TMatrixTextFormat::NumPy, "NumPy", "numpy"},
         {TMatrixTextFormat::Csv, "CSV", "csv"},
         {TMatrixTextFormat::Markdown, "Markdown table", "markdown"},
     };
     return formats;
+}
+
+const TMatrixTextFormatInfo &MatrixTextFormatInfo(TMatrixTextFormat format)
+{
+    const std::vector<TMatrixTextFormatInfo> &formats = MatrixTextFormats();
+    return *std::find_if(
+        formats.begin(), formats.end(),
+        [format](const TMatrixTextFormatInfo &info) { return info.format == format; });
 }
 
 std::optional<TMatrixTextFormat> MatrixTextFormatFromWord(std::string_view word)

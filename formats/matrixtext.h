@@ -15,10 +15,11 @@ enum class TMatrixTextFormat { Tsv, Latex, Matlab, NumPy, Csv, Markdown };
 // user picks it by and the word the command line takes.
 struct TMatrixTextFormatInfo {
     TMatrixTextFormat format;
-    const char *caption; // "LaTeX (bmatrix)"
+    const char *caption; // "MATLAB/Octave"
     const char *word;    // "latex"
 };
 const std::vector<TMatrixTextFormatInfo> &MatrixTextFormats();
+const TMatrixTextFormatInfo &MatrixTextFormatInfo(TMatrixTextFormat format);
 std::optional<TMatrixTextFormat> MatrixTextFormatFromWord(std::string_view word);
 
 // The matrix as text in a format, without a line end after the last row.

@@ -14,6 +14,7 @@
 #include "settings/setup.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -127,6 +128,8 @@ QToolButton *ToolButton(const TFMain &window, const QString &hint)
     return nullptr;
 }
 
+#define CopyAsItems "..LaTeX, ..MATLAB/Octave, ..NumPy, ..CSV, ..Markdown table"
+
 TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
 {
     const struct {
@@ -135,8 +138,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     } menus[] = {
         {"Program", "New matrix.. | Open.., Open recent | Save , Save as.. | Settings.. | Printer "
                     "setting.., Print..(..model | ..active matrix data) | Exit"},
-        {"Edit", "Undo | Cut, Copy, Paste | Select all | Into lower, Into upper, First to upper | "
-                 "Save into file.. | Menu"},
+        {"Edit", "Undo | Cut, Copy, Paste, Copy as(" CopyAsItems "), Paste special.. | Select all "
+                 "| Into lower, Into upper, First to upper | Save into file.. | Menu"},
         {"Data-matrix",
          "Matrix wizard.. | Matrix properties.. | Add column, Add row, Delete column, Delete row "
          "| Fill with..(..random integral.., ..random real.., ..random real (0-1 range).. | "
@@ -195,8 +198,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
             gridPopup = menu;
     ASSERT_NE(gridPopup, nullptr);
     EXPECT_EQ(Layout(gridPopup->actions(), false),
-              "Copy all | Compute..(..count, ..sum, ..average, ..variance, ..standard deviation) "
-              "| Print.. | Advanced export..");
+              "Copy all, Copy as(" CopyAsItems "), Paste special.. | Compute..(..count, ..sum, "
+              "..average, ..variance, ..standard deviation) | Print.. | Advanced export..");
 }
 
 // When a command is enabled: A an active frame, M it shows a message, S its
@@ -405,6 +408,13 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
         {&TActions::computeStdDev, "..standard deviation", {}, "", When::Always},
         {&TActions::popupTreePrint, "Print..", {}, "", When::Always},
         {&TActions::popupTreeSaveIntoAdvanced, "Advanced export..", {}, "", When::Always},
+        {&TActions::copyAs, "Copy as", {}, "", When::Operable},
+        {&TActions::copyAsLatex, "..LaTeX", {}, "", When::Operable},
+        {&TActions::copyAsMatlab, "..MATLAB/Octave", {}, "", When::Operable},
+        {&TActions::copyAsNumPy, "..NumPy", {}, "", When::Operable},
+        {&TActions::copyAsCsv, "..CSV", {}, "", When::Operable},
+        {&TActions::copyAsMarkdown, "..Markdown table", {}, "", When::Operable},
+        {&TActions::pasteSpecial, "Paste special..", {}, "", When::Operable},
     };
     const TActions &c = window->Actions();
     for (const auto &row : table) {
@@ -566,6 +576,90 @@ TEST_F(Commands, ModeBox)
     EXPECT_EQ(dialogs->asked.size(), 1u);
     EXPECT_EQ(frame->Matrix().Mode(), cmFraction);
     EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    ASSERT_TRUE(window->IsFractionMode());
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(2, 2);
+    const std::vector<std::vector<std::string>> typed = {{"1/2", "-1 1/2"}, {"3", "-4"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            a->SetCellText(r, c, typed[r][c]);
+    QClipboard *clipboard = QApplication::clipboard();
+
+    const TActions &c = window->Actions();
+    const struct {
+        const TCommand &command;
+        const char *text;
+    } copies[] = {
+        {c.copyAsLatex,
+         "\\begin{bmatrix}\n\\frac{1}{2} & -\\frac{3}{2} \\\\\n3 & -4\n\\end{bmatrix}"},
+        {c.copyAsMatlab, "[1/2 -3/2; 3 -4]"},
+        {c.copyAsNumPy, "from fractions import Fraction\nnp.array([[Fraction(1, 2), "
+                        "Fraction(-3, 2)], [Fraction(3), Fraction(-4)]])"},
+        {c.copyAsCsv, "1/2,-3/2\r\n3,-4"},
+        {c.copyAsMarkdown, "| Column_1 | Column_2 |\n| --- | --- |\n| 1/2 | -3/2 |\n| 3 | -4 |"},
+    };
+    std::vector<std::pair<std::string, int>> pastes; // text, position in the choice
+    for (const auto &copy : copies) {
+        window->BoxModel().SetActiveFrame(a);
+        copy.command.menu->trigger();
+        EXPECT_EQ(clipboard->text().toStdString(), copy.text);
+
+        // Pasted back into a new frame, by Ctrl+V and by "Paste special..":
+        // the same exact matrix.
+        for (bool special : {false, true}) {
+            if (!special && &copy.command == &c.copyAsCsv)
+                continue; // CSV only on the user's word
+            TFrameModel *b = NewFrame();
+            b->TruncateGrid(1, 1);
+            if (special) {
+                int position = 0;
+                while (MatrixTextFormats()[static_cast<std::size_t>(position)].caption !=
+                       std::string_view(copy.command.menu->text().mid(2).toStdString()))
+                    ++position;
+                dialogs->choices.push_back(position);
+                c.pasteSpecial.menu->trigger();
+            } else {
+                window->ActiveGrid()->setCurrentIndex(window->ActiveGrid()->model()->index(0, 0));
+                QTest::keyClick(window->ActiveGrid(), Qt::Key_V, Qt::ControlModifier);
+            }
+            ASSERT_TRUE(b->CommitGrid()) << copy.text;
+            EXPECT_EQ(b->Matrix().RowCount(), 2);
+            EXPECT_EQ(b->Matrix().ColCount(), 2);
+            for (int r = 1; r <= 2; ++r) {
+                for (int col = 1; col <= 2; ++col) {
+                    BigInt n1, d1, n2, d2;
+                    ItemToRational(a->Matrix().Cell(r, col), n1, d1);
+                    ItemToRational(b->Matrix().Cell(r, col), n2, d2);
+                    EXPECT_TRUE(n1 * d2 == n2 * d1) << copy.text << (special ? " (special)" : "");
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(dialogs->choiceLists.empty());
+    EXPECT_EQ(dialogs->choiceLists.front(), "Paste special..\nWhich format is the text in ?\n"
+                                            "Tab-separated\nLaTeX\nMATLAB/Octave\nNumPy\nCSV\n"
+                                            "Markdown table");
+
+    // What cannot be read, or a cancelled choice, changes nothing.
+    const auto before = a->Cells().Cell(1, 1);
+    window->BoxModel().SetActiveFrame(a);
+    clipboard->setText("[1 2; 3 x]");
+    QTest::keyClick(window->ActiveGrid(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->shown, std::vector<std::string>{"Row 2, column 2: 'x' is not a number."});
+    dialogs->shown.clear();
+    clipboard->setText("7,8");
+    dialogs->choices.push_back(std::nullopt);
+    c.pasteSpecial.menu->trigger();
+    EXPECT_EQ(a->Cells().Cell(1, 1), before);
+    EXPECT_EQ(a->Cells().Cell(0, 0), "1/2");
+    EXPECT_TRUE(dialogs->choices.empty());
 }
 
 TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
