@@ -214,6 +214,7 @@ void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
     if (!result)
         return; // cancelled: the desktop stays as it was
     TFrameModel *frame = PutResult(*result, TPlaceHint{});
+    frame->SetRecipe(RecipeOf(operation, *source));
     LinkResult(source, frame, RelationLabel(operation));
     SetModified(true);
 }
@@ -284,6 +285,7 @@ void TFMain::RunScalarOperation(TScalarOperation operation)
             return;
         }
         TFrameModel *frame = PutResult(result, TPlaceHint{});
+        frame->SetRecipe(RecipeOf(dialog.Operation(), dialog.Value(), *source));
         LinkResult(source, frame, RelationLabel(dialog.Operation(), dialog.Value()));
         SetModified(true);
     }
@@ -321,6 +323,7 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         hint.Second = second;
         hint.Align = true;
         TFrameModel *frame = PutResult(*result, hint);
+        frame->SetRecipe(RecipeOf(chosen, *first, *second));
         // Both relations of one result share one step.
         const int step = m_boxModel.NextStep();
         TRelation *left = m_boxModel.AddRelation(first, frame);

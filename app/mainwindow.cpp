@@ -261,6 +261,11 @@ void TFMain::UpdateTitleAndCommands()
     c.matrixDeterminant.SetEnabled(operable && square);
     c.fillWithIdentity.SetEnabled(operable && square);
     c.fillWith.SetEnabled(operable);
+    bool anyStale = false;
+    for (const auto &frame : m_boxModel.Frames())
+        anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
+    c.recompute.SetEnabled(a && active->Recipe().has_value());
+    c.recomputeAll.SetEnabled(anyStale);
     for (const TCommand *command : {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy,
                                     &c.copyAsCsv, &c.copyAsMarkdown, &c.pasteSpecial})
         command->SetEnabled(operable);

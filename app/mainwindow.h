@@ -66,6 +66,8 @@ struct TActions {
     // Edit menu and grid popup: the active matrix as another program's text
     TCommand copyAs; // the submenu
     TCommand copyAsLatex, copyAsMatlab, copyAsNumPy, copyAsCsv, copyAsMarkdown, pasteSpecial;
+    // Desktop: results computed again from their recipes
+    TCommand recompute, recomputeAll;
 };
 
 // The calculator's one window: menus, tool bars with the calculation-mode
@@ -223,6 +225,15 @@ private:
     // Matrices as other programs' text (commands_formats.cpp).
     void CopyMatrixAs(TMatrixTextFormat format);
     void MPasteSpecialClick();
+
+    // Recomputing results from their recipes (commands_recompute.cpp).
+    void Recompute(const std::vector<TFrameModel *> &targets);
+    void MRecomputeClick();
+    void MRecomputeAllClick();
+    static TRecipe RecipeOf(TUnaryOperation operation, const TFrameModel &source);
+    static TRecipe RecipeOf(TScalarOperation operation, double value, const TFrameModel &source);
+    static TRecipe RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first,
+                            const TFrameModel &second);
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

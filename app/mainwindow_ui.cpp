@@ -237,6 +237,9 @@ void TFMain::CreateActions()
         command->menu = item(caption.c_str(), nullptr, [this, format] { CopyMatrixAs(format); });
     }
     c.pasteSpecial.menu = item("Paste special..", "paste_special", &TFMain::MPasteSpecialClick);
+    c.recompute.menu = item("Recompute", "recompute", &TFMain::MRecomputeClick, QKeySequence("F9"));
+    c.recomputeAll.menu = item("Recompute all", "recompute_all", &TFMain::MRecomputeAllClick,
+                               QKeySequence("Shift+F9"));
 }
 
 void TFMain::CreateMenus()
@@ -319,6 +322,8 @@ void TFMain::CreateMenus()
     desktop->addActions({c.saveModelAsBitmap.menu, c.saveModelAsMetadata.menu});
     desktop->addSeparator();
     desktop->addAction(c.refresh.menu);
+    desktop->addSeparator();
+    desktop->addActions({c.recompute.menu, c.recomputeAll.menu});
 
     QMenu *help = menuBar()->addMenu("Help");
     help->addAction(c.userGuide.menu);

@@ -157,6 +157,7 @@ bool TFrameModel::DeleteActiveColumn()
         Dialogs().Ask("Already delete active column ?") == TAnswer::No)
         return false;
     m_cells.DeleteColumn(column);
+    ChangedByHand();
     m_activeColumn = -1;
     if (m_cells.ColCount() == 0) {
         emit structureChanged();
@@ -191,6 +192,7 @@ bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRo
             if (row >= 0 && row < m_cells.RowCount())
                 m_cells.DeleteRow(row);
     }
+    ChangedByHand();
     emit structureChanged();
     Host().UpdateTitleAndCommands();
     return true;
@@ -209,6 +211,7 @@ void TFrameModel::TruncateGrid(int rows, int cols)
     }
     if (!changed)
         return;
+    ChangedByHand();
     if (m_activeColumn >= m_cells.ColCount())
         SetActiveColumn(m_cells.ColCount() - 1);
     emit structureChanged();
@@ -217,6 +220,7 @@ void TFrameModel::TruncateGrid(int rows, int cols)
 void TFrameModel::InsertRow(int before)
 {
     m_cells.InsertRow(std::clamp(before, 0, m_cells.RowCount()));
+    ChangedByHand();
     emit structureChanged();
 }
 
@@ -225,6 +229,7 @@ void TFrameModel::MoveColumn(int from, int to)
     if (from == to || from < 0 || to < 0 || from >= m_cells.ColCount() || to >= m_cells.ColCount())
         return;
     m_cells.MoveColumn(from, to);
+    ChangedByHand();
     m_activeColumn = to;
     emit structureChanged();
     emit activeColumnChanged();
@@ -247,6 +252,8 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
 {
     if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
         return;
+    if (m_cells.Cell(row, col) != text)
+        ChangedByHand();
     m_cells.SetCell(row, col, std::move(text));
     emit cellChanged(row, col);
 }
@@ -266,6 +273,7 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
         cells = CellsToTsv(reading.rows);
     }
     if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
+        ChangedByHand();
         // Pasted data is a change of the project, as typed data is.
         Host().SetModified(true);
         emit structureChanged();
@@ -314,10 +322,30 @@ void TFrameModel::EditEnded(int row, int col)
         return;
     if (m_cells.Cell(row, col) == m_editStartText)
         return;
-    if (m_box.HasAncestor(this) || m_box.HasDescendant(this))
+    if ((m_box.HasAncestor(this) || m_box.HasDescendant(this)) && m_status != RecipeDroppedStatus)
         MarkInconsistent(" Not consistent ( = change in data)");
     m_box.MarkDescendantsInconsistent(this);
     Host().SetModified(true);
+}
+
+void TFrameModel::ChangedByHand()
+{
+    if (!m_recipe)
+        return;
+    m_recipe.reset();
+    MarkInconsistent(RecipeDroppedStatus);
+}
+
+void TFrameModel::TakeRecomputed(const TMatrix *matrix, const std::string &message)
+{
+    if (matrix != nullptr)
+        m_matrix = *matrix;
+    FillGrid();
+    SetMessage(message);
+    m_status.clear();
+    m_marked = false;
+    emit structureChanged();
+    emit statusChanged();
 }
 
 void TFrameModel::MarkInconsistent(const std::string &text)

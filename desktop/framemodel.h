@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/matrix.h"
 #include "desktop/gridcells.h"
+#include "desktop/recipe.h"
 #include "formats/matrixtext.h"
 
 #include <QObject>
@@ -130,6 +131,14 @@ public:
     // Shows a notice in the status line; an empty text is the ancestor notice.
     void MarkInconsistent(const std::string &text = std::string());
 
+    // How the frame's matrix was computed, while it can be computed again.
+    // Any change of its data by hand (typing, pasting, filling, rows and
+    // columns) drops it: the frame has become data, and its status says so.
+    const std::optional<TRecipe> &Recipe() const { return m_recipe; }
+    void SetRecipe(std::optional<TRecipe> recipe) { m_recipe = std::move(recipe); }
+    // Recomputed from its recipe: the new matrix, no message, consistent.
+    void TakeRecomputed(const TMatrix *matrix, const std::string &message);
+
     // The window that shows this frame ends its cell editing, storing the
     // edited text, when a commit begins.
     std::function<void()> EndEditing;
@@ -162,4 +171,6 @@ private:
     bool m_editStartWritten = false;
     std::string m_status;
     bool m_marked = false;
+    std::optional<TRecipe> m_recipe;
+    void ChangedByHand();
 };

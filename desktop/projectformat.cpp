@@ -13,8 +13,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -67,6 +70,8 @@ struct TFramePlan {
     int cols = 0;
     // Item_1 ... Item_RC: column by column.
     std::vector<pugi::xml_node> items;
+    // How the frame was computed, when the file says so.
+    pugi::xml_node recipe;
 };
 
 // Refuses a Data element nested deeper than any project file, and counts its
@@ -233,6 +238,86 @@ void CreateFrame(TBoxModel &box, const TFramePlan &plan)
     frame->SetMessage(plan.message);
 }
 
+// A frame's recipe element: <Recipe Operation=".." Value=".."><Operand>key</Operand>..
+// An element that is no recipe at all gives an operation name no recipe has.
+TRecipe ReadRecipe(const pugi::xml_node &element)
+{
+    TRecipe recipe;
+    recipe.Operation = element.attribute("Operation").as_string();
+    const std::string_view value = element.attribute("Value").as_string();
+    if (!value.empty() &&
+        std::from_chars(value.data(), value.data() + value.size(), recipe.Value).ec != std::errc())
+        recipe.Operation.clear();
+    for (const pugi::xml_node &operand : element.children()) {
+        if (operand.type() != pugi::node_element)
+            continue;
+        if (recipe.Operands.size() > 2) {
+            recipe.Operation.clear();
+            break;
+        }
+        recipe.Operands.emplace_back(operand.text().get());
+    }
+    return recipe;
+}
+
+// The recipes of the frames just created (frames[i] from recipes[i]): each
+// is kept only when it names a known operation and frames that exist, and
+// when following recipes from it never comes back to it. The others leave
+// their frames as plain data, and the user hears of it once.
+void AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &recipes)
+{
+    int dropped = 0;
+    for (std::size_t i = 0; i < recipes.size() && i < box.Frames().size(); ++i) {
+        if (!recipes[i])
+            continue;
+        TFrameModel *frame = box.Frames()[i].get();
+        bool usable = IsWellFormedRecipe(*recipes[i]);
+        for (const std::string &key : recipes[i]->Operands) {
+            const TFrameModel *operand = box.FindFrameByKey(key);
+            usable = usable && operand != nullptr && operand != frame;
+        }
+        if (usable)
+            frame->SetRecipe(recipes[i]);
+        else
+            ++dropped;
+    }
+    // A cycle: a frame reached again while its own operands are visited;
+    // every frame on the path back to it is part of the cycle.
+    std::map<const TFrameModel *, int> state; // 1 on the path, 2 done
+    std::vector<TFrameModel *> path;
+    std::vector<TFrameModel *> onCycle;
+    const std::function<void(TFrameModel *)> visit = [&](TFrameModel *frame) {
+        int &s = state[frame];
+        if (s == 2)
+            return;
+        if (s == 1) {
+            const auto start = std::find(path.begin(), path.end(), frame);
+            onCycle.insert(onCycle.end(), start, path.end());
+            return;
+        }
+        s = 1;
+        path.push_back(frame);
+        if (frame->Recipe())
+            for (const std::string &key : frame->Recipe()->Operands)
+                if (TFrameModel *operand = box.FindFrameByKey(key))
+                    visit(operand);
+        path.pop_back();
+        state[frame] = 2;
+    };
+    for (const auto &frame : box.Frames())
+        visit(frame.get());
+    for (TFrameModel *frame : onCycle) {
+        if (frame->Recipe()) {
+            frame->SetRecipe(std::nullopt);
+            ++dropped;
+        }
+    }
+    if (dropped > 0)
+        Dialogs().Message("Some results of the project cannot be recomputed: their recipe names "
+                          "a missing matrix, a cycle or an unknown operation. They are kept as "
+                          "data.");
+}
+
 // One relation of the file, read and waiting for its frames.
 struct TRelationPlan {
     std::string source;
@@ -312,6 +397,13 @@ void SaveToXml(const TBoxModel &box, pugi::xml_node data)
         value("Title", frame->Title());
         value("Message", frame->Message());
         value("Mode", std::to_string(static_cast<int>(matrix.Mode())));
+        if (const std::optional<TRecipe> &recipe = frame->Recipe()) {
+            pugi::xml_node node = element.append_child("Recipe");
+            node.append_attribute("Operation").set_value(recipe->Operation.c_str());
+            node.append_attribute("Value").set_value(RealToFullStr(recipe->Value).c_str());
+            for (const std::string &key : recipe->Operands)
+                node.append_child("Operand").text().set(key.c_str());
+        }
         pugi::xml_node items = element.append_child("Matrix");
         const int rows = matrix.RowCount();
         const int cols = matrix.ColCount();
@@ -353,6 +445,7 @@ void LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
             TFramePlan plan;
             if (!ReadFramePlan(element, number, plan))
                 continue;
+            plan.recipe = FindElement(element, "recipe", AnyCase);
             if (!FindItems(plan)) {
                 std::size_t missing = 0;
                 while (plan.items[missing])
@@ -399,6 +492,11 @@ void LoadFromXml(TBoxModel &box, const pugi::xml_node &data)
         }
     }
     CreateRelations(box, relationPlans);
+    std::vector<std::optional<TRecipe>> recipes;
+    for (const TFramePlan &plan : plans)
+        recipes.push_back(plan.recipe ? std::optional<TRecipe>(ReadRecipe(plan.recipe))
+                                      : std::nullopt);
+    AdoptRecipes(box, recipes);
 }
 
 void WriteIdentification(pugi::xml_document &document)

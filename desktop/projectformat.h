@@ -14,6 +14,8 @@
 //       <Relations Count="M"><Relation_1><Source/><Dest/><Title/><Step/></Relation_1>..</Relations>
 //     </Data>
 //   </Sernavik>
+// A result frame may hold <Recipe Operation=".." Value=".."><Operand>key</Operand>..</Recipe>
+// after its Mode: how it was computed, so that it can be computed again.
 // Items run down the columns: Item_2 is row 2 of column 1. Element names are
 // found without regard to case; an element looked up "below" another is the
 // first of that name in document order at any depth, a value element is the

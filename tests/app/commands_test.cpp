@@ -150,7 +150,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
          "multiplication.. | Matrix addition.., Matrix subtraction.., Matrix multiplication.. | "
          "Solving linear equations.."},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
-                    "model as metadata.. | Refresh"},
+                    "model as metadata.. | Refresh | Recompute, Recompute all"},
         {"Help", "User guide.. | Send email.. | Go to home page.., Check new version.. | About.."},
     };
     const QList<QAction *> bar = window->menuBar()->actions();
@@ -205,7 +205,17 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
 // When a command is enabled: A an active frame, M it shows a message, S its
 // matrix is square, N the frames on the desktop, edit / multi-line the
 // focused control.
-enum class When { Always, Edit, MultiLine, Frames1, Frames2, Active, Operable, OperableSquare };
+enum class When {
+    Always,
+    Edit,
+    MultiLine,
+    Frames1,
+    Frames2,
+    Active,
+    Operable,
+    OperableSquare,
+    Computed
+};
 
 struct TSituation {
     const char *name;
@@ -234,6 +244,8 @@ bool Expected(When when, const TSituation &s)
         return operable;
     case When::OperableSquare:
         return operable && s.square;
+    case When::Computed:
+        return false; // no situation below has a result with its recipe
     }
     return false;
 }
@@ -415,6 +427,8 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
         {&TActions::copyAsCsv, "..CSV", {}, "", When::Operable},
         {&TActions::copyAsMarkdown, "..Markdown table", {}, "", When::Operable},
         {&TActions::pasteSpecial, "Paste special..", {}, "", When::Operable},
+        {&TActions::recompute, "Recompute", {}, "F9", When::Computed},
+        {&TActions::recomputeAll, "Recompute all", {}, "Shift+F9", When::Computed},
     };
     const TActions &c = window->Actions();
     for (const auto &row : table) {
@@ -660,6 +674,99 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
     EXPECT_EQ(a->Cells().Cell(1, 1), before);
     EXPECT_EQ(a->Cells().Cell(0, 0), "1/2");
     EXPECT_TRUE(dialogs->choices.empty());
+}
+
+TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    const TActions &c = window->Actions();
+    auto typed = [](TFrameModel *frame, const std::vector<std::vector<std::string>> &rows) {
+        frame->TruncateGrid(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t col = 0; col < rows[r].size(); ++col)
+                frame->SetCellText(static_cast<int>(r), static_cast<int>(col), rows[r][col]);
+    };
+    // An edit as the grid makes it.
+    auto edit = [this](TFrameModel *frame, int row, int col, const std::string &text) {
+        frame->EditStarted(row, col);
+        frame->SetCellText(row, col, text);
+        frame->EditEnded(row, col);
+        window->UpdateTitleAndCommands(); // as the focus leaving the cell does
+    };
+    auto texts = [](const TFrameModel *frame) {
+        std::vector<std::string> all;
+        for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
+            for (int col = 1; col <= frame->Matrix().ColCount(); ++col)
+                all.push_back(frame->Matrix().GetText(r, col));
+        return all;
+    };
+
+    // A -> transposed T -> inverse I -> determinant D, and P = T * A.
+    TFrameModel *a = NewFrame();
+    typed(a, {{"2", "1"}, {"0", "1"}});
+    c.matrixTransposition.menu->trigger();
+    TFrameModel *t = window->ActiveFrame();
+    c.matrixInversion.menu->trigger();
+    TFrameModel *inverse = window->ActiveFrame();
+    c.matrixDeterminant.menu->trigger();
+    TFrameModel *d = window->ActiveFrame();
+    ASSERT_EQ(window->BoxModel().FrameCount(), 4);
+    TFrameModel *p = NewFrame();
+    p->SetRecipe(TRecipe{"Multiplication", 0.0, {t->Key(), a->Key()}});
+    window->UpdateTitleAndCommands();
+    EXPECT_FALSE(c.recomputeAll.menu->isEnabled());
+
+    edit(a, 0, 0, "3");
+    for (TFrameModel *stale : {t, inverse, d})
+        EXPECT_TRUE(stale->IsMarked());
+    p->MarkInconsistent();
+    window->UpdateTitleAndCommands();
+    EXPECT_TRUE(c.recomputeAll.menu->isEnabled());
+    window->BoxModel().SetActiveFrame(a);
+    window->UpdateTitleAndCommands();
+    EXPECT_FALSE(c.recompute.menu->isEnabled()) << "data has no recipe";
+
+    // F9 on the inverse: the transposition first, then the inverse; the
+    // determinant stays stale.
+    window->BoxModel().SetActiveFrame(inverse);
+    window->UpdateTitleAndCommands();
+    ASSERT_TRUE(c.recompute.menu->isEnabled());
+    c.recompute.menu->trigger();
+    EXPECT_EQ(texts(t), (std::vector<std::string>{"3", "0", "1", "1"}));
+    EXPECT_EQ(texts(inverse), (std::vector<std::string>{"1/3", "0", "-1/3", "1"}));
+    EXPECT_FALSE(t->IsMarked());
+    EXPECT_FALSE(inverse->IsMarked());
+    EXPECT_TRUE(d->IsMarked());
+    EXPECT_EQ(window->BoxModel().Relations().size(), 3u);
+
+    // Shift+F9: every stale result.
+    c.recomputeAll.menu->trigger();
+    EXPECT_EQ(texts(d), std::vector<std::string>{"1/3"});
+    EXPECT_EQ(texts(p), (std::vector<std::string>{"9", "3", "3", "2"}));
+    EXPECT_FALSE(d->IsMarked());
+    EXPECT_FALSE(p->IsMarked());
+
+    // A result edited by hand becomes data and says so; what was computed
+    // from it is recomputed from the edited values.
+    edit(t, 1, 1, "2");
+    EXPECT_EQ(t->Recipe(), std::nullopt);
+    EXPECT_EQ(t->StatusText(), RecipeDroppedStatus);
+    c.recomputeAll.menu->trigger();
+    EXPECT_EQ(texts(t), (std::vector<std::string>{"3", "0", "1", "2"}));
+    EXPECT_EQ(texts(inverse), (std::vector<std::string>{"1/3", "0", "-1/6", "1/2"}));
+    EXPECT_TRUE(t->IsMarked()) << "data keeps its notice";
+
+    // A recipe that no longer applies: the operation's own refusal as a
+    // message frame, and what is computed from it stays stale.
+    edit(t, 1, 1, "0");
+    edit(t, 1, 0, "0");
+    c.recomputeAll.menu->trigger();
+    EXPECT_EQ(inverse->Message(), "Matrix is singular - the inverse does not exist.");
+    EXPECT_FALSE(inverse->IsMarked());
+    EXPECT_TRUE(d->IsMarked());
+    EXPECT_TRUE(window->Modified());
 }
 
 TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
