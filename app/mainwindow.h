@@ -258,5 +258,7 @@ private:
     // The mode in force (what new frames take): 0 real, 1 fractions, -1 none.
     int m_calcMode = -1;
     bool m_updating = false;
+    // The desktop's mark generation the last automatic recomputation ran for.
+    int m_recomputedGeneration = 0;
     bool m_shown = false;
 };

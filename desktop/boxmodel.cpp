@@ -337,6 +337,7 @@ bool TBoxModel::HasDescendant(const TFrameModel *frame) const
 
 void TBoxModel::MarkDescendantsInconsistent(TFrameModel *frame)
 {
+    ++m_markGeneration;
     std::set<const TFrameModel *> marked;
     std::vector<TFrameModel *> pending{frame};
     while (!pending.empty()) {

@@ -769,6 +769,37 @@ TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)
     EXPECT_TRUE(window->Modified());
 }
 
+TEST_F(Commands, WithTheSettingOnAChangeRecomputesWhatWasComputedFromIt)
+{
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(1, 2);
+    a->SetCellText(0, 0, "1");
+    a->SetCellText(0, 1, "2");
+    window->Actions().matrixTransposition.menu->trigger();
+    TFrameModel *t = window->ActiveFrame();
+    window->Actions().matrixOpposition.menu->trigger();
+    TFrameModel *o = window->ActiveFrame();
+    auto change = [&](const std::string &text) {
+        a->EditStarted(0, 1);
+        a->SetCellText(0, 1, text);
+        a->EditEnded(0, 1);
+        window->UpdateTitleAndCommands(); // the commit the focus change makes
+        QApplication::processEvents();
+    };
+
+    // Off by default: the results wait, stale.
+    ASSERT_FALSE(window->Setup().RecomputeAutomatically());
+    change("5");
+    EXPECT_TRUE(o->IsMarked());
+    EXPECT_EQ(o->Matrix().GetText(2, 1), "-2.0000");
+
+    window->Setup().SetRecomputeAutomatically(true);
+    change("7");
+    EXPECT_FALSE(t->IsMarked());
+    EXPECT_FALSE(o->IsMarked());
+    EXPECT_EQ(o->Matrix().GetText(2, 1), "-7.0000");
+}
+
 TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
 {
     QMenu *recent = window->Actions().openRecent;
