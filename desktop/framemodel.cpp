@@ -344,7 +344,6 @@ void TFrameModel::TakeRecomputed(const TMatrix *matrix, const std::string &messa
     SetMessage(message);
     m_status.clear();
     m_marked = false;
-    emit structureChanged();
     emit statusChanged();
 }
 
