@@ -339,6 +339,8 @@ void TFMain::CreateMenus()
     m_popupTree->addAction(c.popupTreeCopyAll.menu);
     m_popupTree->addActions({c.copyAs.menu, c.pasteSpecial.menu});
     m_popupTree->addSeparator();
+    m_popupTree->addAction(c.recompute.menu);
+    m_popupTree->addSeparator();
     QMenu *compute = m_popupTree->addMenu(QIcon(":/icons/compute.svg"), "Compute..");
     compute->addActions({c.computeCount.menu, c.computeSum.menu, c.computeAverage.menu,
                          c.computeVariance.menu, c.computeStdDev.menu});

@@ -118,6 +118,14 @@ void TBoxModel::RemoveFrame(TFrameModel *frame)
 
 void TBoxModel::DeleteFrame(TFrameModel *frame)
 {
+    // What was computed from the frame cannot be computed again: it becomes
+    // data, and says so.
+    for (const auto &other : m_frames) {
+        const std::optional<TRecipe> &recipe = other->Recipe();
+        if (recipe && std::find(recipe->Operands.begin(), recipe->Operands.end(), frame->Key()) !=
+                          recipe->Operands.end())
+            other->DropRecipe(RecipeSourceDeletedStatus);
+    }
     RemoveRelationsOf(frame);
     RemoveFrame(frame);
 }

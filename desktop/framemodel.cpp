@@ -330,10 +330,15 @@ void TFrameModel::EditEnded(int row, int col)
 
 void TFrameModel::ChangedByHand()
 {
+    DropRecipe(RecipeDroppedStatus);
+}
+
+void TFrameModel::DropRecipe(const std::string &status)
+{
     if (!m_recipe)
         return;
     m_recipe.reset();
-    MarkInconsistent(RecipeDroppedStatus);
+    MarkInconsistent(status);
 }
 
 void TFrameModel::TakeRecomputed(const TMatrix *matrix, const std::string &message)

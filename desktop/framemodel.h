@@ -136,6 +136,9 @@ public:
     // columns) drops it: the frame has become data, and its status says so.
     const std::optional<TRecipe> &Recipe() const { return m_recipe; }
     void SetRecipe(std::optional<TRecipe> recipe) { m_recipe = std::move(recipe); }
+    // The recipe can no longer be followed: the frame keeps its matrix as
+    // data and shows the status text.
+    void DropRecipe(const std::string &status);
     // Recomputed from its recipe: the new matrix, no message, consistent.
     void TakeRecomputed(const TMatrix *matrix, const std::string &message);
 

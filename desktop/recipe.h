@@ -17,6 +17,9 @@ struct TRecipe {
 
 // What a frame whose recipe was dropped by an edit says in its status line.
 inline constexpr const char *RecipeDroppedStatus = " Edited by hand: kept as data, not recomputed";
+// ... and a frame whose recipe named a frame that was deleted.
+inline constexpr const char *RecipeSourceDeletedStatus =
+    " Source deleted: kept as data, not recomputed";
 
 // The operations a recipe may name, with the number of operands each takes.
 struct TRecipeOperationName {

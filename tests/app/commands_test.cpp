@@ -198,7 +198,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
             gridPopup = menu;
     ASSERT_NE(gridPopup, nullptr);
     EXPECT_EQ(Layout(gridPopup->actions(), false),
-              "Copy all, Copy as(" CopyAsItems "), Paste special.. | Compute..(..count, ..sum, "
+              "Copy all, Copy as(" CopyAsItems
+              "), Paste special.. | Recompute | Compute..(..count, ..sum, "
               "..average, ..variance, ..standard deviation) | Print.. | Advanced export..");
 }
 

@@ -516,3 +516,40 @@ TEST_F(FrameTests, PastedNotationsOfOtherProgramsAreNumbersOrNothingChanges)
     ASSERT_TRUE(frame->CommitGrid());
     EXPECT_EQ(MatrixTexts(frame->Matrix()), (Rows{{"1/3", "-2/7"}, {"0", "1"}}));
 }
+
+TEST_F(FrameTests, ARecipeGoesWithAnyChangeByHandOrItsSourceAndTheFrameSaysSo)
+{
+    const struct {
+        const char *what;
+        std::function<void(TFrameModel &)> change;
+        bool dropped;
+    } cases[] = {
+        {"typed cell", [](TFrameModel &f) { f.SetCellText(0, 0, "5"); }, true},
+        {"the same text again", [](TFrameModel &f) { f.SetCellText(0, 0, f.Cells().Cell(0, 0)); },
+         false},
+        {"paste", [](TFrameModel &f) { f.Paste("[7]", 0, 0); }, true},
+        {"inserted row", [](TFrameModel &f) { f.InsertRow(0); }, true},
+        {"moved column", [](TFrameModel &f) { f.MoveColumn(0, 1); }, true},
+        {"truncated grid", [](TFrameModel &f) { f.TruncateGrid(1, 1); }, true},
+        {"an empty row added at the end", [](TFrameModel &f) { f.AddRow(); }, false},
+    };
+    for (const auto &c : cases) {
+        TFrameModel *source = FrameWithTexts({{"1", "2"}, {"3", "4"}});
+        TFrameModel *result = FrameWithTexts({{"1", "3"}, {"2", "4"}});
+        const TRecipe recipe{"Transposition", 0.0, {source->Key()}};
+        result->SetRecipe(recipe);
+        c.change(*result);
+        EXPECT_EQ(result->Recipe().has_value(), !c.dropped) << c.what;
+        EXPECT_EQ(result->StatusText(), c.dropped ? RecipeDroppedStatus : "") << c.what;
+    }
+
+    TFrameModel *source = FrameWithTexts({{"1"}});
+    TFrameModel *result = FrameWithTexts({{"1"}});
+    TFrameModel *other = FrameWithTexts({{"1"}});
+    result->SetRecipe(TRecipe{"Opposition", 0.0, {source->Key()}});
+    other->SetRecipe(TRecipe{"Opposition", 0.0, {result->Key()}});
+    box->DeleteFrame(source);
+    EXPECT_EQ(result->Recipe(), std::nullopt);
+    EXPECT_EQ(result->StatusText(), RecipeSourceDeletedStatus);
+    EXPECT_TRUE(other->Recipe().has_value());
+}
