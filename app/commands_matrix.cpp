@@ -286,6 +286,7 @@ void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
         return; // cancelled: the desktop stays as it was
     TFrameModel *frame =
         PutResult(std::move(result->result), std::move(result->texts), TPlaceHint{});
+    frame->SetRecipe(RecipeOf(operation, *source));
     LinkResult(source, frame, RelationLabel(operation));
     SetModified(true);
 }
@@ -365,6 +366,7 @@ void TFMain::RunScalarOperation(TScalarOperation operation)
         }
         TFrameModel *frame =
             PutResult(std::move(result->result), std::move(result->texts), TPlaceHint{});
+        frame->SetRecipe(RecipeOf(dialog.Operation(), dialog.Value(), *source));
         LinkResult(source, frame, RelationLabel(dialog.Operation(), dialog.Value()));
         SetModified(true);
     }
@@ -402,6 +404,7 @@ void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
         hint.Second = second;
         hint.Align = true;
         TFrameModel *frame = PutResult(std::move(result->result), std::move(result->texts), hint);
+        frame->SetRecipe(RecipeOf(chosen, *first, *second));
         // Both relations of one result share one step.
         const int step = m_boxModel.NextStep();
         TRelation *left = m_boxModel.AddRelation(first, frame);

@@ -271,6 +271,30 @@ void TFMain::UpdateTitleAndCommands()
     for (const TCommand *command :
          {&c.trace, &c.power, &c.characteristicPolynomial, &c.eigenvalues, &c.luDecomposition})
         command->SetEnabled(operable && square);
+    bool anyStale = false;
+    for (const auto &frame : m_boxModel.Frames())
+        anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
+    c.recompute.SetEnabled(a && active->Recipe().has_value());
+    c.recomputeAll.SetEnabled(anyStale);
+    // With automatic recomputation, what a change made stale is computed
+    // again once its grid was committed; once per change, so that a result
+    // that cannot be recomputed does not start it over and over.
+    const bool committed =
+        active == nullptr || ActiveGrid() == nullptr || !ActiveGrid()->IsEditing();
+    if (FSetup->RecomputeAutomatically() && anyStale && committed &&
+        m_recomputedGeneration != m_boxModel.MarkGeneration()) {
+        m_recomputedGeneration = m_boxModel.MarkGeneration();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (FSetup->RecomputeAutomatically())
+                    MRecomputeAllClick();
+            },
+            Qt::QueuedConnection);
+    }
+    for (const TCommand *command : {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy,
+                                    &c.copyAsCsv, &c.copyAsMarkdown, &c.pasteSpecial})
+        command->SetEnabled(operable);
     for (const TCommand *command : {&c.matrixAddition, &c.matrixSubtraction,
                                     &c.matrixMultiplication, &c.matrixLinearEquations})
         command->SetEnabled(n >= 2);

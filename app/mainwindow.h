@@ -8,6 +8,7 @@
 #include "desktop/desktophost.h"
 #include "desktop/gridutils.h"
 #include "desktop/projectfile.h"
+#include "formats/matrixtext.h"
 #include "operations/analysis.h"
 #include "operations/operations.h"
 
@@ -73,6 +74,11 @@ struct TActions {
     // Grid popup
     TCommand popupTreeCopyAll, popupTreePrint, popupTreeSaveIntoAdvanced;
     TCommand computeCount, computeSum, computeAverage, computeVariance, computeStdDev;
+    // Edit menu and grid popup: the active matrix as another program's text
+    TCommand copyAs; // the submenu
+    TCommand copyAsLatex, copyAsMatlab, copyAsNumPy, copyAsCsv, copyAsMarkdown, pasteSpecial;
+    // Desktop: results computed again from their recipes
+    TCommand recompute, recomputeAll;
 };
 
 // The calculator's one window: menus, tool bars with the calculation-mode
@@ -255,6 +261,18 @@ private:
     void MPopupPrintActiveMatrixClick();
     // Chart commands (commands_chart.cpp).
     void MMatrixChartClick();
+    // Matrices as other programs' text (commands_formats.cpp).
+    void CopyMatrixAs(TMatrixTextFormat format);
+    void MPasteSpecialClick();
+
+    // Recomputing results from their recipes (commands_recompute.cpp).
+    void Recompute(const std::vector<TFrameModel *> &targets);
+    void MRecomputeClick();
+    void MRecomputeAllClick();
+    static TRecipe RecipeOf(TUnaryOperation operation, const TFrameModel &source);
+    static TRecipe RecipeOf(TScalarOperation operation, double value, const TFrameModel &source);
+    static TRecipe RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first,
+                            const TFrameModel &second);
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();
@@ -281,6 +299,8 @@ private:
     // The mode in force (what new frames take): 0 real, 1 fractions, -1 none.
     int m_calcMode = -1;
     bool m_updating = false;
+    // The desktop's mark generation the last automatic recomputation ran for.
+    int m_recomputedGeneration = 0;
     bool m_shown = false;
     std::shared_ptr<TPrinterService> m_printer;
 

@@ -248,6 +248,21 @@ void TFMain::CreateActions()
     c.popupTreePrint.menu = item("Print..", "print_grid", &TFMain::MPopupPrintActiveMatrixClick);
     c.popupTreeSaveIntoAdvanced.menu =
         item("Advanced export..", "advanced_export", &TFMain::MPopupTree_SaveIntoAdvancedClick);
+
+    const std::pair<TCommand *, TMatrixTextFormat> copyAs[] = {
+        {&c.copyAsLatex, TMatrixTextFormat::Latex},
+        {&c.copyAsMatlab, TMatrixTextFormat::Matlab},
+        {&c.copyAsNumPy, TMatrixTextFormat::NumPy},
+        {&c.copyAsCsv, TMatrixTextFormat::Csv},
+        {&c.copyAsMarkdown, TMatrixTextFormat::Markdown}};
+    for (const auto &[command, format] : copyAs) {
+        const std::string caption = ".." + std::string(MatrixTextFormatInfo(format).caption);
+        command->menu = item(caption.c_str(), nullptr, [this, format] { CopyMatrixAs(format); });
+    }
+    c.pasteSpecial.menu = item("Paste special..", "paste_special", &TFMain::MPasteSpecialClick);
+    c.recompute.menu = item("Recompute", "recompute", &TFMain::MRecomputeClick, QKeySequence("F9"));
+    c.recomputeAll.menu = item("Recompute all", "recompute_all", &TFMain::MRecomputeAllClick,
+                               QKeySequence("Shift+F9"));
 }
 
 void TFMain::CreateMenus()
@@ -277,6 +292,11 @@ void TFMain::CreateMenus()
     edit->addAction(c.undo.menu);
     edit->addSeparator();
     edit->addActions({c.cut.menu, c.copy.menu, c.paste.menu});
+    QMenu *copyAs = edit->addMenu(QIcon(":/icons/copy_as.svg"), "Copy as");
+    c.copyAs.menu = copyAs->menuAction();
+    copyAs->addActions({c.copyAsLatex.menu, c.copyAsMatlab.menu, c.copyAsNumPy.menu,
+                        c.copyAsCsv.menu, c.copyAsMarkdown.menu});
+    edit->addAction(c.pasteSpecial.menu);
     edit->addSeparator();
     edit->addAction(c.selectAll.menu);
     edit->addSeparator();
@@ -336,6 +356,8 @@ void TFMain::CreateMenus()
     desktop->addActions({c.saveModelAsBitmap.menu, c.saveModelAsMetadata.menu});
     desktop->addSeparator();
     desktop->addAction(c.refresh.menu);
+    desktop->addSeparator();
+    desktop->addActions({c.recompute.menu, c.recomputeAll.menu});
 
     QMenu *help = menuBar()->addMenu("Help");
     help->addAction(c.userGuide.menu);
@@ -349,6 +371,9 @@ void TFMain::CreateMenus()
     // The grid popup, opened by the right mouse button on any frame's grid.
     m_popupTree = new QMenu(this);
     m_popupTree->addAction(c.popupTreeCopyAll.menu);
+    m_popupTree->addActions({c.copyAs.menu, c.pasteSpecial.menu});
+    m_popupTree->addSeparator();
+    m_popupTree->addAction(c.recompute.menu);
     m_popupTree->addSeparator();
     QMenu *compute = m_popupTree->addMenu(QIcon(":/icons/compute.svg"), "Compute..");
     compute->addActions({c.computeCount.menu, c.computeSum.menu, c.computeAverage.menu,

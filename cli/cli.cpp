@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numbers.h"
 #include "desktop/gridcommit.h"
+#include "formats/matrixtext.h"
 #include "operations/analysis.h"
 #include "operations/operations.h"
 
@@ -37,6 +38,10 @@ constexpr const char *UsageText =
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
     "number of decimals shown for reals.\n"
+    "--output tsv|latex|matlab|numpy|csv|markdown writes the result in that notation\n"
+    "(tsv, the default, as a result frame shows it; the others exactly in fraction mode).\n"
+    "A matrix file may also be a MATLAB/Octave bracket, a LaTeX bmatrix or pmatrix, a\n"
+    "NumPy array or a Markdown table; --input csv reads CSV (RFC 4180 quoting).\n"
     "Publishing updates:\n"
     "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
     "                               the public key printed\n"
@@ -57,6 +62,9 @@ struct Options {
     std::optional<TCalcMode> to;
     int decimals = 4;
     bool steps = false;
+    TMatrixTextFormat output = TMatrixTextFormat::Tsv;
+    // Nothing: each file says what it is, or is tab-separated.
+    std::optional<TMatrixTextFormat> input;
     std::vector<std::string> positional;
 };
 
@@ -87,7 +95,8 @@ Options ParseOptions(const std::vector<std::string> &args)
                 options.steps = true;
                 continue;
             }
-            if (arg != "--mode" && arg != "--decimals" && arg != "--to")
+            if (arg != "--mode" && arg != "--decimals" && arg != "--to" && arg != "--output" &&
+                arg != "--input")
                 throw UsageError{"unknown option '" + arg + "'"};
             if (!hasValue) {
                 if (i + 1 >= args.size())
@@ -98,6 +107,12 @@ Options ParseOptions(const std::vector<std::string> &args)
                 options.mode = ParseMode(value);
             } else if (arg == "--to") {
                 options.to = ParseMode(value);
+            } else if (arg == "--output" || arg == "--input") {
+                const std::optional<TMatrixTextFormat> format = MatrixTextFormatFromWord(value);
+                if (!format)
+                    throw UsageError{"unknown format '" + value +
+                                     "' (tsv, latex, matlab, numpy, csv or markdown)"};
+                (arg == "--output" ? options.output : options.input.emplace()) = *format;
             } else {
                 int decimals = 0;
                 std::istringstream stream(value);
@@ -116,9 +131,13 @@ Options ParseOptions(const std::vector<std::string> &args)
 // line.
 class GridReader {
 public:
-    explicit GridReader(std::istream &in) : m_in(in) {}
+    GridReader(std::istream &in, TCalcMode mode, std::optional<TMatrixTextFormat> format)
+        : m_in(in), m_mode(mode), m_format(format)
+    {}
 
-    TGridCells Read(const std::string &name)
+    // problemTitle heads a refusal of what the file holds, as it heads the
+    // commit's.
+    TGridCells Read(const std::string &name, const std::string &problemTitle = std::string())
     {
         std::string content;
         if (name == "-") {
@@ -134,7 +153,11 @@ public:
             if (file.bad())
                 throw Refusal{"Cannot read the file '" + name + "'."};
         }
-        return Parse(name == "-" ? "standard input" : name, content);
+        const std::string shownName = name == "-" ? "standard input" : name;
+        const TMatrixTextFormat format = m_format.value_or(RecognizeMatrixText(content));
+        if (format != TMatrixTextFormat::Tsv)
+            return ParseFormat(shownName, content, format, problemTitle);
+        return Parse(shownName, content);
     }
 
 private:
@@ -200,7 +223,29 @@ private:
         return grid;
     }
 
+    // A file in another program's notation: read whole, or refused with the
+    // cell that stopped it.
+    TGridCells ParseFormat(const std::string &name, std::string_view content,
+                           TMatrixTextFormat format, const std::string &problemTitle) const
+    {
+        TMatrixTextReading reading =
+            ReadMatrixText(content, format, m_mode, MaxGridRows, MaxGridColumns);
+        if (!reading.Ok())
+            throw Refusal{(problemTitle.empty() ? std::string() : problemTitle + "\n") +
+                          "The input '" + name + "': " + reading.refusal};
+        TGridCells grid;
+        grid.SetSize(static_cast<int>(reading.rows.size()),
+                     static_cast<int>(reading.rows.front().size()));
+        for (std::size_t r = 0; r < reading.rows.size(); ++r)
+            for (std::size_t c = 0; c < reading.rows[r].size(); ++c)
+                grid.SetCell(static_cast<int>(r), static_cast<int>(c),
+                             std::move(reading.rows[r][c]));
+        return grid;
+    }
+
     std::istream &m_in;
+    TCalcMode m_mode;
+    std::optional<TMatrixTextFormat> m_format;
     bool m_stdinUsed = false;
 };
 
@@ -229,8 +274,12 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
     throw Refusal{problemTitle.empty() ? detail : problemTitle + "\n" + detail};
 }
 
-void Print(const TMatrix &matrix, std::ostream &out)
+void Print(const TMatrix &matrix, std::ostream &out, TMatrixTextFormat format)
 {
+    if (format != TMatrixTextFormat::Tsv) {
+        out << MatrixToText(matrix, format) << '\n';
+        return;
+    }
     for (int r = 1; r <= matrix.RowCount(); ++r) {
         for (int c = 1; c <= matrix.ColCount(); ++c) {
             if (c > 1)
@@ -274,17 +323,17 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     if (std::count(options.positional.begin(), options.positional.end(), "-") > 1)
         throw UsageError{"standard input (\"-\") can be read only once"};
     const TCalcMode mode = options.mode;
-    GridReader reader(in);
+    GridReader reader(in, mode, options.input);
     auto one = [&](std::size_t index) {
         return Commit(reader.Read(options.positional[index]), mode, std::string());
     };
 
     // Each matrix result is printed; a message frame's text ("Matrix is
     // singular - the inverse does not exist.") is a refusal here.
-    auto present = [&out](const TOperationResult &result) {
+    auto present = [&out, &options](const TOperationResult &result) {
         if (!result.matrix)
             throw Refusal{result.message};
-        Print(*result.matrix, out);
+        Print(*result.matrix, out, options.output);
         return 0;
     };
 
@@ -292,7 +341,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         throw UsageError{"--steps goes with 'rref' only"};
     if (command == "show") {
         Expect(options, 1);
-        Print(*one(1), out);
+        Print(*one(1), out, options.output);
         return 0;
     }
     const std::map<std::string, TUnaryOperation> unary = {
@@ -335,7 +384,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
                     "\nRow " + std::to_string(cell.row) + ", column " + std::to_string(cell.col);
             throw Refusal{text};
         }
-        Print(*matrix, out);
+        Print(*matrix, out, options.output);
         return 0;
     }
     const std::map<std::string, TTwoMatrixOperation> twoMatrix = {
@@ -347,10 +396,11 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     if (auto it = twoMatrix.find(command); it != twoMatrix.end()) {
         Expect(options, 2);
         // The same checks, in the same order, as the two-matrices dialog.
-        auto first =
-            Commit(reader.Read(options.positional[1]), mode, OperandDataProblem(TOperand::First));
+        const std::string firstProblem = OperandDataProblem(TOperand::First);
+        const std::string secondProblem = OperandDataProblem(TOperand::Second);
+        auto first = Commit(reader.Read(options.positional[1], firstProblem), mode, firstProblem);
         auto second =
-            Commit(reader.Read(options.positional[2]), mode, OperandDataProblem(TOperand::Second));
+            Commit(reader.Read(options.positional[2], secondProblem), mode, secondProblem);
         if (auto refusal = CheckOperands(it->second, *first, *second))
             throw Refusal{refusal->text};
         return present(Compute(it->second, *first, *second));
@@ -389,7 +439,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
             if (i > 0)
                 out << '\n';
             if (frame.matrix)
-                Print(*frame.matrix, out);
+                Print(*frame.matrix, out, options.output);
             else
                 out << frame.message << '\n';
         }

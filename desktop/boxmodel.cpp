@@ -156,6 +156,14 @@ void TBoxModel::RemoveFrame(TFrameModel *frame)
 
 void TBoxModel::DeleteFrame(TFrameModel *frame)
 {
+    // What was computed from the frame cannot be computed again: it becomes
+    // data, and says so.
+    for (const auto &other : m_frames) {
+        const std::optional<TRecipe> &recipe = other->Recipe();
+        if (recipe && std::find(recipe->Operands.begin(), recipe->Operands.end(), frame->Key()) !=
+                          recipe->Operands.end())
+            other->DropRecipe(RecipeSourceDeletedStatus);
+    }
     RemoveRelationsOf(frame);
     RemoveFrame(frame);
 }
@@ -385,6 +393,7 @@ bool TBoxModel::HasDescendant(const TFrameModel *frame) const
 
 void TBoxModel::MarkDescendantsInconsistent(TFrameModel *frame)
 {
+    ++m_markGeneration;
     std::set<const TFrameModel *> marked;
     std::vector<TFrameModel *> pending{frame};
     while (!pending.empty()) {

@@ -127,6 +127,9 @@ public:
     // every path), which also ends the walk on a cycle read from an edited
     // project file.
     void MarkDescendantsInconsistent(TFrameModel *frame);
+    // Counts the walks above: what a change of data has made stale since a
+    // number was taken.
+    int MarkGeneration() const { return m_markGeneration; }
     // Where a relation's line starts (on source) and ends (on dest).
     static std::pair<TIntPoint, TIntPoint> GetLinePoints(const TFrameModel &source,
                                                          const TFrameModel &dest);
@@ -143,6 +146,7 @@ private:
     std::vector<std::unique_ptr<TFrameModel>> m_frames;
     std::vector<std::unique_ptr<TRelation>> m_relations;
     TFrameModel *m_activeFrame = nullptr;
+    int m_markGeneration = 0;
     int m_clientWidth = 1000;
     int m_clientHeight = 700;
 };

@@ -169,6 +169,7 @@ bool TFrameModel::DeleteActiveColumn()
         Dialogs().Ask("Already delete active column ?") == TAnswer::No)
         return false;
     m_cells.DeleteColumn(column);
+    ChangedByHand();
     m_activeColumn = -1;
     if (m_cells.ColCount() == 0) {
         emit structureChanged();
@@ -203,6 +204,7 @@ bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRo
             if (row >= 0 && row < m_cells.RowCount())
                 m_cells.DeleteRow(row);
     }
+    ChangedByHand();
     emit structureChanged();
     Host().UpdateTitleAndCommands();
     return true;
@@ -221,6 +223,7 @@ void TFrameModel::TruncateGrid(int rows, int cols)
     }
     if (!changed)
         return;
+    ChangedByHand();
     if (m_activeColumn >= m_cells.ColCount())
         SetActiveColumn(m_cells.ColCount() - 1);
     emit structureChanged();
@@ -229,6 +232,7 @@ void TFrameModel::TruncateGrid(int rows, int cols)
 void TFrameModel::InsertRow(int before)
 {
     m_cells.InsertRow(std::clamp(before, 0, m_cells.RowCount()));
+    ChangedByHand();
     emit structureChanged();
 }
 
@@ -237,6 +241,7 @@ void TFrameModel::MoveColumn(int from, int to)
     if (from == to || from < 0 || to < 0 || from >= m_cells.ColCount() || to >= m_cells.ColCount())
         return;
     m_cells.MoveColumn(from, to);
+    ChangedByHand();
     m_activeColumn = to;
     emit structureChanged();
     emit activeColumnChanged();
@@ -268,13 +273,28 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
 {
     if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
         return;
+    if (m_cells.Cell(row, col) != text)
+        ChangedByHand();
     m_cells.SetCell(row, col, std::move(text));
     emit cellChanged(row, col);
 }
 
-void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
+void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
+                        std::optional<TMatrixTextFormat> format)
 {
-    if (PasteText(m_cells, text, focusedRow, focusedCol)) {
+    const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
+    std::string cells = text;
+    if (notation != TMatrixTextFormat::Tsv) {
+        const TMatrixTextReading reading =
+            ReadMatrixText(text, notation, Matrix().Mode(), MaxGridRows, MaxGridColumns);
+        if (!reading.Ok()) {
+            Dialogs().Message(reading.refusal);
+            return;
+        }
+        cells = CellsToTsv(reading.rows);
+    }
+    if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
+        ChangedByHand();
         // Pasted data is a change of the project, as typed data is.
         Host().SetModified(true);
         emit structureChanged();
@@ -323,10 +343,34 @@ void TFrameModel::EditEnded(int row, int col)
         return;
     if (m_cells.Cell(row, col) == m_editStartText)
         return;
-    if (m_box.HasAncestor(this) || m_box.HasDescendant(this))
+    if ((m_box.HasAncestor(this) || m_box.HasDescendant(this)) && m_status != RecipeDroppedStatus)
         MarkInconsistent(" Not consistent ( = change in data)");
     m_box.MarkDescendantsInconsistent(this);
     Host().SetModified(true);
+}
+
+void TFrameModel::ChangedByHand()
+{
+    DropRecipe(RecipeDroppedStatus);
+}
+
+void TFrameModel::DropRecipe(const std::string &status)
+{
+    if (!m_recipe)
+        return;
+    m_recipe.reset();
+    MarkInconsistent(status);
+}
+
+void TFrameModel::TakeRecomputed(const TMatrix *matrix, const std::string &message)
+{
+    if (matrix != nullptr)
+        m_matrix = *matrix;
+    FillGrid();
+    SetMessage(message);
+    m_status.clear();
+    m_marked = false;
+    emit statusChanged();
 }
 
 void TFrameModel::MarkInconsistent(const std::string &text)

@@ -3,10 +3,13 @@
 #include "core/helpers.h"
 #include "core/matrix.h"
 #include "desktop/gridcells.h"
+#include "desktop/recipe.h"
+#include "formats/matrixtext.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,8 +110,13 @@ public:
     // A cell edited by the user or pasted; nothing is validated here.
     void SetCellText(int row, int col, std::string text);
     // Pastes clipboard text from the focused cell on; refused beyond the
-    // grid's bounds.
-    void Paste(const std::string &text, int focusedRow, int focusedCol);
+    // grid's bounds. Without a format the text is taken for what it says it
+    // is (a MATLAB bracket, a LaTeX matrix ...) or else for the grid's own
+    // tab-separated text. A text in another program's notation is pasted only
+    // when every cell is a number; otherwise the user hears which cell is not
+    // and nothing changes.
+    void Paste(const std::string &text, int focusedRow, int focusedCol,
+               std::optional<TMatrixTextFormat> format = std::nullopt);
 
     // Whether the cell editor keeps a typed text: what the commit accepts in
     // the frame's mode, or the unchanged text of a cell the program wrote.
@@ -128,6 +136,17 @@ public:
     bool IsMarked() const { return m_marked; }
     // Shows a notice in the status line; an empty text is the ancestor notice.
     void MarkInconsistent(const std::string &text = std::string());
+
+    // How the frame's matrix was computed, while it can be computed again.
+    // Any change of its data by hand (typing, pasting, filling, rows and
+    // columns) drops it: the frame has become data, and its status says so.
+    const std::optional<TRecipe> &Recipe() const { return m_recipe; }
+    void SetRecipe(std::optional<TRecipe> recipe) { m_recipe = std::move(recipe); }
+    // The recipe can no longer be followed: the frame keeps its matrix as
+    // data and shows the status text.
+    void DropRecipe(const std::string &status);
+    // Recomputed from its recipe: the new matrix, no message, consistent.
+    void TakeRecomputed(const TMatrix *matrix, const std::string &message);
 
     // The window that shows this frame ends its cell editing, storing the
     // edited text, when a commit begins.
@@ -164,4 +183,6 @@ private:
     bool m_editStartWritten = false;
     std::string m_status;
     bool m_marked = false;
+    std::optional<TRecipe> m_recipe;
+    void ChangedByHand();
 };

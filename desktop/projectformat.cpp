@@ -15,9 +15,12 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -61,6 +64,8 @@ struct TFramePlan {
     int cols = 0;
     // Item_1 ... Item_RC: column by column.
     std::vector<pugi::xml_node> items;
+    // How the frame was computed, when the file says so.
+    pugi::xml_node recipe;
 };
 
 // Refuses a Data element nested deeper than any project file, and counts its
@@ -207,6 +212,86 @@ private:
     TThreadMessageSink m_sink;
 };
 
+// A frame's recipe element: <Recipe Operation=".." Value=".."><Operand>key</Operand>..
+// An element that is no recipe at all gives an operation name no recipe has.
+TRecipe ReadRecipe(const pugi::xml_node &element)
+{
+    TRecipe recipe;
+    recipe.Operation = element.attribute("Operation").as_string();
+    const std::string_view value = element.attribute("Value").as_string();
+    if (!value.empty() &&
+        std::from_chars(value.data(), value.data() + value.size(), recipe.Value).ec != std::errc())
+        recipe.Operation.clear();
+    for (const pugi::xml_node &operand : element.children()) {
+        if (operand.type() != pugi::node_element)
+            continue;
+        if (recipe.Operands.size() > 2) {
+            recipe.Operation.clear();
+            break;
+        }
+        recipe.Operands.emplace_back(operand.text().get());
+    }
+    return recipe;
+}
+
+// The recipes of the frames just created (frames[i] from recipes[i]): each
+// is kept only when it names a known operation and frames that exist, and
+// when following recipes from it never comes back to it. The others leave
+// their frames as plain data, and the user hears of it once.
+void AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &recipes)
+{
+    int dropped = 0;
+    for (std::size_t i = 0; i < recipes.size() && i < box.Frames().size(); ++i) {
+        if (!recipes[i])
+            continue;
+        TFrameModel *frame = box.Frames()[i].get();
+        bool usable = IsWellFormedRecipe(*recipes[i]);
+        for (const std::string &key : recipes[i]->Operands) {
+            const TFrameModel *operand = box.FindFrameByKey(key);
+            usable = usable && operand != nullptr && operand != frame;
+        }
+        if (usable)
+            frame->SetRecipe(recipes[i]);
+        else
+            ++dropped;
+    }
+    // A cycle: a frame reached again while its own operands are visited;
+    // every frame on the path back to it is part of the cycle.
+    std::map<const TFrameModel *, int> state; // 1 on the path, 2 done
+    std::vector<TFrameModel *> path;
+    std::vector<TFrameModel *> onCycle;
+    const std::function<void(TFrameModel *)> visit = [&](TFrameModel *frame) {
+        int &s = state[frame];
+        if (s == 2)
+            return;
+        if (s == 1) {
+            const auto start = std::find(path.begin(), path.end(), frame);
+            onCycle.insert(onCycle.end(), start, path.end());
+            return;
+        }
+        s = 1;
+        path.push_back(frame);
+        if (frame->Recipe())
+            for (const std::string &key : frame->Recipe()->Operands)
+                if (TFrameModel *operand = box.FindFrameByKey(key))
+                    visit(operand);
+        path.pop_back();
+        state[frame] = 2;
+    };
+    for (const auto &frame : box.Frames())
+        visit(frame.get());
+    for (TFrameModel *frame : onCycle) {
+        if (frame->Recipe()) {
+            frame->SetRecipe(std::nullopt);
+            ++dropped;
+        }
+    }
+    if (dropped > 0)
+        Dialogs().Message("Some results of the project cannot be recomputed: their recipe names "
+                          "a missing matrix, a cycle or an unknown operation. They are kept as "
+                          "data.");
+}
+
 // The frame's matrix from its items.
 TProjectContent::TFrame BuildFrame(TFramePlan &plan)
 {
@@ -218,6 +303,8 @@ TProjectContent::TFrame BuildFrame(TFramePlan &plan)
     frame.key = std::move(plan.key);
     frame.title = std::move(plan.title);
     frame.message = std::move(plan.message);
+    if (plan.recipe)
+        frame.recipe = ReadRecipe(plan.recipe);
     TMatrix &matrix = frame.matrix;
     matrix.SetMode(plan.mode);
     matrix.SetSize(plan.rows, plan.cols);
@@ -400,6 +487,15 @@ void WriteData(const TBoxModel &box, TXmlOut &out)
         out.Element("Title", frame->Title());
         out.Element("Message", frame->Message());
         out.Element("Mode", std::to_string(static_cast<int>(matrix.Mode())));
+        if (const std::optional<TRecipe> &recipe = frame->Recipe()) {
+            out.Raw("<Recipe");
+            out.Attribute("Operation", recipe->Operation);
+            out.Attribute("Value", RealToFullStr(recipe->Value));
+            out.Raw(">");
+            for (const std::string &key : recipe->Operands)
+                out.Element("Operand", key);
+            out.Close("Recipe");
+        }
         const int rows = matrix.RowCount();
         const int cols = matrix.ColCount();
         out.Raw("<Matrix");
@@ -462,6 +558,7 @@ void ReadContent(const pugi::xml_node &data, TProjectContent &content)
             TFramePlan plan;
             if (!ReadFramePlan(element, number, plan))
                 continue;
+            plan.recipe = FindElement(element, "recipe", AnyCase);
             if (!FindItems(plan)) {
                 std::size_t missing = 0;
                 while (plan.items[missing])
@@ -580,6 +677,8 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
     }
     // The whole file was read: only now the previous desktop goes.
     box.Clear();
+    std::vector<std::optional<TRecipe>> recipes;
+    recipes.reserve(content.frames.size());
     using Clock = std::chrono::steady_clock;
     auto sliceStart = Clock::now();
     for (TProjectContent::TFrame &plan : content.frames) {
@@ -588,6 +687,7 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
             betweenSlices();
             sliceStart = Clock::now();
         }
+        recipes.push_back(std::move(plan.recipe));
         box.AddLoadedFrame({plan.left, plan.top, plan.left + plan.width, plan.top + plan.height},
                            std::move(plan.key), std::move(plan.title), std::move(plan.message),
                            std::move(plan.matrix), std::move(plan.texts));
@@ -595,6 +695,7 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
     if (!content.itemMessage.empty())
         ShowMessage(content.itemMessage);
     CreateRelations(box, content.relations);
+    AdoptRecipes(box, recipes);
     return true;
 }
 

@@ -14,16 +14,20 @@
 //       <Relations Count="M"><Relation_1><Source/><Dest/><Title/><Step/></Relation_1>..</Relations>
 //     </Data>
 //   </Sernavik>
+// A result frame may hold <Recipe Operation=".." Value=".."><Operand>key</Operand>..</Recipe>
+// after its Mode: how it was computed, so that it can be computed again.
 // Items run down the columns: Item_2 is row 2 of column 1. Element names are
 // found without regard to case; an element looked up "below" another is the
 // first of that name in document order at any depth, a value element is the
 // first direct child of its name.
 
 #include "core/matrix.h"
+#include "desktop/recipe.h"
 
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,6 +96,8 @@ struct TProjectContent {
         std::string message;
         TMatrix matrix;
         std::vector<std::string> texts;
+        // How the frame was computed, as the file says; checked when applied.
+        std::optional<TRecipe> recipe;
     };
     struct TLink {
         std::string source;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Every message box, question and file dialog of the program goes through
 // this one service, so that tests can answer them and read what was shown.
@@ -36,6 +37,15 @@ public:
     // The chosen file, or nothing when the user cancelled.
     virtual std::optional<std::string> OpenFileName(const TFileDialogRequest &request) = 0;
     virtual std::optional<std::string> SaveFileName(const TFileDialogRequest &request) = 0;
+    // One of a list of options, under a caption and a question: the
+    // position of the one chosen, or nothing when the user cancelled. A
+    // service that cannot ask answers as cancelled.
+    virtual std::optional<int> Choose(const std::string & /*caption*/,
+                                      const std::string & /*question*/,
+                                      const std::vector<std::string> & /*options*/)
+    {
+        return std::nullopt;
+    }
 };
 
 // The installed service. Using it before one is installed is a programming

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -98,4 +99,19 @@ std::optional<std::string> TQtDialogService::SaveFileName(const TFileDialogReque
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return Chosen(dialog.selectedFiles().first());
+}
+
+std::optional<int> TQtDialogService::Choose(const std::string &caption, const std::string &question,
+                                            const std::vector<std::string> &options)
+{
+    QStringList items;
+    for (const std::string &option : options)
+        items << Q(option);
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(Parent(), Q(caption), Q(question), items, 0, false, &ok);
+    if (!ok)
+        return std::nullopt;
+    const qsizetype index = items.indexOf(chosen);
+    return index < 0 ? std::nullopt : std::optional<int>(static_cast<int>(index));
 }

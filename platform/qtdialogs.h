@@ -15,4 +15,6 @@ public:
     TAnswer AskYesNo(const std::string &text, bool &showFlag) override;
     std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override;
     std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override;
+    std::optional<int> Choose(const std::string &caption, const std::string &question,
+                              const std::vector<std::string> &options) override;
 };

@@ -127,6 +127,7 @@ std::span<const TSetup::TSection> TSetup::Sections()
         {"FractionQuestion", &Fields::FractionQuestion},
         {"RealFractionMode", &Fields::RealFractionMode},
         {"DecimalNumberCount", &Fields::DecimalNumberCount},
+        {"RecomputeAutomatically", &Fields::RecomputeAutomatically},
     };
     static const TKey<Fields> data[] = {
         {"ClearDeleteQuestion", &Fields::ClearDeleteQuestion},

@@ -107,6 +107,10 @@ public:
     // Decimals shown for reals; taken over when the main window is created.
     std::int32_t DecimalNumberCount() const { return m_fields.DecimalNumberCount; }
     void SetDecimalNumberCount(std::int32_t value) { m_fields.DecimalNumberCount = value; }
+    // "Recompute results when a matrix changes": after a commit, the results
+    // computed from a changed matrix are computed again at once.
+    bool RecomputeAutomatically() const { return m_fields.RecomputeAutomatically; }
+    void SetRecomputeAutomatically(bool value) { m_fields.RecomputeAutomatically = value; }
 
     // Section Data.
     // Ask before matrix data is cleared or deleted inside a frame.
@@ -178,6 +182,7 @@ private:
         bool FractionQuestion = true;
         std::uint8_t RealFractionMode = 0;
         std::int32_t DecimalNumberCount = 4;
+        bool RecomputeAutomatically = false;
         bool ClearDeleteQuestion = true;
         double WizardConstantValue = 1.0;
         double WizardSequentialValueFrom = 1.0;

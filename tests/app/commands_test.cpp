@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QChart>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -131,6 +132,8 @@ QToolButton *ToolButton(const TFMain &window, const QString &hint)
     return nullptr;
 }
 
+#define CopyAsItems "..LaTeX, ..MATLAB/Octave, ..NumPy, ..CSV, ..Markdown table"
+
 TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
 {
     const struct {
@@ -139,8 +142,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     } menus[] = {
         {"Program", "New matrix.. | Open.., Open recent | Save , Save as.. | Settings.. | Printer "
                     "setting.., Print..(..model | ..active matrix data) | Exit"},
-        {"Edit", "Undo | Cut, Copy, Paste | Select all | Into lower, Into upper, First to upper | "
-                 "Save into file.. | Menu"},
+        {"Edit", "Undo | Cut, Copy, Paste, Copy as(" CopyAsItems "), Paste special.. | Select all "
+                 "| Into lower, Into upper, First to upper | Save into file.. | Menu"},
         {"Data-matrix",
          "Matrix wizard.. | Matrix properties.. | Add column, Add row, Delete column, Delete row "
          "| Fill with..(..random integral.., ..random real.., ..random real (0-1 range).. | "
@@ -153,7 +156,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
         {"Analysis", "Row echelon form (reduced), with steps.. | Trace, Power Aⁿ.. | "
                      "Characteristic polynomial, Eigenvalues | Null space basis, LU decomposition"},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
-                    "model as metadata.. | Refresh"},
+                    "model as metadata.. | Refresh | Recompute, Recompute all"},
         {"Help", "User guide.. | Send email.. | Go to home page.., Check new version.. | About.."},
     };
     const QList<QAction *> bar = window->menuBar()->actions();
@@ -203,14 +206,26 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
             gridPopup = menu;
     ASSERT_NE(gridPopup, nullptr);
     EXPECT_EQ(Layout(gridPopup->actions(), false),
-              "Copy all | Compute..(..count, ..sum, ..average, ..variance, ..standard deviation) "
-              "| Print.. | Advanced export.. | Chart of matrix..");
+              "Copy all, Copy as(" CopyAsItems
+              "), Paste special.. | Recompute | Compute..(..count, ..sum, "
+              "..average, ..variance, ..standard deviation) | Print.. | Advanced export.. | "
+              "Chart of matrix..");
 }
 
 // When a command is enabled: A an active frame, M it shows a message, S its
 // matrix is square, N the frames on the desktop, edit / multi-line the
 // focused control.
-enum class When { Always, Edit, MultiLine, Frames1, Frames2, Active, Operable, OperableSquare };
+enum class When {
+    Always,
+    Edit,
+    MultiLine,
+    Frames1,
+    Frames2,
+    Active,
+    Operable,
+    OperableSquare,
+    Computed
+};
 
 struct TSituation {
     const char *name;
@@ -239,6 +254,8 @@ bool Expected(When when, const TSituation &s)
         return operable;
     case When::OperableSquare:
         return operable && s.square;
+    case When::Computed:
+        return false; // no situation below has a result with its recipe
     }
     return false;
 }
@@ -429,6 +446,15 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
         {&TActions::computeStdDev, "..standard deviation", {}, "", When::Always},
         {&TActions::popupTreePrint, "Print..", {}, "", When::Always},
         {&TActions::popupTreeSaveIntoAdvanced, "Advanced export..", {}, "", When::Always},
+        {&TActions::copyAs, "Copy as", {}, "", When::Operable},
+        {&TActions::copyAsLatex, "..LaTeX", {}, "", When::Operable},
+        {&TActions::copyAsMatlab, "..MATLAB/Octave", {}, "", When::Operable},
+        {&TActions::copyAsNumPy, "..NumPy", {}, "", When::Operable},
+        {&TActions::copyAsCsv, "..CSV", {}, "", When::Operable},
+        {&TActions::copyAsMarkdown, "..Markdown table", {}, "", When::Operable},
+        {&TActions::pasteSpecial, "Paste special..", {}, "", When::Operable},
+        {&TActions::recompute, "Recompute", {}, "F9", When::Computed},
+        {&TActions::recomputeAll, "Recompute all", {}, "Shift+F9", When::Computed},
     };
     const TActions &c = window->Actions();
     for (const auto &row : table) {
@@ -590,6 +616,214 @@ TEST_F(Commands, ModeBox)
     EXPECT_EQ(dialogs->asked.size(), 1u);
     EXPECT_EQ(frame->Matrix().Mode(), cmFraction);
     EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    ASSERT_TRUE(window->IsFractionMode());
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(2, 2);
+    const std::vector<std::vector<std::string>> typed = {{"1/2", "-1 1/2"}, {"3", "-4"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            a->SetCellText(r, c, typed[r][c]);
+    QClipboard *clipboard = QApplication::clipboard();
+
+    const TActions &c = window->Actions();
+    const struct {
+        const TCommand &command;
+        const char *text;
+    } copies[] = {
+        {c.copyAsLatex,
+         "\\begin{bmatrix}\n\\frac{1}{2} & -\\frac{3}{2} \\\\\n3 & -4\n\\end{bmatrix}"},
+        {c.copyAsMatlab, "[1/2 -3/2; 3 -4]"},
+        {c.copyAsNumPy, "from fractions import Fraction\nnp.array([[Fraction(1, 2), "
+                        "Fraction(-3, 2)], [Fraction(3), Fraction(-4)]])"},
+        {c.copyAsCsv, "1/2,-3/2\r\n3,-4"},
+        {c.copyAsMarkdown, "| Column_1 | Column_2 |\n| --- | --- |\n| 1/2 | -3/2 |\n| 3 | -4 |"},
+    };
+    std::vector<std::pair<std::string, int>> pastes; // text, position in the choice
+    for (const auto &copy : copies) {
+        window->BoxModel().SetActiveFrame(a);
+        copy.command.menu->trigger();
+        EXPECT_EQ(clipboard->text().toStdString(), copy.text);
+
+        // Pasted back into a new frame, by Ctrl+V and by "Paste special..":
+        // the same exact matrix.
+        for (bool special : {false, true}) {
+            if (!special && &copy.command == &c.copyAsCsv)
+                continue; // CSV only on the user's word
+            TFrameModel *b = NewFrame();
+            b->TruncateGrid(1, 1);
+            if (special) {
+                int position = 0;
+                while (MatrixTextFormats()[static_cast<std::size_t>(position)].caption !=
+                       std::string_view(copy.command.menu->text().mid(2).toStdString()))
+                    ++position;
+                dialogs->choices.push_back(position);
+                c.pasteSpecial.menu->trigger();
+            } else {
+                window->ActiveGrid()->setCurrentIndex(window->ActiveGrid()->model()->index(0, 0));
+                QTest::keyClick(window->ActiveGrid(), Qt::Key_V, Qt::ControlModifier);
+            }
+            ASSERT_TRUE(b->CommitGrid()) << copy.text;
+            EXPECT_EQ(b->Matrix().RowCount(), 2);
+            EXPECT_EQ(b->Matrix().ColCount(), 2);
+            for (int r = 1; r <= 2; ++r) {
+                for (int col = 1; col <= 2; ++col) {
+                    BigInt n1, d1, n2, d2;
+                    ItemToRational(a->Matrix().Cell(r, col), n1, d1);
+                    ItemToRational(b->Matrix().Cell(r, col), n2, d2);
+                    EXPECT_TRUE(n1 * d2 == n2 * d1) << copy.text << (special ? " (special)" : "");
+                }
+            }
+        }
+    }
+    ASSERT_FALSE(dialogs->choiceLists.empty());
+    EXPECT_EQ(dialogs->choiceLists.front(), "Paste special..\nWhich format is the text in ?\n"
+                                            "Tab-separated\nLaTeX\nMATLAB/Octave\nNumPy\nCSV\n"
+                                            "Markdown table");
+
+    // What cannot be read, or a cancelled choice, changes nothing.
+    const auto before = a->Cells().Cell(1, 1);
+    window->BoxModel().SetActiveFrame(a);
+    clipboard->setText("[1 2; 3 x]");
+    QTest::keyClick(window->ActiveGrid(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialogs->shown, std::vector<std::string>{"Row 2, column 2: 'x' is not a number."});
+    dialogs->shown.clear();
+    clipboard->setText("7,8");
+    dialogs->choices.push_back(std::nullopt);
+    c.pasteSpecial.menu->trigger();
+    EXPECT_EQ(a->Cells().Cell(1, 1), before);
+    EXPECT_EQ(a->Cells().Cell(0, 0), "1/2");
+    EXPECT_TRUE(dialogs->choices.empty());
+}
+
+TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    const TActions &c = window->Actions();
+    auto typed = [](TFrameModel *frame, const std::vector<std::vector<std::string>> &rows) {
+        frame->TruncateGrid(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t col = 0; col < rows[r].size(); ++col)
+                frame->SetCellText(static_cast<int>(r), static_cast<int>(col), rows[r][col]);
+    };
+    // An edit as the grid makes it.
+    auto edit = [this](TFrameModel *frame, int row, int col, const std::string &text) {
+        frame->EditStarted(row, col);
+        frame->SetCellText(row, col, text);
+        frame->EditEnded(row, col);
+        window->UpdateTitleAndCommands(); // as the focus leaving the cell does
+    };
+    auto texts = [](const TFrameModel *frame) {
+        std::vector<std::string> all;
+        for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
+            for (int col = 1; col <= frame->Matrix().ColCount(); ++col)
+                all.push_back(frame->Matrix().GetText(r, col));
+        return all;
+    };
+
+    // A -> transposed T -> inverse I -> determinant D, and P = T * A.
+    TFrameModel *a = NewFrame();
+    typed(a, {{"2", "1"}, {"0", "1"}});
+    c.matrixTransposition.menu->trigger();
+    TFrameModel *t = window->ActiveFrame();
+    c.matrixInversion.menu->trigger();
+    TFrameModel *inverse = window->ActiveFrame();
+    c.matrixDeterminant.menu->trigger();
+    TFrameModel *d = window->ActiveFrame();
+    ASSERT_EQ(window->BoxModel().FrameCount(), 4);
+    TFrameModel *p = NewFrame();
+    p->SetRecipe(TRecipe{"Multiplication", 0.0, {t->Key(), a->Key()}});
+    window->UpdateTitleAndCommands();
+    EXPECT_FALSE(c.recomputeAll.menu->isEnabled());
+
+    edit(a, 0, 0, "3");
+    for (TFrameModel *stale : {t, inverse, d})
+        EXPECT_TRUE(stale->IsMarked());
+    p->MarkInconsistent();
+    window->UpdateTitleAndCommands();
+    EXPECT_TRUE(c.recomputeAll.menu->isEnabled());
+    window->BoxModel().SetActiveFrame(a);
+    window->UpdateTitleAndCommands();
+    EXPECT_FALSE(c.recompute.menu->isEnabled()) << "data has no recipe";
+
+    // F9 on the inverse: the transposition first, then the inverse; the
+    // determinant stays stale.
+    window->BoxModel().SetActiveFrame(inverse);
+    window->UpdateTitleAndCommands();
+    ASSERT_TRUE(c.recompute.menu->isEnabled());
+    c.recompute.menu->trigger();
+    EXPECT_EQ(texts(t), (std::vector<std::string>{"3", "0", "1", "1"}));
+    EXPECT_EQ(texts(inverse), (std::vector<std::string>{"1/3", "0", "-1/3", "1"}));
+    EXPECT_FALSE(t->IsMarked());
+    EXPECT_FALSE(inverse->IsMarked());
+    EXPECT_TRUE(d->IsMarked());
+    EXPECT_EQ(window->BoxModel().Relations().size(), 3u);
+
+    // Shift+F9: every stale result.
+    c.recomputeAll.menu->trigger();
+    EXPECT_EQ(texts(d), std::vector<std::string>{"1/3"});
+    EXPECT_EQ(texts(p), (std::vector<std::string>{"9", "3", "3", "2"}));
+    EXPECT_FALSE(d->IsMarked());
+    EXPECT_FALSE(p->IsMarked());
+
+    // A result edited by hand becomes data and says so; what was computed
+    // from it is recomputed from the edited values.
+    edit(t, 1, 1, "2");
+    EXPECT_EQ(t->Recipe(), std::nullopt);
+    EXPECT_EQ(t->StatusText(), RecipeDroppedStatus);
+    c.recomputeAll.menu->trigger();
+    EXPECT_EQ(texts(t), (std::vector<std::string>{"3", "0", "1", "2"}));
+    EXPECT_EQ(texts(inverse), (std::vector<std::string>{"1/3", "0", "-1/6", "1/2"}));
+    EXPECT_TRUE(t->IsMarked()) << "data keeps its notice";
+
+    // A recipe that no longer applies: the operation's own refusal as a
+    // message frame, and what is computed from it stays stale.
+    edit(t, 1, 1, "0");
+    edit(t, 1, 0, "0");
+    c.recomputeAll.menu->trigger();
+    EXPECT_EQ(inverse->Message(), "Matrix is singular - the inverse does not exist.");
+    EXPECT_FALSE(inverse->IsMarked());
+    EXPECT_TRUE(d->IsMarked());
+    EXPECT_TRUE(window->Modified());
+}
+
+TEST_F(Commands, WithTheSettingOnAChangeRecomputesWhatWasComputedFromIt)
+{
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(1, 2);
+    a->SetCellText(0, 0, "1");
+    a->SetCellText(0, 1, "2");
+    window->Actions().matrixTransposition.menu->trigger();
+    TFrameModel *t = window->ActiveFrame();
+    window->Actions().matrixOpposition.menu->trigger();
+    TFrameModel *o = window->ActiveFrame();
+    auto change = [&](const std::string &text) {
+        a->EditStarted(0, 1);
+        a->SetCellText(0, 1, text);
+        a->EditEnded(0, 1);
+        window->UpdateTitleAndCommands(); // the commit the focus change makes
+        QApplication::processEvents();
+    };
+
+    // Off by default: the results wait, stale.
+    ASSERT_FALSE(window->Setup().RecomputeAutomatically());
+    change("5");
+    EXPECT_TRUE(o->IsMarked());
+    EXPECT_EQ(o->Matrix().GetText(2, 1), "-2.0000");
+
+    window->Setup().SetRecomputeAutomatically(true);
+    change("7");
+    EXPECT_FALSE(t->IsMarked());
+    EXPECT_FALSE(o->IsMarked());
+    EXPECT_EQ(o->Matrix().GetText(2, 1), "-7.0000");
 }
 
 TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)

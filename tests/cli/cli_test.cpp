@@ -244,6 +244,48 @@ TEST_F(CliTest, EveryFileLayoutOfAMatrixReads)
     }
 }
 
+TEST_F(CliTest, MatricesTravelInOtherProgramsNotations)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string expected;
+    } cases[] = {
+        {{"--mode", "fraction", "--output", "latex", "inv", "-"},
+         "[2 1; 0 4]",
+         "\\begin{bmatrix}\n\\frac{1}{2} & -\\frac{1}{8} \\\\\n0 & \\frac{1}{4}\n\\end{bmatrix}\n"},
+        {{"--mode", "fraction", "--output=numpy", "show", "-"},
+         "\\begin{pmatrix} \\frac{1}{3} & -2 \\end{pmatrix}",
+         "from fractions import Fraction\nnp.array([[Fraction(1, 3), Fraction(-2)]])\n"},
+        {{"--output", "matlab", "transpose", "-"}, "np.array([[1, 2.5]])", "[1; 2.5]\n"},
+        {{"--input", "csv", "--output", "csv", "show", "-"},
+         "\"1,5\",2\r\n3,4\r\n",
+         "1.5,2\r\n3,4\n"},
+        {{"--output", "markdown", "det", "-"},
+         "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n",
+         "| Column_1 |\n| --- |\n| -2 |\n"},
+        {{"--output", "tsv", "show", "-"}, "[1 2]", "1.0000\t2.0000\n"},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Run(c.args, c.input);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, c.expected);
+    }
+    // Without --input csv, "1,5" is one number with a decimal comma.
+    EXPECT_EQ(Run({"show", "-"}, "1,5\n").out, "1.5000\n");
+
+    const Outcome refused = Run({"add", File("[1 2]"), File("[1 x]")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_NE(refused.err.find("Second matrix data problem.\nThe input '"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("': Row 1, column 2: 'x' is not a number."), std::string::npos)
+        << refused.err;
+    const Outcome unknown = Run({"--output", "excel", "show", "-"}, "1\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown format 'excel'"), std::string::npos);
+}
+
 TEST_F(CliTest, InputBeyondTheGridIsRefusedAtOnce)
 {
     const std::string limit = "A matrix grid holds at most 1000 rows and 1000 columns.";

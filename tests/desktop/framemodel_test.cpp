@@ -465,3 +465,91 @@ TEST_F(FrameTests, PastingChangesTheProjectButNeitherMarksNorMovesTheActiveColum
     EXPECT_TRUE(frame->CommitGrid());
     EXPECT_EQ(MatrixTexts(frame->Matrix()), (Rows{{"1.00", "2.00"}, {"3.00", "4.00"}}));
 }
+
+TEST_F(FrameTests, PastedNotationsOfOtherProgramsAreNumbersOrNothingChanges)
+{
+    const TMatrix fractions = MatrixOf({{"9", "9"}, {"9", "9"}}, cmFraction);
+    const TMatrix reals = MatrixOf({{"9", "9"}, {"9", "9"}}, cmReal);
+    const struct {
+        const char *text;
+        std::optional<TMatrixTextFormat> format;
+        const TMatrix &matrix;
+        Rows cellsAfter;
+        const char *refusal;
+    } cases[] = {
+        {"[1/2 3; -4 5]", {}, fractions, {{"1/2", "3"}, {"-4", "5"}}, nullptr},
+        {"\\begin{bmatrix} -\\frac{3}{4} \\end{bmatrix}",
+         {},
+         fractions,
+         {{"-3/4", "9"}, {"9", "9"}},
+         nullptr},
+        // A real grid takes a fraction as its decimal.
+        {"[1/4]", {}, reals, {{"0.25", "9.00"}, {"9.00", "9.00"}}, nullptr},
+        // CSV only on the user's word: by itself "1,5" is one number.
+        {"1,5", {}, reals, {{"1,5", "9.00"}, {"9.00", "9.00"}}, nullptr},
+        {"1,5", TMatrixTextFormat::Csv, reals, {{"1", "5"}, {"9.00", "9.00"}}, nullptr},
+        {"[1 2; 3 x]",
+         {},
+         fractions,
+         {{"9", "9"}, {"9", "9"}},
+         "Row 2, column 2: 'x' is not a number."},
+        {"\"1\",\"\"",
+         TMatrixTextFormat::Csv,
+         reals,
+         {{"9.00", "9.00"}, {"9.00", "9.00"}},
+         "Row 1, column 2: '' is not a number."},
+    };
+    for (const auto &c : cases) {
+        TFrameModel *frame = NewFrame({}, &c.matrix);
+        host.modifiedCalls.clear();
+        frame->Paste(c.text, 0, 0, c.format);
+        EXPECT_EQ(Texts(frame->Cells()), c.cellsAfter) << c.text;
+        EXPECT_EQ(TakeMessages(),
+                  c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{})
+            << c.text;
+        EXPECT_EQ(host.modifiedCalls, c.refusal ? std::vector<bool>{} : std::vector<bool>{true})
+            << c.text;
+    }
+    // What was pasted commits exactly.
+    TFrameModel *frame = NewFrame({}, &fractions);
+    frame->Paste("[1/3 -2/7; 0 1]", 0, 0);
+    ASSERT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(MatrixTexts(frame->Matrix()), (Rows{{"1/3", "-2/7"}, {"0", "1"}}));
+}
+
+TEST_F(FrameTests, ARecipeGoesWithAnyChangeByHandOrItsSourceAndTheFrameSaysSo)
+{
+    const struct {
+        const char *what;
+        std::function<void(TFrameModel &)> change;
+        bool dropped;
+    } cases[] = {
+        {"typed cell", [](TFrameModel &f) { f.SetCellText(0, 0, "5"); }, true},
+        {"the same text again", [](TFrameModel &f) { f.SetCellText(0, 0, f.Cells().Cell(0, 0)); },
+         false},
+        {"paste", [](TFrameModel &f) { f.Paste("[7]", 0, 0); }, true},
+        {"inserted row", [](TFrameModel &f) { f.InsertRow(0); }, true},
+        {"moved column", [](TFrameModel &f) { f.MoveColumn(0, 1); }, true},
+        {"truncated grid", [](TFrameModel &f) { f.TruncateGrid(1, 1); }, true},
+        {"an empty row added at the end", [](TFrameModel &f) { f.AddRow(); }, false},
+    };
+    for (const auto &c : cases) {
+        TFrameModel *source = FrameWithTexts({{"1", "2"}, {"3", "4"}});
+        TFrameModel *result = FrameWithTexts({{"1", "3"}, {"2", "4"}});
+        const TRecipe recipe{"Transposition", 0.0, {source->Key()}};
+        result->SetRecipe(recipe);
+        c.change(*result);
+        EXPECT_EQ(result->Recipe().has_value(), !c.dropped) << c.what;
+        EXPECT_EQ(result->StatusText(), c.dropped ? RecipeDroppedStatus : "") << c.what;
+    }
+
+    TFrameModel *source = FrameWithTexts({{"1"}});
+    TFrameModel *result = FrameWithTexts({{"1"}});
+    TFrameModel *other = FrameWithTexts({{"1"}});
+    result->SetRecipe(TRecipe{"Opposition", 0.0, {source->Key()}});
+    other->SetRecipe(TRecipe{"Opposition", 0.0, {result->Key()}});
+    box->DeleteFrame(source);
+    EXPECT_EQ(result->Recipe(), std::nullopt);
+    EXPECT_EQ(result->StatusText(), RecipeSourceDeletedStatus);
+    EXPECT_TRUE(other->Recipe().has_value());
+}

@@ -898,3 +898,64 @@ TEST_F(ProjectOpen, NothingChangesBeforeTheUserAgrees)
     EXPECT_EQ(box->FrameCount(), 1);
     EXPECT_EQ(host.projectFileName, PathOf("mine.xml"));
 }
+
+TEST_F(ProjectOpen, RecipesTravelWithTheirFramesOrAreDroppedWithOneMessage)
+{
+    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1"}}), "A");
+    TFrameModel *b = AddFrame(400, 50, MatrixOf({{"2"}}), "B");
+    TFrameModel *c = AddFrame(650, 50, MatrixOf({{"3"}}), "C");
+    const TRecipe scaled{"ScalarMultiplication", 0.1, {a->Key()}};
+    const TRecipe sum{"Addition", 0.0, {a->Key(), b->Key()}};
+    b->SetRecipe(scaled);
+    c->SetRecipe(sum);
+    ChooseFile(PathOf("recipes.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_NE(ReadFile(PathOf("recipes.xml"))
+                  .find("<Recipe Operation=\"ScalarMultiplication\" Value=\"0.1\"><Operand>" +
+                        a->Key() + "</Operand></Recipe>"),
+              std::string::npos);
+    ASSERT_TRUE(project.OpenProject(PathOf("recipes.xml")));
+    ASSERT_EQ(box->FrameCount(), 3);
+    EXPECT_EQ(box->Frames()[0]->Recipe(), std::nullopt);
+    EXPECT_EQ(box->Frames()[1]->Recipe(), scaled);
+    EXPECT_EQ(box->Frames()[2]->Recipe(), sum);
+    EXPECT_TRUE(TakeMessages().empty());
+
+    const std::string dropped = "Some results of the project cannot be recomputed: their recipe "
+                                "names a missing matrix, a cycle or an unknown operation. They are "
+                                "kept as data.";
+    const auto recipe = [](const std::string &operation, const std::vector<std::string> &keys) {
+        std::string xml = "<Recipe Operation=\"" + operation + "\">";
+        for (const std::string &key : keys)
+            xml += "<Operand>" + key + "</Operand>";
+        return xml + "</Recipe>";
+    };
+    const struct {
+        const char *name;
+        std::string frames;
+        std::vector<bool> kept; // per frame
+    } cases[] = {
+        {"a missing operand and an unknown operation",
+         Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {"2"}, recipe("Transposition", {"Z"})) +
+             Frame(3, "C", 1, 1, {"3"}, recipe("Format C:", {"A"})) +
+             Frame(4, "D", 1, 1, {"4"}, recipe("Opposition", {"A"})),
+         {false, false, false, true}},
+        {"a cycle, and operands that do not suit the operation",
+         Frame(1, "A", 1, 1, {"1"}, recipe("Opposition", {"B"})) +
+             Frame(2, "B", 1, 1, {"2"}, recipe("Opposition", {"A"})) +
+             Frame(3, "C", 1, 1, {"3"}, recipe("Addition", {"A"})) +
+             Frame(4, "D", 1, 1, {"4"}, recipe("Rank", {"D"})),
+         {false, false, false, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(PathOf("broken.xml"), Project("<Frames Count=\"4\">" + c.frames + "</Frames>"));
+        ASSERT_TRUE(project.OpenProject(PathOf("broken.xml")));
+        ASSERT_EQ(box->FrameCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(box->Frames()[static_cast<std::size_t>(i)]->Recipe().has_value(),
+                      c.kept[static_cast<std::size_t>(i)])
+                << i;
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{dropped});
+    }
+}

@@ -71,6 +71,7 @@ const std::string DefaultFile = R"(<?xml version="1.0" encoding="UTF-8"?>
     <FractionQuestion>True</FractionQuestion>
     <RealFractionMode>0</RealFractionMode>
     <DecimalNumberCount>4</DecimalNumberCount>
+    <RecomputeAutomatically>False</RecomputeAutomatically>
   </Matrix>
   <Data>
     <ClearDeleteQuestion>True</ClearDeleteQuestion>
@@ -151,6 +152,7 @@ const std::string ChangedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
     <FractionQuestion>False</FractionQuestion>
     <RealFractionMode>1</RealFractionMode>
     <DecimalNumberCount>9</DecimalNumberCount>
+    <RecomputeAutomatically>True</RecomputeAutomatically>
   </Matrix>
   <Data>
     <ClearDeleteQuestion>False</ClearDeleteQuestion>
@@ -274,6 +276,7 @@ TEST_F(SetupFile, EveryKeyIsReadAndWrittenBackUnchanged)
     EXPECT_EQ(setup.SavePathImage(), "/home/Ann/Bilder/Größe/");
     EXPECT_EQ(setup.InitColsCount(), -7);
     EXPECT_EQ(setup.RealFractionMode(), 1);
+    EXPECT_TRUE(setup.RecomputeAutomatically());
     EXPECT_EQ(setup.WizardSequentialValueFrom(), 1234570.0);
     EXPECT_EQ(setup.NullValue(), "<none & nothing>");
     EXPECT_EQ(setup.Separator(), "\t");

@@ -69,3 +69,19 @@ std::optional<std::string> ScriptedDialogs::NextFile(const TFileDialogRequest &r
     files.pop_front();
     return file;
 }
+
+std::optional<int> ScriptedDialogs::Choose(const std::string &caption, const std::string &question,
+                                           const std::vector<std::string> &options)
+{
+    std::string list = caption + "\n" + question;
+    for (const std::string &option : options)
+        list += "\n" + option;
+    choiceLists.push_back(list);
+    if (choices.empty()) {
+        ADD_FAILURE() << "unexpected choice: \"" << question << "\"";
+        return std::nullopt;
+    }
+    const std::optional<int> choice = choices.front();
+    choices.pop_front();
+    return choice;
+}

@@ -29,16 +29,21 @@ public:
     TAnswer AskYesNo(const std::string &text, bool &showFlag) override;
     std::optional<std::string> OpenFileName(const TFileDialogRequest &request) override;
     std::optional<std::string> SaveFileName(const TFileDialogRequest &request) override;
+    std::optional<int> Choose(const std::string &caption, const std::string &question,
+                              const std::vector<std::string> &options) override;
 
     // Prepared by the test, used from the front.
     std::deque<Reply> replies;
     std::deque<std::optional<std::string>> files; // nothing: the user cancelled
+    std::deque<std::optional<int>> choices;       // nothing: the user cancelled
 
     // What was asked and shown. `shown` holds every message box in order,
     // whatever its kind; the three lists below hold them by kind.
     std::vector<std::string> asked;
     std::vector<bool> offeredCancel; // per Ask: whether Cancel was offered
     std::vector<TFileDialogRequest> requests;
+    // Per choice: its question, then its options, one line each.
+    std::vector<std::string> choiceLists;
     std::vector<std::string> shown;
     std::vector<std::string> messages;
     std::vector<std::string> informations;

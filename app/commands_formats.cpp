@@ -1,0 +1,46 @@
+// The active matrix as another program's text, and text in another
+// program's notation pasted into the active grid.
+#include "app/mainwindow.h"
+
+#include "desktop/views/gridview.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+void TFMain::CopyMatrixAs(TMatrixTextFormat format)
+{
+    // What is copied is the matrix the grid commits to: its exact values in
+    // fraction mode, every digit of its reals, not the rounded display.
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr || frame->HasMessage() || !frame->CommitGrid())
+        return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(MatrixToText(frame->Matrix(), format)));
+}
+
+void TFMain::MPasteSpecialClick()
+{
+    TFrameModel *frame = ActiveFrame();
+    TGridView *grid = ActiveGrid();
+    if (frame == nullptr || frame->HasMessage() || grid == nullptr)
+        return;
+    const std::string text = QApplication::clipboard()->text().toStdString();
+    if (text.empty()) {
+        Dialogs().Message("The clipboard holds no text to paste.");
+        return;
+    }
+    // "1,2" may be two CSV cells or one number with a decimal comma: the
+    // user says which notation the text is in.
+    std::vector<std::string> captions;
+    for (const TMatrixTextFormatInfo &info : MatrixTextFormats())
+        captions.emplace_back(info.caption);
+    const std::optional<int> chosen =
+        Dialogs().Choose("Paste special..", "Which format is the text in ?", captions);
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(captions.size()))
+        return;
+    const QModelIndex current = grid->currentIndex();
+    frame->Paste(text, current.isValid() ? current.row() : 0,
+                 current.isValid() ? current.column() : 0,
+                 MatrixTextFormats()[static_cast<std::size_t>(*chosen)].format);
+}

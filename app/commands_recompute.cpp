@@ -1,0 +1,202 @@
+// Recomputing results from their recipes: the active frame (with the stale
+// frames it depends on first) or every stale frame, in dependency order.
+#include "app/mainwindow.h"
+
+#include "app/longrun.h"
+#include "desktop/views/box.h"
+#include "platform/busycursor.h"
+#include "platform/dialogs.h"
+
+#include <functional>
+#include <map>
+#include <variant>
+
+namespace {
+
+using TRecipeOperation = std::variant<TUnaryOperation, TScalarOperation, TTwoMatrixOperation>;
+
+// The fixed list a recipe's name is looked up in; nothing else can run.
+const std::map<std::string, TRecipeOperation> &RecipeOperations()
+{
+    static const std::map<std::string, TRecipeOperation> operations = {
+        {"Transposition", TUnaryOperation::Transposition},
+        {"Opposition", TUnaryOperation::Opposition},
+        {"Inversion", TUnaryOperation::Inversion},
+        {"Determinant", TUnaryOperation::Determinant},
+        {"Rank", TUnaryOperation::Rank},
+        {"ScalarAddition", TScalarOperation::Addition},
+        {"ScalarSubtraction", TScalarOperation::Subtraction},
+        {"ScalarMultiplication", TScalarOperation::Multiplication},
+        {"Addition", TTwoMatrixOperation::Addition},
+        {"Subtraction", TTwoMatrixOperation::Subtraction},
+        {"Multiplication", TTwoMatrixOperation::Multiplication},
+        {"LinearEquations", TTwoMatrixOperation::LinearEquations},
+    };
+    return operations;
+}
+
+// One frame to recompute, with what the worker needs: copies only.
+struct TRecomputeStep {
+    TRecipeOperation operation;
+    double value = 0.0;
+    TCalcMode mode = cmReal;
+    // Per operand: the index of an earlier step whose result it takes, or -1
+    // and the operand's matrix as it is now.
+    std::vector<int> fromStep;
+    std::vector<TMatrix> matrices;
+};
+
+// What a step gave: nothing when an operand could not be had (the frame
+// stays stale), else the result or the message frame's text.
+using TStepResult = std::optional<TOperationResult>;
+
+TOperationResult RunStep(const TRecomputeStep &step, const std::vector<const TMatrix *> &operands)
+{
+    if (const auto *unary = std::get_if<TUnaryOperation>(&step.operation)) {
+        if (auto refusal = CheckOperand(*unary, *operands[0]))
+            return {std::nullopt, *refusal};
+        return Compute(*unary, *operands[0], step.mode);
+    }
+    if (const auto *scalar = std::get_if<TScalarOperation>(&step.operation))
+        return Compute(*scalar, *operands[0], step.value);
+    const auto two = std::get<TTwoMatrixOperation>(step.operation);
+    if (auto refusal = CheckOperands(two, *operands[0], *operands[1]))
+        return {std::nullopt, refusal->text};
+    return Compute(two, *operands[0], *operands[1]);
+}
+
+std::vector<TStepResult> RunSteps(const std::vector<TRecomputeStep> &steps)
+{
+    std::vector<TStepResult> results;
+    for (const TRecomputeStep &step : steps) {
+        std::vector<const TMatrix *> operands;
+        for (std::size_t i = 0; i < step.fromStep.size(); ++i) {
+            const int from = step.fromStep[i];
+            if (from < 0)
+                operands.push_back(&step.matrices[i]);
+            else if (results[static_cast<std::size_t>(from)] &&
+                     results[static_cast<std::size_t>(from)]->matrix)
+                operands.push_back(&*results[static_cast<std::size_t>(from)]->matrix);
+            else
+                break; // an operand that became a message, or stayed stale
+        }
+        if (operands.size() != step.fromStep.size())
+            results.emplace_back(std::nullopt);
+        else
+            results.emplace_back(RunStep(step, operands));
+    }
+    return results;
+}
+
+} // namespace
+
+void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
+{
+    // Dependency order: a frame after the stale frames its recipe reads. A
+    // cycle (only a damaged desktop could hold one) is not followed twice.
+    std::vector<TFrameModel *> order;
+    std::map<const TFrameModel *, int> state; // 1 visiting, 2 placed
+    const std::function<void(TFrameModel *, bool)> visit = [&](TFrameModel *frame, bool target) {
+        if (state[frame] != 0 || !frame->Recipe())
+            return;
+        state[frame] = 1;
+        for (const std::string &key : frame->Recipe()->Operands)
+            if (TFrameModel *operand = m_boxModel.FindFrameByKey(key);
+                operand != nullptr && operand->IsMarked())
+                visit(operand, false);
+        state[frame] = 2;
+        if (target || frame->IsMarked())
+            order.push_back(frame);
+    };
+    for (TFrameModel *frame : targets)
+        visit(frame, true);
+    if (order.empty())
+        return;
+
+    std::map<TFrameModel *, int> stepOf;
+    std::vector<TRecomputeStep> steps;
+    for (TFrameModel *frame : order) {
+        const TRecipe &recipe = *frame->Recipe();
+        const auto known = RecipeOperations().find(recipe.Operation);
+        if (known == RecipeOperations().end())
+            continue;
+        TRecomputeStep step{known->second, recipe.Value, frame->Matrix().Mode(), {}, {}};
+        bool usable = true;
+        for (const std::string &key : recipe.Operands) {
+            TFrameModel *operand = m_boxModel.FindFrameByKey(key);
+            if (operand == nullptr) {
+                usable = false;
+                break;
+            }
+            const auto from = stepOf.find(operand);
+            if (from != stepOf.end()) {
+                step.fromStep.push_back(from->second);
+                step.matrices.emplace_back();
+            } else if (!operand->HasMessage() && operand->CommitGrid()) {
+                step.fromStep.push_back(-1);
+                step.matrices.push_back(operand->Matrix());
+            } else {
+                usable = false; // no matrix to read: the frame stays stale
+                break;
+            }
+        }
+        if (!usable)
+            continue;
+        stepOf[frame] = static_cast<int>(steps.size());
+        steps.push_back(std::move(step));
+    }
+    if (steps.empty())
+        return;
+
+    std::optional<std::vector<TStepResult>> results;
+    try {
+        TBusyCursor busy;
+        results = RunLong("Computing..", [steps] { return RunSteps(steps); });
+    } catch (const std::exception &error) {
+        Dialogs().Error(error.what());
+        return;
+    }
+    if (!results)
+        return; // cancelled: everything stays as it was
+    for (const auto &[frame, index] : stepOf) {
+        const TStepResult &result = (*results)[static_cast<std::size_t>(index)];
+        if (result)
+            frame->TakeRecomputed(result->Matrix(), result->message);
+    }
+    SetModified(true);
+    RefreshDesktop();
+}
+
+void TFMain::MRecomputeClick()
+{
+    if (TFrameModel *frame = ActiveFrame())
+        Recompute({frame});
+}
+
+void TFMain::MRecomputeAllClick()
+{
+    std::vector<TFrameModel *> stale;
+    for (const auto &frame : m_boxModel.Frames())
+        if (frame->IsMarked() && frame->Recipe())
+            stale.push_back(frame.get());
+    Recompute(stale);
+}
+
+TRecipe TFMain::RecipeOf(TUnaryOperation operation, const TFrameModel &source)
+{
+    const char *names[] = {"Transposition", "Opposition", "Inversion", "Determinant", "Rank"};
+    return {names[static_cast<int>(operation)], 0.0, {source.Key()}};
+}
+
+TRecipe TFMain::RecipeOf(TScalarOperation operation, double value, const TFrameModel &source)
+{
+    const char *names[] = {"ScalarAddition", "ScalarSubtraction", "ScalarMultiplication"};
+    return {names[static_cast<int>(operation)], value, {source.Key()}};
+}
+
+TRecipe TFMain::RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first,
+                         const TFrameModel &second)
+{
+    const char *names[] = {"Addition", "Subtraction", "Multiplication", "LinearEquations"};
+    return {names[static_cast<int>(operation)], 0.0, {first.Key(), second.Key()}};
+}

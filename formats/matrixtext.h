@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/matrix.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The texts in which a matrix leaves the program and comes back: the grid's
+// own tab-separated clipboard, and the notations of papers and other tools.
+enum class TMatrixTextFormat { Tsv, Latex, Matlab, NumPy, Csv, Markdown };
+
+// The formats in the order the program offers them, each with the name the
+// user picks it by and the word the command line takes.
+struct TMatrixTextFormatInfo {
+    TMatrixTextFormat format;
+    const char *caption; // "MATLAB/Octave"
+    const char *word;    // "latex"
+};
+const std::vector<TMatrixTextFormatInfo> &MatrixTextFormats();
+const TMatrixTextFormatInfo &MatrixTextFormatInfo(TMatrixTextFormat format);
+std::optional<TMatrixTextFormat> MatrixTextFormatFromWord(std::string_view word);
+
+// The matrix as text in a format, without a line end after the last row.
+// Fraction-mode cells are written exactly, as integers or improper fractions
+// with the sign in front; real-mode cells with the shortest digits that read
+// back as the same real. Tsv writes the cells as the grid shows them. An
+// empty cell is written as 0.
+std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format);
+
+// The format a text says it is in by itself: a LaTeX bmatrix or pmatrix, a
+// NumPy array, a MATLAB/Octave bracket, a Markdown table. Anything else
+// (the grid's own clipboard, a single number, CSV) is Tsv: CSV cannot be
+// told from numbers with a decimal comma, so the user has to name it.
+TMatrixTextFormat RecognizeMatrixText(std::string_view text);
+
+// What reading a text gave: the cell texts row by row, each one the grid of
+// a frame in the given mode accepts (fractions are written as decimals in
+// real mode), or why nothing could be read.
+struct TMatrixTextReading {
+    std::vector<std::vector<std::string>> rows;
+    std::string refusal; // empty when the text was read
+    bool Ok() const { return refusal.empty(); }
+};
+
+// Reads a text in a format other than Tsv. Every row must have the same
+// number of cells and every cell must be a number: the first that is not
+// is named by row and column ("Row 2, column 2: 'x' is not a number.").
+// More than maxRows rows or maxCols columns are refused while reading.
+TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat format, TCalcMode mode,
+                                  int maxRows, int maxCols);
+
+// The rows as the grid's clipboard text: TAB between cells, CR between rows.
+std::string CellsToTsv(const std::vector<std::vector<std::string>> &rows);

@@ -1,0 +1,179 @@
+#include "formats/matrixtext.h"
+
+#include "desktop/gridcommit.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// A matrix as a frame makes it from typed cells.
+TMatrix Committed(const Rows &rows, TCalcMode mode)
+{
+    TGridCells grid;
+    grid.SetSize(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            grid.SetCell(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+    TMatrix matrix;
+    matrix.SetMode(mode);
+    EXPECT_TRUE(CommitGrid(grid, matrix, mode == cmFraction));
+    return matrix;
+}
+
+// Equal to the last bit in real mode, the same rational in fraction mode.
+void ExpectSameMatrix(const TMatrix &expected, const TMatrix &actual)
+{
+    ASSERT_EQ(expected.RowCount(), actual.RowCount());
+    ASSERT_EQ(expected.ColCount(), actual.ColCount());
+    for (int r = 1; r <= expected.RowCount(); ++r) {
+        for (int c = 1; c <= expected.ColCount(); ++c) {
+            if (expected.Mode() == cmReal) {
+                EXPECT_EQ(expected.Cell(r, c).RealValue, actual.Cell(r, c).RealValue)
+                    << r << "," << c;
+                continue;
+            }
+            BigInt n1, d1, n2, d2;
+            ItemToRational(expected.Cell(r, c), n1, d1);
+            ItemToRational(actual.Cell(r, c), n2, d2);
+            EXPECT_EQ(n1 * d2, n2 * d1) << r << "," << c;
+        }
+    }
+}
+
+const Rows FractionSample = {{"1/2", "-1 1/2", "7"}, {"-2/3", "0", "123456789012345678901/7"}};
+const Rows RealSample = {{"0.1", "-2.5", "3"}, {"1e-7", "0", "123456.789"}};
+
+TEST(MatrixText, EveryFormatReadsBackTheSameExactMatrix)
+{
+    for (const TMatrixTextFormatInfo &info : MatrixTextFormats()) {
+        for (TCalcMode mode : {cmFraction, cmReal}) {
+            SCOPED_TRACE(std::string(info.word) + (mode == cmFraction ? " fraction" : " real"));
+            if (info.format == TMatrixTextFormat::Tsv)
+                continue; // the grid's own clipboard shows rounded reals
+            const TMatrix matrix =
+                Committed(mode == cmFraction ? FractionSample : RealSample, mode);
+            const std::string text = MatrixToText(matrix, info.format);
+            if (info.format != TMatrixTextFormat::Csv) {
+                EXPECT_EQ(info.format, RecognizeMatrixText(text)) << text;
+            }
+            const TMatrixTextReading reading = ReadMatrixText(text, info.format, mode, 1000, 1000);
+            ASSERT_TRUE(reading.Ok()) << reading.refusal << "\n" << text;
+            ExpectSameMatrix(matrix, Committed(reading.rows, mode));
+        }
+    }
+}
+
+TEST(MatrixText, WrittenTextsAreWhatOtherToolsRead)
+{
+    const TMatrix fractions = Committed({{"1/2", "-1 1/2"}, {"3", "-4"}}, cmFraction);
+    const TMatrix reals = Committed({{"1", "2.5"}, {"-3", "0.1"}}, cmReal);
+    const struct {
+        const TMatrix &matrix;
+        TMatrixTextFormat format;
+        std::string expected;
+    } cases[] = {
+        {fractions, TMatrixTextFormat::Latex,
+         "\\begin{bmatrix}\n\\frac{1}{2} & -\\frac{3}{2} \\\\\n3 & -4\n\\end{bmatrix}"},
+        {fractions, TMatrixTextFormat::Matlab, "[1/2 -3/2; 3 -4]"},
+        {fractions, TMatrixTextFormat::NumPy,
+         "from fractions import Fraction\n"
+         "np.array([[Fraction(1, 2), Fraction(-3, 2)], [Fraction(3), Fraction(-4)]])"},
+        {fractions, TMatrixTextFormat::Csv, "1/2,-3/2\r\n3,-4"},
+        {fractions, TMatrixTextFormat::Markdown,
+         "| Column_1 | Column_2 |\n| --- | --- |\n| 1/2 | -3/2 |\n| 3 | -4 |"},
+        {reals, TMatrixTextFormat::Latex,
+         "\\begin{bmatrix}\n1 & 2.5 \\\\\n-3 & 0.1\n\\end{bmatrix}"},
+        {reals, TMatrixTextFormat::Matlab, "[1 2.5; -3 0.1]"},
+        {reals, TMatrixTextFormat::NumPy, "np.array([[1, 2.5], [-3, 0.1]])"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.expected, MatrixToText(c.matrix, c.format));
+}
+
+TEST(MatrixText, ReadsTheWaysPeopleWriteThem)
+{
+    const struct {
+        std::string text;
+        TMatrixTextFormat format;
+        TCalcMode mode;
+        Rows expected;
+    } cases[] = {
+        {"[1,2;3,4]", TMatrixTextFormat::Matlab, cmReal, {{"1", "2"}, {"3", "4"}}},
+        {"A = [1 -2\n  3 4];", TMatrixTextFormat::Matlab, cmReal, {{"1", "-2"}, {"3", "4"}}},
+        {"[1 / 2, 3]", TMatrixTextFormat::Matlab, cmFraction, {{"1/2", "3"}}},
+        {"[1/4 2]", TMatrixTextFormat::Matlab, cmReal, {{"0.25", "2"}}},
+        {"$\\begin{pmatrix} -\\frac{1}{2} & \\dfrac{3}{-4} \\\\ 5 & 6 \\\\ \\end{pmatrix}$",
+         TMatrixTextFormat::Latex,
+         cmFraction,
+         {{"-1/2", "-3/4"}, {"5", "6"}}},
+        {"np.array([[Fraction('1/3'), 2,], [3.5, Fraction(4, 1)]], dtype=object)",
+         TMatrixTextFormat::NumPy,
+         cmFraction,
+         {{"1/3", "2"}, {"3.5", "4"}}},
+        {"numpy.array([1, 2, 3])", TMatrixTextFormat::NumPy, cmReal, {{"1", "2", "3"}}},
+        // Quoting per RFC 4180: a decimal comma inside quotes, a last line end.
+        {"\"1,5\",2\r\n3,\"4\"\r\n", TMatrixTextFormat::Csv, cmReal, {{"1,5", "2"}, {"3", "4"}}},
+        {"|a|b|\n|:-|-:|\n|1|2|\n", TMatrixTextFormat::Markdown, cmReal, {{"1", "2"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const TMatrixTextReading reading = ReadMatrixText(c.text, c.format, c.mode, 1000, 1000);
+        EXPECT_EQ("", reading.refusal);
+        EXPECT_EQ(c.expected, reading.rows);
+    }
+}
+
+TEST(MatrixText, RefusesWhatItCannotReadAndSaysWhere)
+{
+    const struct {
+        std::string text;
+        TMatrixTextFormat format;
+        std::string refusal;
+    } cases[] = {
+        {"[1 2; 3 x]", TMatrixTextFormat::Matlab, "Row 2, column 2: 'x' is not a number."},
+        {"[1 2; 3]", TMatrixTextFormat::Matlab, "Row 2 has 1 cells, row 1 has 2."},
+        {"[1 2", TMatrixTextFormat::Matlab, "A MATLAB matrix is written in brackets: [1 2; 3 4]."},
+        {"[1/0]", TMatrixTextFormat::Matlab, "Row 1, column 1: '1/0' is not a number."},
+        {"\\begin{bmatrix} 1 & \\frac{1}{x} \\end{bmatrix}", TMatrixTextFormat::Latex,
+         "Row 1, column 2: '\\frac{1}{x}' is not a number."},
+        {"\\begin{bmatrix} 1 & 2", TMatrixTextFormat::Latex, "The matrix has no \\end{bmatrix}."},
+        {"1,2\n3,\"4", TMatrixTextFormat::Csv, "A quoted cell is not closed."},
+        {"1,2\n3,\"4\"x", TMatrixTextFormat::Csv, "Row 2, column 2: '\"4\"x' is not a number."},
+        {"np.array([[1, 2], [3, nan]])", TMatrixTextFormat::NumPy,
+         "Row 2, column 2: 'nan' is not a number."},
+        {"1,2,3,4", TMatrixTextFormat::Csv, "The text has more than 3 columns."},
+        {"\n\n", TMatrixTextFormat::Csv, "The text holds no matrix."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const TMatrixTextReading reading = ReadMatrixText(c.text, c.format, cmFraction, 3, 3);
+        EXPECT_EQ(c.refusal, reading.refusal);
+        EXPECT_TRUE(reading.rows.empty());
+    }
+}
+
+TEST(MatrixText, RecognisesOnlyWhatSaysWhatItIs)
+{
+    const struct {
+        std::string text;
+        TMatrixTextFormat format;
+    } cases[] = {
+        {"  [1 2; 3 4]\n", TMatrixTextFormat::Matlab},
+        {"B=[1]", TMatrixTextFormat::Matlab},
+        {"x \\begin{bmatrix}1\\end{bmatrix}", TMatrixTextFormat::Latex},
+        {"np.array([[1]])", TMatrixTextFormat::NumPy},
+        {"| 1 |", TMatrixTextFormat::Markdown},
+        // The grid's own clipboard, one number, and CSV, which looks like
+        // numbers with a decimal comma.
+        {"1\t2\r3\t4", TMatrixTextFormat::Tsv},
+        {"7", TMatrixTextFormat::Tsv},
+        {"1,5", TMatrixTextFormat::Tsv},
+        {"a = b [1]", TMatrixTextFormat::Tsv},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.format, RecognizeMatrixText(c.text)) << c.text;
+}
+
+} // namespace
