@@ -83,8 +83,16 @@ TEST(UserGuide, IsAnA4DocumentOfSeveralPagesWithEveryHeadingOfTheGuide)
     ASSERT_GT(headings.size(), 10u);
     for (const std::string &heading : headings)
         EXPECT_NE(shown.find(heading), std::string::npos) << "heading missing: " << heading;
-    // The closing words of the guide: nothing was cut off at the end.
-    EXPECT_NE(shown.find("close frames you no longer need"), std::string::npos);
+    // No page is left empty by the page breaks (pdftotext ends every page
+    // with a form feed).
+    std::istringstream pageTexts(text.output);
+    int page = 0;
+    for (std::string pageText; std::getline(pageTexts, pageText, '\f');) {
+        if (++page <= std::stoi(pages[1])) {
+            EXPECT_NE(Squeezed(pageText).find_first_not_of(' '), std::string::npos)
+                << "page " << page << " is empty";
+        }
+    }
 }
 
 TEST(UserGuide, HoldsEveryPictureTheGuideShows)

@@ -6,6 +6,7 @@
 //
 // Runs at build time, so it needs a platform without a display:
 // QT_QPA_PLATFORM=offscreen.
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -15,13 +16,16 @@
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextImageFormat>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -62,8 +66,8 @@ bool FitPictures(QTextDocument &document, const QDir &folder)
                 height *= widest / width;
                 width = widest;
             }
-            // Printing works on a copy of the document, which looks up its
-            // pictures among the resources rather than on the disk.
+            // The picture read here is the one printed: no second look-up
+            // on the disk.
             document.addResource(QTextDocument::ImageResource, QUrl(format.name()), image);
             format.setWidth(width);
             format.setHeight(height);
@@ -95,6 +99,104 @@ void StyleBlocks(QTextDocument &document)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
+}
+
+bool IsCode(const QTextBlock &block)
+{
+    return block.blockFormat().hasProperty(QTextFormat::BlockCodeFence);
+}
+
+// Lays the document out on the pages of the device: A4 with 2 cm margins.
+void Paginate(QTextDocument &document, QPagedPaintDevice &device)
+{
+    document.documentLayout()->setPaintDevice(&device);
+    const qreal margin = 20.0 * DocumentUnitsPerMm; // scaled to the device by the layout
+    QTextFrameFormat frame = document.rootFrame()->frameFormat();
+    frame.setLeftMargin(margin);
+    frame.setRightMargin(margin);
+    frame.setTopMargin(margin);
+    frame.setBottomMargin(margin);
+    document.rootFrame()->setFrameFormat(frame);
+    document.setPageSize(QSizeF(device.width(), device.height()));
+}
+
+// The layout places blocks lazily, a part at a time: this places all of
+// them, so that every block's place is final.
+void LayOutWhole(QTextDocument &document)
+{
+    document.markContentsDirty(0, document.characterCount());
+    document.documentLayout()->blockBoundingRect(document.lastBlock());
+}
+
+// Keeps a heading on the page of the text that follows it, and a short code
+// block (a worked example) on one page: when one would be split, it starts
+// a new page.
+void KeepTogether(QTextDocument &document, const QPagedPaintDevice &device)
+{
+    const qreal pageHeight = document.pageSize().height();
+    // A heading needs room for itself and a few lines after it.
+    const qreal followingLines = 3 * 14.0 * device.logicalDpiY() / 72.0;
+    constexpr int LongestKeptCode = 25; // lines
+    QAbstractTextDocumentLayout *layout = document.documentLayout();
+    const qreal bottomMargin = 20.0 * device.logicalDpiY() / 25.4;
+    // Whether the stretch from top to bottom lies in the text area of one
+    // page. The layout may leave a last line in the bottom margin and move it
+    // to the next page only when it paints, so the margin counts as outside.
+    auto onOnePage = [&](qreal top, qreal bottom) {
+        const int page = int(top / pageHeight);
+        return bottom <= (page + 1) * pageHeight - bottomMargin;
+    };
+    LayOutWhole(document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        bool split = false;
+        QTextBlock last = block;
+        if (block.blockFormat().headingLevel() > 0 && block.next().isValid()) {
+            const QRectF next = layout->blockBoundingRect(block.next());
+            split = !onOnePage(rect.top(), next.top() + std::min(next.height(), followingLines));
+        } else if (IsCode(block)) {
+            int lines = 1;
+            while (last.next().isValid() && IsCode(last.next())) {
+                last = last.next();
+                ++lines;
+            }
+            split = lines <= LongestKeptCode &&
+                    !onOnePage(rect.top(), layout->blockBoundingRect(last).bottom());
+        }
+        if (split) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+            // The blocks below are judged on their new pages.
+            LayOutWhole(document);
+        }
+        block = last;
+    }
+}
+
+// Draws every page with its number at the foot, right.
+bool PrintPages(QTextDocument &document, QPagedPaintDevice &device, QPainter &painter)
+{
+    const QSizeF page = document.pageSize();
+    const qreal margin = 20.0 * device.logicalDpiX() / 25.4;
+    QFont numberFont = document.defaultFont();
+    numberFont.setPointSizeF(9);
+    LayOutWhole(document); // the page count counts every page
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0 && !device.newPage())
+            return false;
+        painter.save();
+        painter.translate(0, -i * page.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, i * page.height(), page.width(), page.height());
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(numberFont);
+        painter.drawText(
+            QRectF(margin, page.height() - margin * 0.75, page.width() - 2 * margin, margin * 0.5),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(i + 1));
+    }
+    return painter.end();
 }
 
 } // namespace
@@ -144,9 +246,19 @@ int main(int argc, char **argv)
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        // An unpaginated document is printed with 2 cm margins and the page
-        // number at the foot of every page.
-        document.print(&writer);
+        // The painter is started first: the layout measures its text on the
+        // device as it is while painting.
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            Fail("cannot print the pages");
+            return 1;
+        }
+        Paginate(document, writer);
+        KeepTogether(document, writer);
+        if (!PrintPages(document, writer, painter)) {
+            Fail("cannot print the pages");
+            return 1;
+        }
     }
     if (!output.commit()) {
         Fail("cannot write " + arguments[2]);
