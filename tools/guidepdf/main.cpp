@@ -89,8 +89,7 @@ void StyleBlocks(QTextDocument &document)
         QTextBlockFormat format = block.blockFormat();
         if (format.headingLevel() > 0) {
             format.setTopMargin(format.headingLevel() <= 2 ? 14 : 8);
-        } else if (block.charFormat().fontFixedPitch() ||
-                   format.hasProperty(QTextFormat::BlockCodeFence)) {
+        } else if (format.hasProperty(QTextFormat::BlockCodeFence)) {
             format.setBackground(QColor(0xF0, 0xF0, 0xF0));
             format.setLeftMargin(12);
         } else {
