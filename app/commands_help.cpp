@@ -11,6 +11,18 @@
 
 #include <filesystem>
 
+namespace {
+
+// The desktop found nothing to open the target with (no PDF viewer, mail
+// program or browser): say so instead of doing nothing.
+void ReportNotOpened(const std::string &shown)
+{
+    Dialogs().Error("The desktop could not open \"" + shown +
+                    "\": no program for it is set up on this computer.");
+}
+
+} // namespace
+
 void TFMain::MUserGuideClick()
 {
     // The path keeps its letter case to find the file; the message shows it
@@ -21,17 +33,20 @@ void TFMain::MUserGuideClick()
         Dialogs().Error("File \"" + LowerCase(path) + "\" not found.");
         return;
     }
-    ShellOpen(path);
+    if (!ShellOpen(path))
+        ReportNotOpened(LowerCase(path));
 }
 
 void TFMain::MEmailClick()
 {
-    SendSupportEmail();
+    if (!SendSupportEmail())
+        ReportNotOpened("mailto:" + std::string(SupportEmailAddress));
 }
 
 void TFMain::MGotoHomePageClick()
 {
-    ShellOpen(std::string(HomePageAddress));
+    if (!ShellOpen(std::string(HomePageAddress)))
+        ReportNotOpened(std::string(HomePageAddress));
 }
 
 void TFMain::MAboutClick()

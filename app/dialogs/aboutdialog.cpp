@@ -76,11 +76,12 @@ QString FormatMemoryLoad(int percent)
     return QString::number(percent) + " %";
 }
 
-void SendSupportEmail()
+bool SendSupportEmail()
 {
     // The subject is encoded here: the shell would trim its trailing blank.
     const QByteArray subject = QUrl::toPercentEncoding("Quorvel Calculator: Application message: ");
-    ShellOpen("mailto:" + std::string(SupportEmailAddress) + "?subject=" + subject.toStdString());
+    return ShellOpen("mailto:" + std::string(SupportEmailAddress) +
+                     "?subject=" + subject.toStdString());
 }
 
 TFAbout::TFAbout(QWidget *owner)

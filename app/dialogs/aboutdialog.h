@@ -14,8 +14,9 @@ QString FormatPhysicalMemory(std::uint64_t bytes);
 QString FormatMemoryLoad(int percent);
 
 // The "Send email.." command: a new mail to the support address with the
-// subject "Quorvel Calculator: Application message: ".
-void SendSupportEmail();
+// subject "Quorvel Calculator: Application message: ". False when the
+// desktop could not start one.
+bool SendSupportEmail();
 
 // The about box: the memory figures, the version, the rights notice and the
 // support address, which starts a mail when clicked. Shown modally by the

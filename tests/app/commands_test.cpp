@@ -901,6 +901,34 @@ TEST_F(Commands, HelpCommandsHandTheirTargetsToTheShell)
     EXPECT_EQ(launches[2].target, HomePageAddress);
 }
 
+TEST_F(Commands, HelpCommandsSayWhatTheDesktopCouldNotOpen)
+{
+    int attempts = 0;
+    struct Restore {
+        TShellLauncher previous;
+        ~Restore() { SetShellLauncher(previous); }
+    } restore{SetShellLauncher([&](const TShellLaunch &) {
+        ++attempts;
+        return false;
+    })};
+    const TActions &c = window->Actions();
+    const std::string guide = folder + std::string(UserGuideFile);
+    QDir().mkpath(QString::fromStdString(FolderOf(guide)));
+    MakeFile(std::string(UserGuideFile));
+
+    const std::string tail = "\": no program for it is set up on this computer.";
+    c.userGuide.menu->trigger();
+    c.email.menu->trigger();
+    c.gotoHomePage.menu->trigger();
+    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(dialogs->errors,
+              (std::vector<std::string>{
+                  "The desktop could not open \"" + LowerCase(guide) + tail,
+                  "The desktop could not open \"mailto:" + std::string(SupportEmailAddress) + tail,
+                  "The desktop could not open \"" + std::string(HomePageAddress) + tail}));
+    dialogs->shown.clear();
+}
+
 TEST_F(Commands, FillButtonFaceFillsWithRandomIntegers)
 {
     TFrameModel *frame = NewFrame();

@@ -226,12 +226,14 @@ TEST_F(WebUpdate, CancelStopsTheDownloadAndEmptiesTheStagingFolder)
     // The progress window shows the file and its bytes; Cancel ends the wait.
     std::string shownCaption;
     std::string shownText;
-    // Once the file's first bytes are shown.
+    // Once the file's first bytes are shown (on a slow machine the progress
+    // window of the server's question may show before, without a file name).
     QTimer look;
     QObject::connect(&look, &QTimer::timeout, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *gauge = qobject_cast<TFGauge *>(widget);
-            if (gauge == nullptr || !gauge->isVisible() || gauge->LCaption().text().isEmpty())
+            if (gauge == nullptr || !gauge->isVisible() ||
+                !gauge->LCaption().text().contains(" bytes"))
                 continue;
             shownCaption = gauge->windowTitle().toStdString();
             shownText = gauge->LCaption().text().toStdString();
