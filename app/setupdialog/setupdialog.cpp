@@ -206,6 +206,9 @@ void TFSetup::BuildPages()
     Add(matrix, Heading("Matrix - others"), 0);
     EMatrix_DecimalNumberCount = Spin("EMatrix_DecimalNumberCount", MinDecimals, MaxDecimals);
     AddLabelled(matrix, "Decimal number count (in text):", EMatrix_DecimalNumberCount);
+    CHMatrix_RecomputeAutomatically =
+        Check("CHMatrix_RecomputeAutomatically", "Recompute results when a matrix changes");
+    Add(matrix, CHMatrix_RecomputeAutomatically);
 
     // 2: printing.
     QWidget *printing = Page("P110N");
@@ -295,6 +298,7 @@ void TFSetup::FillControls()
     CHApp_UpdateAfterStart->setChecked(s.UpdateAfterStart());
     CHMatrix_DeleteFrameQuestion->setChecked(s.DeleteFrameQuestion());
     CHMatrix_FractionQuestion->setChecked(s.FractionQuestion());
+    CHMatrix_RecomputeAutomatically->setChecked(s.RecomputeAutomatically());
     CHTextImport_FirstRowAreNames->setChecked(s.FirstRowAreNames());
     CHTextImport_FixLength->setChecked(s.FixLength());
     CHExcelImport_FirstRowAreNames->setChecked(s.ExcelFirstRowAreNames());
@@ -340,6 +344,7 @@ void TFSetup::BOKClick()
     s.SetUpdateAfterStart(CHApp_UpdateAfterStart->isChecked());
     s.SetDeleteFrameQuestion(CHMatrix_DeleteFrameQuestion->isChecked());
     s.SetFractionQuestion(CHMatrix_FractionQuestion->isChecked());
+    s.SetRecomputeAutomatically(CHMatrix_RecomputeAutomatically->isChecked());
     s.SetFirstRowAreNames(CHTextImport_FirstRowAreNames->isChecked());
     s.SetFixLength(CHTextImport_FixLength->isChecked());
     s.SetExcelFirstRowAreNames(CHExcelImport_FirstRowAreNames->isChecked());

@@ -69,6 +69,7 @@ public:
     QCheckBox *CHMatrix_DeleteFrameQuestion;
     QCheckBox *CHMatrix_FractionQuestion;
     QSpinBox *EMatrix_DecimalNumberCount;
+    QCheckBox *CHMatrix_RecomputeAutomatically;
     QCheckBox *CHTextImport_FirstRowAreNames;
     QCheckBox *CHTextImport_FixLength;
     QLineEdit *ETextImport_Separator;

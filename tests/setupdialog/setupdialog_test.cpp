@@ -69,6 +69,7 @@ protected:
         s.SetInitColsCount(34);
         s.SetDeleteFrameQuestion(false);
         s.SetFractionQuestion(false);
+        s.SetRecomputeAutomatically(true);
         s.SetDecimalNumberCount(7);
         s.SetFirstRowAreNames(false);
         s.SetFixLength(true);
@@ -121,6 +122,7 @@ TEST_F(SetupDialog, ShowsEveryCaptionWordForWord)
         {"CHApp_UpdateAfterStart", "Check web updates after start application"},
         {"CHMatrix_DeleteFrameQuestion", "Question before deleting matrix"},
         {"CHMatrix_FractionQuestion", "Question before switch into \"Fraction\" mode"},
+        {"CHMatrix_RecomputeAutomatically", "Recompute results when a matrix changes"},
         {"BPrintSetting", "Printing setting"},
         {"BDefault", "Default.."},
         {"BOK", "OK"},
@@ -182,6 +184,9 @@ TEST_F(SetupDialog, OkWritesEachControlIntoItsSettingAndNothingElse)
          [](const TSetup &s) { return s.DeleteFrameQuestion(); }},
         {"CHMatrix_FractionQuestion", [](TFSetup &d) { d.CHMatrix_FractionQuestion->toggle(); },
          [](const TSetup &s) { return s.FractionQuestion(); }},
+        {"CHMatrix_RecomputeAutomatically",
+         [](TFSetup &d) { d.CHMatrix_RecomputeAutomatically->toggle(); },
+         [](const TSetup &s) { return !s.RecomputeAutomatically(); }},
         {"CHTextImport_FirstRowAreNames",
          [](TFSetup &d) { d.CHTextImport_FirstRowAreNames->toggle(); },
          [](const TSetup &s) { return s.FirstRowAreNames(); }},
@@ -299,6 +304,7 @@ TEST_F(SetupDialog, CancelAndEscapePutEverythingBack)
         const auto dialog = Open();
         owner = dialog.get();
         dialog->EMatrix_InitRowsCount->setValue(7);
+        dialog->CHMatrix_RecomputeAutomatically->toggle();
         dialog->BPrintSetting().click();
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(live.PrintSetting().FontHeight(), 3.0) << "print setup writes live";
@@ -306,6 +312,7 @@ TEST_F(SetupDialog, CancelAndEscapePutEverythingBack)
         EXPECT_EQ(dialog->result(), QDialog::Rejected);
         EXPECT_TRUE(live == before);
         EXPECT_EQ(live.InitRowsCount(), 12);
+        EXPECT_TRUE(live.RecomputeAutomatically());
         EXPECT_EQ(live.PrintSetting().FontHeight(), 9.5);
     }
 
@@ -353,6 +360,7 @@ TEST_F(SetupDialog, RestoringTheDefaultsAsksAndThenSurvivesCancel)
     EXPECT_TRUE(live == defaults);
     EXPECT_EQ(dialog->EMatrix_InitRowsCount->value(), 3);
     EXPECT_TRUE(dialog->CHApp_BackupExistingSaveFile->isChecked());
+    EXPECT_FALSE(dialog->CHMatrix_RecomputeAutomatically->isChecked());
     EXPECT_EQ(dialog->EExcelProvider->text(), "Microsoft.Jet.OLEDB.4.0");
     dialog->BCancelClick();
     EXPECT_TRUE(live == defaults);
