@@ -72,6 +72,7 @@ void TFMain::RunAnalysis(TAnalysisOperation operation)
         if (!part.captions.empty() && part.result.matrix)
             frame->SetColumnCaptions(part.captions);
         m_boxModel.AddRelation(source, frame, step)->Title = part.label;
+        frame->SetRecipe(RecipeOf(operation, power, placed.size(), *source));
         placed.push_back(frame);
     }
     SetModified(true);

@@ -13,7 +13,16 @@
 
 namespace {
 
-using TRecipeOperation = std::variant<TUnaryOperation, TScalarOperation, TTwoMatrixOperation>;
+// One frame of an analysis result: the operation and which of its frames.
+struct TAnalysisPart {
+    TAnalysisOperation operation;
+    std::size_t part = 0;
+};
+
+using TRecipeOperation =
+    std::variant<TUnaryOperation, TScalarOperation, TTwoMatrixOperation, TAnalysisPart>;
+
+static_assert(RecipeMinPower == MinPower && RecipeMaxPower == MaxPower);
 
 // The fixed list a recipe's name is looked up in; nothing else can run.
 const std::map<std::string, TRecipeOperation> &RecipeOperations()
@@ -31,6 +40,15 @@ const std::map<std::string, TRecipeOperation> &RecipeOperations()
         {"Subtraction", TTwoMatrixOperation::Subtraction},
         {"Multiplication", TTwoMatrixOperation::Multiplication},
         {"LinearEquations", TTwoMatrixOperation::LinearEquations},
+        {"EchelonForm", TAnalysisPart{TAnalysisOperation::EchelonForm}},
+        {"Trace", TAnalysisPart{TAnalysisOperation::Trace}},
+        {"Power", TAnalysisPart{TAnalysisOperation::Power}},
+        {"CharacteristicPolynomial", TAnalysisPart{TAnalysisOperation::CharacteristicPolynomial}},
+        {"Eigenvalues", TAnalysisPart{TAnalysisOperation::Eigenvalues}},
+        {"NullSpace", TAnalysisPart{TAnalysisOperation::NullSpace}},
+        {"LUDecompositionP", TAnalysisPart{TAnalysisOperation::LUDecomposition, 0}},
+        {"LUDecompositionL", TAnalysisPart{TAnalysisOperation::LUDecomposition, 1}},
+        {"LUDecompositionU", TAnalysisPart{TAnalysisOperation::LUDecomposition, 2}},
     };
     return operations;
 }
@@ -46,23 +64,38 @@ struct TRecomputeStep {
     std::vector<TMatrix> matrices;
 };
 
-// What a step gave: nothing when an operand could not be had (the frame
-// stays stale), else the result or the message frame's text.
-using TStepResult = std::optional<TOperationResult>;
+// The result or the message frame's text, and the captions of the result's
+// columns (none: they stay as they are).
+struct TStepOutcome {
+    TOperationResult result;
+    std::vector<std::string> captions;
+};
 
-TOperationResult RunStep(const TRecomputeStep &step, const std::vector<const TMatrix *> &operands)
+// What a step gave: nothing when an operand could not be had (the frame
+// stays stale), else its outcome.
+using TStepResult = std::optional<TStepOutcome>;
+
+TStepOutcome RunStep(const TRecomputeStep &step, const std::vector<const TMatrix *> &operands)
 {
     if (const auto *unary = std::get_if<TUnaryOperation>(&step.operation)) {
         if (auto refusal = CheckOperand(*unary, *operands[0]))
-            return {std::nullopt, *refusal};
-        return Compute(*unary, *operands[0], step.mode);
+            return {{std::nullopt, *refusal}, {}};
+        return {Compute(*unary, *operands[0], step.mode), {}};
     }
     if (const auto *scalar = std::get_if<TScalarOperation>(&step.operation))
-        return Compute(*scalar, *operands[0], step.value);
+        return {Compute(*scalar, *operands[0], step.value), {}};
+    if (const auto *analysis = std::get_if<TAnalysisPart>(&step.operation)) {
+        if (auto refusal = CheckOperand(analysis->operation, *operands[0]))
+            return {{std::nullopt, *refusal}, {}};
+        TAnalysisResult result =
+            Compute(analysis->operation, *operands[0], static_cast<int>(step.value));
+        TAnalysisFrame &frame = result.frames.at(analysis->part);
+        return {std::move(frame.result), std::move(frame.captions)};
+    }
     const auto two = std::get<TTwoMatrixOperation>(step.operation);
     if (auto refusal = CheckOperands(two, *operands[0], *operands[1]))
-        return {std::nullopt, refusal->text};
-    return Compute(two, *operands[0], *operands[1]);
+        return {{std::nullopt, refusal->text}, {}};
+    return {Compute(two, *operands[0], *operands[1]), {}};
 }
 
 std::vector<TStepResult> RunSteps(const std::vector<TRecomputeStep> &steps)
@@ -74,9 +107,9 @@ std::vector<TStepResult> RunSteps(const std::vector<TRecomputeStep> &steps)
             const int from = step.fromStep[i];
             if (from < 0)
                 operands.push_back(&step.matrices[i]);
-            else if (results[static_cast<std::size_t>(from)] &&
-                     results[static_cast<std::size_t>(from)]->matrix)
-                operands.push_back(&*results[static_cast<std::size_t>(from)]->matrix);
+            else if (const TStepResult &earlier = results[static_cast<std::size_t>(from)];
+                     earlier && earlier->result.matrix)
+                operands.push_back(&*earlier->result.matrix);
             else
                 break; // an operand that became a message, or stayed stale
         }
@@ -160,8 +193,11 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
         return; // cancelled: everything stays as it was
     for (const auto &[frame, index] : stepOf) {
         const TStepResult &result = (*results)[static_cast<std::size_t>(index)];
-        if (result)
-            frame->TakeRecomputed(result->Matrix(), result->message);
+        if (!result)
+            continue;
+        frame->TakeRecomputed(result->result.Matrix(), result->result.message);
+        if (!result->captions.empty() && result->result.matrix)
+            frame->SetColumnCaptions(result->captions);
     }
     SetModified(true);
     RefreshDesktop();
@@ -199,4 +235,14 @@ TRecipe TFMain::RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first
 {
     const char *names[] = {"Addition", "Subtraction", "Multiplication", "LinearEquations"};
     return {names[static_cast<int>(operation)], 0.0, {first.Key(), second.Key()}};
+}
+
+TRecipe TFMain::RecipeOf(TAnalysisOperation operation, int power, std::size_t part,
+                         const TFrameModel &source)
+{
+    for (const auto &[name, known] : RecipeOperations())
+        if (const auto *analysis = std::get_if<TAnalysisPart>(&known);
+            analysis != nullptr && analysis->operation == operation && analysis->part == part)
+            return {name, operation == TAnalysisOperation::Power ? power : 0.0, {source.Key()}};
+    return {};
 }

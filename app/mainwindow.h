@@ -273,6 +273,8 @@ private:
     static TRecipe RecipeOf(TScalarOperation operation, double value, const TFrameModel &source);
     static TRecipe RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first,
                             const TFrameModel &second);
+    static TRecipe RecipeOf(TAnalysisOperation operation, int power, std::size_t part,
+                            const TFrameModel &source);
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

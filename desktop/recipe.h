@@ -21,10 +21,17 @@ inline constexpr const char *RecipeDroppedStatus = " Edited by hand: kept as dat
 inline constexpr const char *RecipeSourceDeletedStatus =
     " Source deleted: kept as data, not recomputed";
 
-// The operations a recipe may name, with the number of operands each takes.
+// The exponents a power's recipe may carry.
+inline constexpr int RecipeMinPower = -99;
+inline constexpr int RecipeMaxPower = 999;
+
+// The operations a recipe may name, with the number of operands each takes
+// and whether its value is a power's exponent. An operation with several
+// result frames has a name per frame ("LUDecompositionL").
 struct TRecipeOperationName {
     const char *name;
     int operands;
+    bool power = false;
 };
 inline constexpr TRecipeOperationName RecipeOperationNames[] = {
     {"Transposition", 1},
@@ -39,12 +46,25 @@ inline constexpr TRecipeOperationName RecipeOperationNames[] = {
     {"Subtraction", 2},
     {"Multiplication", 2},
     {"LinearEquations", 2},
+    {"EchelonForm", 1},
+    {"Trace", 1},
+    {"Power", 1, true},
+    {"CharacteristicPolynomial", 1},
+    {"Eigenvalues", 1},
+    {"NullSpace", 1},
+    {"LUDecompositionP", 1},
+    {"LUDecompositionL", 1},
+    {"LUDecompositionU", 1},
 };
-// Whether a recipe names a known operation with the right number of operands.
+// Whether a recipe names a known operation with the right number of operands
+// (and, for a power, a whole exponent the power command takes).
 inline bool IsWellFormedRecipe(const TRecipe &recipe)
 {
     for (const TRecipeOperationName &known : RecipeOperationNames)
         if (recipe.Operation == known.name)
-            return static_cast<int>(recipe.Operands.size()) == known.operands;
+            return static_cast<int>(recipe.Operands.size()) == known.operands &&
+                   (!known.power ||
+                    (recipe.Value >= RecipeMinPower && recipe.Value <= RecipeMaxPower &&
+                     recipe.Value == static_cast<double>(static_cast<int>(recipe.Value))));
     return false;
 }

@@ -63,6 +63,23 @@ protected:
         std::vector<std::vector<std::string>> captions;
         std::vector<std::string> labels;
     };
+    // A frame's cells (or message) and captions, added to what is shown.
+    static void Show(const TFrameModel &frame, Added &shown)
+    {
+        Rows cells;
+        std::vector<std::string> captions;
+        if (frame.HasMessage())
+            cells.push_back({frame.Message()});
+        for (int r = 0; !frame.HasMessage() && r < frame.Cells().RowCount(); ++r) {
+            cells.emplace_back();
+            for (int c = 0; c < frame.Cells().ColCount(); ++c)
+                cells.back().push_back(frame.Cells().Cell(r, c));
+        }
+        for (int c = 0; !frame.HasMessage() && c < frame.Cells().ColCount(); ++c)
+            captions.push_back(frame.Cells().Column(c).Caption);
+        shown.cells.push_back(cells);
+        shown.captions.push_back(captions);
+    }
     Added Run(const TCommand &command, TFrameModel *source)
     {
         TBoxModel &box = window->BoxModel();
@@ -71,22 +88,8 @@ protected:
         const std::size_t relations = box.Relations().size();
         command.menu->trigger();
         Added added;
-        for (std::size_t i = frames; i < box.Frames().size(); ++i) {
-            const TFrameModel &frame = *box.Frames()[i];
-            Rows cells;
-            std::vector<std::string> captions;
-            if (frame.HasMessage())
-                cells.push_back({frame.Message()});
-            for (int r = 0; !frame.HasMessage() && r < frame.Cells().RowCount(); ++r) {
-                cells.emplace_back();
-                for (int c = 0; c < frame.Cells().ColCount(); ++c)
-                    cells.back().push_back(frame.Cells().Cell(r, c));
-            }
-            for (int c = 0; !frame.HasMessage() && c < frame.Cells().ColCount(); ++c)
-                captions.push_back(frame.Cells().Column(c).Caption);
-            added.cells.push_back(cells);
-            added.captions.push_back(captions);
-        }
+        for (std::size_t i = frames; i < box.Frames().size(); ++i)
+            Show(*box.Frames()[i], added);
         for (std::size_t i = relations; i < box.Relations().size(); ++i) {
             const TRelation &relation = *box.Relations()[i];
             EXPECT_EQ(relation.Source, source);
@@ -206,6 +209,75 @@ TEST_F(AnalysisCommands, EchelonFormOpensItsStepsWindow)
     steps->Button2().click();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
+}
+
+// Each result, recomputed after its operand changed, shows what the command
+// run afresh on the changed operand shows: matrix or message, and captions.
+TEST_F(AnalysisCommands, RecomputedResultsEqualTheCommandRunAfresh)
+{
+    const TActions &c = window->Actions();
+    const struct {
+        const TCommand &command;
+        int power; // for the power dialog
+    } cases[] = {
+        {c.echelonForm, 0},     {c.trace, 0},
+        {c.power, -2},          {c.characteristicPolynomial, 0},
+        {c.eigenvalues, 0},     {c.nullSpace, 0},
+        {c.luDecomposition, 0},
+    };
+    auto run = [&](const auto &k, TFrameModel *source) {
+        if (&k.command == &c.power)
+            WhenShown<TFPower>([power = k.power](TFPower &dialog) {
+                dialog.SEPower().setValue(power);
+                dialog.Button1Click();
+            });
+        TBoxModel &box = window->BoxModel();
+        const std::size_t first = box.Frames().size();
+        const Added added = Run(k.command, source);
+        std::vector<TFrameModel *> frames;
+        for (std::size_t i = first; i < box.Frames().size(); ++i)
+            frames.push_back(box.Frames()[i].get());
+        return std::pair{added, frames};
+    };
+
+    // Invertible with a trivial null space; after the edit singular, its
+    // last row and column zero and its first pivot moved, so that every
+    // result changes (the power's into the refusal of the inverse).
+    TFrameModel *a = Frame({{"2", "1", "0"}, {"1", "2", "0"}, {"0", "0", "3"}});
+    std::vector<std::vector<TFrameModel *>> results;
+    for (const auto &k : cases)
+        results.push_back(run(k, a).second);
+    const auto edit = [&](int row, int col, const std::string &text) {
+        a->EditStarted(row, col);
+        a->SetCellText(row, col, text);
+        a->EditEnded(row, col);
+        window->UpdateTitleAndCommands();
+    };
+    edit(2, 2, "0");
+    edit(0, 0, "0");
+    for (const auto &frames : results)
+        for (const TFrameModel *frame : frames)
+            EXPECT_TRUE(frame->IsMarked());
+
+    // F9 on the trace alone, then Shift+F9 for the rest.
+    window->BoxModel().SetActiveFrame(results[1][0]);
+    window->UpdateTitleAndCommands();
+    c.recompute.menu->trigger();
+    EXPECT_FALSE(results[1][0]->IsMarked());
+    EXPECT_TRUE(results[0][0]->IsMarked());
+    c.recomputeAll.menu->trigger();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Added recomputed;
+        for (const TFrameModel *frame : results[i]) {
+            EXPECT_FALSE(frame->IsMarked()) << i;
+            Show(*frame, recomputed);
+        }
+        const Added afresh = run(cases[i], a).first;
+        ASSERT_EQ(recomputed.cells.size(), afresh.cells.size()) << i;
+        EXPECT_EQ(recomputed.cells, afresh.cells) << afresh.labels.front();
+        EXPECT_EQ(recomputed.captions, afresh.captions) << afresh.labels.front();
+    }
 }
 
 } // namespace

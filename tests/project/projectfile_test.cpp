@@ -253,7 +253,9 @@ std::string Outline(const pugi::xml_node &node)
     for (const pugi::xml_node &child : node.children()) {
         if (child.type() != pugi::node_element)
             continue;
-        children += (children.empty() ? "" : ",") + Outline(child);
+        if (!children.empty())
+            children += ',';
+        children += Outline(child);
     }
     return children.empty() ? text : text + "(" + children + ")";
 }
@@ -897,6 +899,43 @@ TEST_F(ProjectOpen, NothingChangesBeforeTheUserAgrees)
     EXPECT_EQ(host.queryCalls, 1);
     EXPECT_EQ(box->FrameCount(), 1);
     EXPECT_EQ(host.projectFileName, PathOf("mine.xml"));
+}
+
+// The analysis results' recipes, one per result frame, the power's exponent
+// as the value; an exponent the power command would refuse is no recipe.
+TEST_F(ProjectOpen, AnalysisRecipesTravelAndAPowerOutOfRangeIsDropped)
+{
+    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1"}}), "A");
+    std::vector<TRecipe> recipes;
+    for (const char *name :
+         {"EchelonForm", "Trace", "CharacteristicPolynomial", "Eigenvalues", "NullSpace",
+          "LUDecompositionP", "LUDecompositionL", "LUDecompositionU"})
+        recipes.push_back({name, 0.0, {a->Key()}});
+    recipes.push_back({"Power", -99.0, {a->Key()}});
+    recipes.push_back({"Power", 999.0, {a->Key()}});
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        AddFrame(50 + 60 * static_cast<int>(i), 300, MatrixOf({{"2"}}), "R")->SetRecipe(recipes[i]);
+    ChooseFile(PathOf("analysis.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    ASSERT_TRUE(project.OpenProject(PathOf("analysis.xml")));
+    ASSERT_EQ(box->FrameCount(), static_cast<int>(recipes.size()) + 1);
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        EXPECT_EQ(box->Frames()[i + 1]->Recipe(), recipes[i]) << recipes[i].Operation;
+    EXPECT_TRUE(TakeMessages().empty());
+
+    for (const char *value : {"2.5", "1000", "-100", "nan"}) {
+        SCOPED_TRACE(value);
+        WriteFile(PathOf("power.xml"),
+                  Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) +
+                          Frame(2, "B", 1, 1, {"2"},
+                                std::string("<Recipe Operation=\"Power\" Value=\"") + value +
+                                    "\"><Operand>A</Operand></Recipe>") +
+                          "</Frames>"));
+        ASSERT_TRUE(project.OpenProject(PathOf("power.xml")));
+        ASSERT_EQ(box->FrameCount(), 2);
+        EXPECT_EQ(box->Frames()[1]->Recipe(), std::nullopt);
+        EXPECT_EQ(TakeMessages().size(), 1u);
+    }
 }
 
 TEST_F(ProjectOpen, RecipesTravelWithTheirFramesOrAreDroppedWithOneMessage)
