@@ -3,6 +3,7 @@
 // each command is enabled, the questions word for word, the mode box, the
 // recent-projects menu and the help commands.
 #include "app/chartwindow/matrixchartwindow.h"
+#include "app/dialogs/gaugewindow.h"
 #include "app/dialogs/valueshowdialog.h"
 #include "app/mainwindow.h"
 #include "core/constants.h"
@@ -25,6 +26,7 @@
 #include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -824,6 +826,73 @@ TEST_F(Commands, WithTheSettingOnAChangeRecomputesWhatWasComputedFromIt)
     EXPECT_FALSE(t->IsMarked());
     EXPECT_FALSE(o->IsMarked());
     EXPECT_EQ(o->Matrix().GetText(2, 1), "-7.0000");
+}
+
+// Cancel during a recomputation long enough for the progress window leaves
+// every frame as it was: matrix, stale mark, status and recipe.
+TEST_F(Commands, CancelledRecomputationLeavesEverythingAsItWas)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    constexpr int size = 60;
+    window->Setup().SetInitRowsCount(size);
+    window->Setup().SetInitColsCount(size);
+    TFrameModel *a = NewFrame();
+    for (int r = 0; r < size; ++r)
+        for (int col = 0; col < size; ++col)
+            a->SetCellText(r, col,
+                           std::to_string((r * 7 + col * 3) % 10 + 1) + "/" +
+                               std::to_string((r + col) % 5 + 2));
+    window->Actions().matrixTransposition.menu->trigger();
+    TFrameModel *t = window->ActiveFrame();
+    TFrameModel *p = NewFrame();
+    const TRecipe power{"Power", 999.0, {a->Key()}};
+    p->SetRecipe(power);
+    a->EditStarted(0, 0);
+    a->SetCellText(0, 0, "2");
+    a->EditEnded(0, 0);
+    p->MarkInconsistent();
+    window->UpdateTitleAndCommands();
+    ASSERT_TRUE(t->IsMarked());
+
+    struct TState {
+        std::vector<std::string> cells;
+        bool marked;
+        std::string status;
+        std::optional<TRecipe> recipe;
+    };
+    auto state = [](const TFrameModel *frame) {
+        std::vector<std::string> cells;
+        for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
+            for (int col = 1; col <= frame->Matrix().ColCount(); ++col)
+                cells.push_back(frame->Matrix().GetText(r, col));
+        return TState{cells, frame->IsMarked(), frame->StatusText(), frame->Recipe()};
+    };
+    const TState before[] = {state(t), state(p)};
+
+    bool cancelled = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            cancelled = true;
+            gauge->BCancel().click();
+        }
+    });
+    poll.start();
+    window->Actions().recomputeAll.menu->trigger();
+    ASSERT_TRUE(cancelled) << "the recomputation ended before the progress window showed";
+    const TFrameModel *frames[] = {t, p};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const TState after = state(frames[i]);
+        EXPECT_EQ(after.cells, before[i].cells) << i;
+        EXPECT_EQ(after.marked, before[i].marked) << i;
+        EXPECT_EQ(after.status, before[i].status) << i;
+        EXPECT_EQ(after.recipe, before[i].recipe) << i;
+    }
+    EXPECT_EQ(p->Recipe(), power);
 }
 
 TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
