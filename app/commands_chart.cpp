@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/chartwindow/matrixchartwindow.h"
+#include "printing/printmanager.h"
 #include "settings/printsetting.h"
 #include "settings/setup.h"
 
@@ -21,8 +22,18 @@ void TFMain::MMatrixChartClick()
         data.captions.push_back(frame->Cells().Column(col).Caption);
     TRecCommonPrintObject common;
     FSetup->FillPrintCommon(common);
-    auto *window =
-        new TFMatrixChart(this, std::move(data), QDateTime::currentDateTime(), common.SaveFolder);
+    // The window prints as the print commands do, with the stored settings.
+    TChartPrinter printer = [this](std::uint8_t kind,
+                                   const std::function<void(TPrintObject &)> &content) {
+        TPrintManager manager(kind, PrinterService());
+        PreparePrintJob(manager);
+        manager.Prepare();
+        if (TPrintObject *object = manager.GetPrintObject())
+            content(*object);
+        RunPrintJob(manager);
+    };
+    auto *window = new TFMatrixChart(this, std::move(data), QDateTime::currentDateTime(),
+                                     common.SaveFolder, std::move(printer));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }
