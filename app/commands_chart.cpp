@@ -1,7 +1,9 @@
-// Chart commands: the chart of the active matrix.
+// Chart commands: the chart of the active matrix, and every matrix printed in a grid.
 #include "app/mainwindow.h"
 
 #include "app/chartwindow/matrixchartwindow.h"
+#include "desktop/views/box.h"
+#include "printing/chartprintobjects.h"
 #include "printing/printmanager.h"
 #include "settings/printsetting.h"
 #include "settings/setup.h"
@@ -36,4 +38,20 @@ void TFMain::MMatrixChartClick()
                                      common.SaveFolder, std::move(printer));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+}
+
+void TFMain::MPrintAllMatricesClick()
+{
+    if (FBox->Model().FrameCount() == 0)
+        return;
+    std::vector<std::unique_ptr<QPicture>> pictures = FBox->MakeFrameMetafiles();
+    TPrintManager manager(PrintKindGraphicGrid, PrinterService());
+    PreparePrintJob(manager);
+    manager.Prepare();
+    auto *object = static_cast<TPrintObjectGraphicGrid *>(manager.GetPrintObject());
+    for (const auto &picture : pictures)
+        object->Pictures.push_back(picture.get());
+    for (const auto &frame : FBox->Model().Frames())
+        object->Captions.push_back(frame->Title());
+    RunPrintJob(manager);
 }

@@ -8,6 +8,20 @@
 
 #include <limits>
 
+namespace {
+
+// The largest rectangle of the picture's proportions in place, at its
+// top-left corner: stretched to a cell of other proportions, frames and
+// charts would print squashed, their texts with them.
+QRectF FitIn(const QRect &place, const QPicture &picture)
+{
+    const QSizeF size =
+        QSizeF(picture.boundingRect().size()).scaled(place.size(), Qt::KeepAspectRatio);
+    return QRectF(place.topLeft(), size);
+}
+
+} // namespace
+
 void TPrintObjectItemGrid::ResetContent()
 {
     NextItem = 0;
@@ -45,7 +59,7 @@ bool TPrintObjectItemGrid::DrawContent()
         DrawsCaptions(Common.ShowCaptions, static_cast<int>(Captions.size()), count);
     SetFont(Setting.FontName(), Setting.FontHeight());
     for (const auto &[item, cell] : m_pages[m_page]) {
-        DrawPictureIn(Canvas(), *m_pictures[item], cell);
+        DrawPictureIn(Canvas(), *m_pictures[item], FitIn(cell, *m_pictures[item]));
         if (captions) {
             const std::string &caption = Captions[item];
             TextFormat = WordWrapLeft;
@@ -90,7 +104,7 @@ bool TPrintObjectGraphBelowEach::DrawContent()
         if (Charts[i] == nullptr)
             continue;
         if (const std::optional<QPicture> picture = RenderChart(Setting, *Charts[i]))
-            DrawPictureIn(Canvas(), *picture, places[i]);
+            DrawPictureIn(Canvas(), *picture, FitIn(places[i], *picture));
     }
     return true;
 }

@@ -12,8 +12,8 @@ class QChart;
 
 // Items in a grid of cells, cols × rows per page (the settings' graph
 // counts), carried to the next page after the last cell. Each item is drawn
-// stretched into its cell, under its caption when there is one caption per
-// item. An item without a picture takes no cell.
+// as large as its cell allows, in its own proportions, under its caption
+// when there is one caption per item. An item without a picture takes no cell.
 class TPrintObjectItemGrid : public TPrintObject {
 public:
     using TPrintObject::TPrintObject;
@@ -68,8 +68,9 @@ protected:
     std::optional<QPicture> ItemPicture(int item) const override;
 };
 
-// Charts one below another on a single page, ChartGapMm apart. A chart that
-// has nothing to print leaves its place empty.
+// Charts one below another on a single page, ChartGapMm apart, each as
+// large as its place allows in its own proportions. A chart that has nothing
+// to print leaves its place empty.
 class TPrintObjectGraphBelowEach : public TPrintObject {
 public:
     using TPrintObject::TPrintObject;
