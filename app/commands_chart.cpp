@@ -1,7 +1,10 @@
-// Chart commands: the chart of the active matrix.
+// Chart commands: the chart of the active matrix, and every matrix printed in a grid.
 #include "app/mainwindow.h"
 
 #include "app/chartwindow/matrixchartwindow.h"
+#include "desktop/views/box.h"
+#include "printing/chartprintobjects.h"
+#include "printing/printmanager.h"
 #include "settings/printsetting.h"
 #include "settings/setup.h"
 
@@ -21,8 +24,34 @@ void TFMain::MMatrixChartClick()
         data.captions.push_back(frame->Cells().Column(col).Caption);
     TRecCommonPrintObject common;
     FSetup->FillPrintCommon(common);
-    auto *window =
-        new TFMatrixChart(this, std::move(data), QDateTime::currentDateTime(), common.SaveFolder);
+    // The window prints as the print commands do, with the stored settings.
+    TChartPrinter printer = [this](std::uint8_t kind,
+                                   const std::function<void(TPrintObject &)> &content) {
+        TPrintManager manager(kind, PrinterService());
+        PreparePrintJob(manager);
+        manager.Prepare();
+        if (TPrintObject *object = manager.GetPrintObject())
+            content(*object);
+        RunPrintJob(manager);
+    };
+    auto *window = new TFMatrixChart(this, std::move(data), QDateTime::currentDateTime(),
+                                     common.SaveFolder, std::move(printer));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+}
+
+void TFMain::MPrintAllMatricesClick()
+{
+    if (FBox->Model().FrameCount() == 0)
+        return;
+    std::vector<std::unique_ptr<QPicture>> pictures = FBox->MakeFrameMetafiles();
+    TPrintManager manager(PrintKindGraphicGrid, PrinterService());
+    PreparePrintJob(manager);
+    manager.Prepare();
+    auto *object = static_cast<TPrintObjectGraphicGrid *>(manager.GetPrintObject());
+    for (const auto &picture : pictures)
+        object->Pictures.push_back(picture.get());
+    for (const auto &frame : FBox->Model().Frames())
+        object->Captions.push_back(frame->Title());
+    RunPrintJob(manager);
 }

@@ -300,6 +300,7 @@ void TFMain::UpdateTitleAndCommands()
         command->SetEnabled(n >= 2);
     c.saveModelAsBitmap.SetEnabled(n >= 1);
     c.saveModelAsMetadata.SetEnabled(n >= 1);
+    c.printAllMatrices.SetEnabled(n >= 1);
     c.matrixChart.SetEnabled(operable && active->Matrix().RowCount() >= 1 &&
                              active->Matrix().ColCount() >= 1);
     m_updating = false;

@@ -69,6 +69,7 @@ struct TActions {
     TCommand matrixChart; // also in the grid popup
     // Desktop
     TCommand closeMatrix, closeAllMatrices, saveModelAsBitmap, saveModelAsMetadata, refresh;
+    TCommand printAllMatrices;
     // Help
     TCommand userGuide, email, gotoHomePage, checkNewVersion, about;
     // Grid popup
@@ -259,6 +260,8 @@ private:
     void RunPrintJob(TPrintManager &manager);
     void PopupPrintModelClick();
     void MPopupPrintActiveMatrixClick();
+    // Every frame's picture in a grid, captioned with its title (commands_chart.cpp).
+    void MPrintAllMatricesClick();
     // Chart commands (commands_chart.cpp).
     void MMatrixChartClick();
     // Matrices as other programs' text (commands_formats.cpp).

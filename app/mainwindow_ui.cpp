@@ -223,6 +223,7 @@ void TFMain::CreateActions()
         item("Save model as bitmap..", "save_model_bitmap", &TFMain::MSaveModelAsBitmapClick);
     c.saveModelAsMetadata.menu =
         item("Save model as metadata..", "save_model_svg", &TFMain::MSaveModelAsMetadataClick);
+    c.printAllMatrices.menu = item("Print all matrices", nullptr, &TFMain::MPrintAllMatricesClick);
     c.refresh.menu = item("Refresh", "refresh", &TFMain::MRefreshClick, QKeySequence("F5"));
     twin(c.refresh, "Desktop refreshing");
 
@@ -354,6 +355,7 @@ void TFMain::CreateMenus()
     desktop->addActions({c.closeMatrix.menu, c.closeAllMatrices.menu});
     desktop->addSeparator();
     desktop->addActions({c.saveModelAsBitmap.menu, c.saveModelAsMetadata.menu});
+    desktop->addAction(c.printAllMatrices.menu);
     desktop->addSeparator();
     desktop->addAction(c.refresh.menu);
     desktop->addSeparator();

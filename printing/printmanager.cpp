@@ -2,6 +2,7 @@
 
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
+#include "printing/chartprintobjects.h"
 #include "printing/printerservice.h"
 
 #include <QCoreApplication>
@@ -30,6 +31,12 @@ TPrintManager::TPrintManager(std::uint8_t kind, TPrinterService &printer)
         m_printObject = std::make_unique<TPrintObjectText>(device);
     else if (kind == PrintKindImage)
         m_printObject = std::make_unique<TPrintObjectImage>(device);
+    else if (kind == PrintKindGraphGrid)
+        m_printObject = std::make_unique<TPrintObjectGraphGrid>(device);
+    else if (kind == PrintKindGraphicGrid)
+        m_printObject = std::make_unique<TPrintObjectGraphicGrid>(device);
+    else if (kind == PrintKindGraphBelowEach)
+        m_printObject = std::make_unique<TPrintObjectGraphBelowEach>(device);
 }
 
 TPrintManager::~TPrintManager() = default;

@@ -1,6 +1,8 @@
 #include "app/chartwindow/matrixchartwindow.h"
 
 #include "platform/dialogs.h"
+#include "printing/chartprintobjects.h"
+#include "printing/printmanager.h"
 
 #include <QBuffer>
 #include <QChartView>
@@ -24,12 +26,13 @@ QString MatrixChartCaption(const std::string &title, const QDateTime &asOf)
 }
 
 TFMatrixChart::TFMatrixChart(QWidget *parent, TMatrixChartData data, QDateTime asOf,
-                             std::string saveFolder)
+                             std::string saveFolder, TChartPrinter printer)
     : QDialog(parent), m_data(std::move(data)), m_saveFolder(std::move(saveFolder)),
       m_view(new QChartView(this)), m_kind(new QComboBox(this)),
       m_firstColumnAsX(new QCheckBox("First column as x", this)),
       m_savePng(new QPushButton("Save as PNG..", this)),
-      m_saveSvg(new QPushButton("Save as SVG..", this)), m_print(new QPushButton("Print..", this))
+      m_saveSvg(new QPushButton("Save as SVG..", this)), m_printLayout(new QComboBox(this)),
+      m_print(new QPushButton("Print..", this)), m_printer(std::move(printer))
 {
     setWindowTitle(MatrixChartCaption(m_data.title, asOf));
     setSizeGripEnabled(true);
@@ -47,13 +50,16 @@ TFMatrixChart::TFMatrixChart(QWidget *parent, TMatrixChartData data, QDateTime a
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setRenderHint(QPainter::Antialiasing);
 
-    // Printing a chart comes with the print engine; its button keeps the
-    // place until then.
-    m_print->setEnabled(false);
+    m_printLayout->addItems({"One chart", "One chart per column", "Charts one below another"});
+    // Without a printer the window only shows and saves.
+    m_printLayout->setEnabled(static_cast<bool>(m_printer));
+    m_print->setEnabled(static_cast<bool>(m_printer));
     auto *close = new QPushButton("Close", this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_savePng);
     buttons->addWidget(m_saveSvg);
+    buttons->addSpacing(16);
+    buttons->addWidget(m_printLayout);
     buttons->addWidget(m_print);
     buttons->addStretch();
     buttons->addWidget(close);
@@ -67,6 +73,7 @@ TFMatrixChart::TFMatrixChart(QWidget *parent, TMatrixChartData data, QDateTime a
     connect(m_firstColumnAsX, &QCheckBox::toggled, this, &TFMatrixChart::Rebuild);
     connect(m_savePng, &QPushButton::clicked, this, [this] { BSavePngClick(); });
     connect(m_saveSvg, &QPushButton::clicked, this, [this] { BSaveSvgClick(); });
+    connect(m_print, &QPushButton::clicked, this, &TFMatrixChart::BPrintClick);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 
     Rebuild();
@@ -160,4 +167,63 @@ bool TFMatrixChart::SaveAs(const QString &fileName, bool vector, QString *reason
         return false;
     }
     return true;
+}
+
+void TFMatrixChart::BPrintClick()
+{
+    if (!m_printer)
+        return;
+    const auto layout = static_cast<TChartPrintLayout>(m_printLayout->currentIndex());
+    const TChartsToPrint toPrint =
+        ChartsToPrint(m_data, static_cast<TMatrixChartKind>(m_kind->currentIndex()),
+                      m_firstColumnAsX->isChecked(), layout);
+    // Printed at the charts' print size, whatever the window's size.
+    std::vector<const QChart *> charts;
+    for (const auto &chart : toPrint.charts)
+        charts.push_back(chart.get());
+    const bool grid = layout == TChartPrintLayout::ChartPerColumn;
+    m_printer(grid ? PrintKindGraphGrid : PrintKindGraphBelowEach, [&](TPrintObject &object) {
+        if (grid) {
+            auto &gridObject = static_cast<TPrintObjectGraphGrid &>(object);
+            gridObject.Charts = charts;
+            gridObject.Captions = toPrint.captions;
+        } else {
+            auto &stacked = static_cast<TPrintObjectGraphBelowEach &>(object);
+            stacked.Charts = charts;
+            stacked.Captions = toPrint.captions;
+        }
+    });
+}
+
+TChartsToPrint ChartsToPrint(const TMatrixChartData &data, TMatrixChartKind kind,
+                             bool firstColumnAsX, TChartPrintLayout layout)
+{
+    TChartsToPrint result;
+    const int cols = data.matrix.ColCount();
+    const bool withX = firstColumnAsX && cols >= 2;
+    auto caption = [&data](int col) {
+        return col - 1 < static_cast<int>(data.captions.size()) ? data.captions[col - 1]
+                                                                : std::string();
+    };
+    if (layout == TChartPrintLayout::OneChart) {
+        result.charts.push_back(BuildMatrixChart(data, kind, withX));
+        result.captions.push_back(data.title);
+        return result;
+    }
+    for (int col = withX ? 2 : 1; col <= cols; ++col) {
+        // The matrix of this column alone, after the first one when that is x.
+        TMatrixChartData column;
+        column.matrix = TMatrix(data.matrix.RowCount(), withX ? 2 : 1);
+        column.matrix.SetMode(data.matrix.Mode());
+        if (withX)
+            column.matrix.SetColumn(1, data.matrix, 1);
+        column.matrix.SetColumn(withX ? 2 : 1, data.matrix, col);
+        column.title = data.title;
+        if (withX)
+            column.captions.push_back(caption(1));
+        column.captions.push_back(caption(col));
+        result.charts.push_back(BuildMatrixChart(column, kind, withX));
+        result.captions.push_back(caption(col));
+    }
+    return result;
 }

@@ -216,6 +216,32 @@ bool TBox::SaveAsMetafile(const QString &fileName, QString *error) const
     return true;
 }
 
+std::vector<std::unique_ptr<QPicture>> TBox::MakeFrameMetafiles()
+{
+    TFrameModel *active = m_model.ActiveFrame();
+    // The active frame comes back on every way out.
+    struct Restore {
+        TBoxModel &model;
+        TFrameModel *frame;
+        ~Restore() { model.SetActiveFrame(frame); }
+    } restore{m_model, active};
+    m_model.SetActiveFrame(nullptr);
+
+    std::vector<std::unique_ptr<QPicture>> pictures;
+    for (const auto &frame : m_model.Frames()) {
+        auto picture = std::make_unique<QPicture>();
+        if (TFrame *view = FrameOf(frame.get())) {
+            const QPixmap image = view->grab();
+            QPainter painter(picture.get());
+            painter.drawPixmap(0, 0, image);
+            painter.end();
+            picture->setBoundingRect(QRect(QPoint(0, 0), image.size()));
+        }
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
 std::unique_ptr<QPicture> TBox::MakeMetafile()
 {
     TFrameModel *active = m_model.ActiveFrame();

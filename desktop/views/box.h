@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPicture;
@@ -34,6 +35,8 @@ public:
     // The model trimmed to its frames, for printing; no frame shows the
     // active colours in it.
     std::unique_ptr<QPicture> MakeMetafile();
+    // Each frame's picture as in the model's, in creation order.
+    std::vector<std::unique_ptr<QPicture>> MakeFrameMetafiles();
 
 signals:
     void gridContextMenuWanted(TFrame *frame, const QPoint &globalPosition);

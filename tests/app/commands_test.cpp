@@ -158,7 +158,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
         {"Analysis", "Row echelon form (reduced), with steps.. | Trace, Power Aⁿ.. | "
                      "Characteristic polynomial, Eigenvalues | Null space basis, LU decomposition"},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
-                    "model as metadata.. | Refresh | Recompute, Recompute all"},
+                    "model as metadata.., Print all matrices | Refresh | Recompute, Recompute all"},
         {"Help", "User guide.. | Send email.. | Go to home page.., Check new version.. | About.."},
     };
     const QList<QAction *> bar = window->menuBar()->actions();
@@ -434,6 +434,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
          When::Active},
         {&TActions::saveModelAsBitmap, "Save model as bitmap..", {}, "", When::Frames1},
         {&TActions::saveModelAsMetadata, "Save model as metadata..", {}, "", When::Frames1},
+        {&TActions::printAllMatrices, "Print all matrices", {}, "", When::Frames1},
         {&TActions::refresh, "Refresh", {"Desktop refreshing"}, "F5", When::Active},
         {&TActions::userGuide, "User guide..", {}, "", When::Always},
         {&TActions::email, "Send email..", {}, "", When::Always},

@@ -1,4 +1,4 @@
-// The two print commands from their menu items, on a PDF printer: what the
+// The print commands from their menu items, on a PDF printer: what the
 // printed pages say, the print dialog before printing, the preview, and the
 // cases in which they stay silent.
 #include "app/mainwindow.h"
@@ -137,6 +137,48 @@ TEST_F(PrintCommands, PreviewOpensAtTheSettingsZoom)
         EXPECT_EQ(pages, 1);
     }
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+// Every frame's picture in a grid under its title: four frames on one page
+// of the default 2 × 4 grid, two pages of a 2 × 1 grid; the active frame
+// stays active.
+TEST_F(PrintCommands, AllMatricesPrintInAGridUnderTheirTitles)
+{
+    for (int i = 0; i < 4; ++i)
+        Frame({{"1", "2"}, {"3", std::to_string(i)}});
+    const TFrameModel *active = window->BoxModel().ActiveFrame();
+    ASSERT_NE(active, nullptr);
+    struct Case {
+        int cols, rows;
+        std::vector<QStringList> pages;
+    };
+    for (const Case &c :
+         {Case{2, 4, {{"A", "B", "C", "D"}}}, Case{2, 1, {{"A", "B"}, {"C", "D"}}}}) {
+        SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows);
+        QFile::remove(pdf);
+        Setting().SetGraphHowManyCol(c.cols);
+        Setting().SetGraphHowManyRow(c.rows);
+        window->Actions().printAllMatrices.menu->trigger();
+        ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(c.pages.size()));
+        for (std::size_t page = 0; page < c.pages.size(); ++page) {
+            const QString file = pdf;
+            const QString text = PdfPageText(file, static_cast<int>(page) + 1);
+            for (const QString title : {"A", "B", "C", "D"}) {
+                EXPECT_EQ(text.contains(QRegularExpression("\\b" + title + "\\b")),
+                          c.pages[page].contains(title))
+                    << title.toStdString() << " on page " << page + 1;
+            }
+            // The frames' pictures, beside the footer's logo.
+            const QString list = Poppler("pdfimages", {"-list", "-f", QString::number(page + 1),
+                                                       "-l", QString::number(page + 1), file});
+            EXPECT_EQ(list.count(QRegularExpression(R"(^\s*\d+\s+\d+\s+image\s)",
+                                                    QRegularExpression::MultilineOption)),
+                      c.pages[page].size() + 1)
+                << list.toStdString();
+        }
+    }
+    EXPECT_EQ(window->BoxModel().ActiveFrame(), active);
+    EXPECT_EQ(printer->dialogsShown, 0);
 }
 
 // Without an active frame, or with a grid that does not commit, nothing

@@ -1,6 +1,10 @@
 // The chart window of a matrix on the offscreen platform: its texts from one
-// table, the kinds it switches between, and the PNG and SVG files it saves.
+// table, the kinds it switches between, the PNG and SVG files it saves and
+// the layouts it prints in.
 #include "app/chartwindow/matrixchartwindow.h"
+#include "pdfprinter.h"
+#include "printing/chartprintobjects.h"
+#include "printing/printmanager.h"
 #include "scripteddialogs.h"
 
 #include <QApplication>
@@ -179,6 +183,91 @@ TEST(ChartWindowLegend, ABrokenLineIsListedOnce)
     for (QAbstractSeries *piece : pieces)
         shown.push_back(window.Chart().legend()->markers(piece).front()->isVisible());
     EXPECT_EQ(shown, std::vector<bool>({true, false}));
+}
+
+// Each print layout as a job of its kind, read back from the printed file:
+// the series names tell which charts went on which page.
+TEST(ChartWindowPrint, PrintsTheChosenLayout)
+{
+    struct Case {
+        TChartPrintLayout layout;
+        bool firstColumnAsX;
+        std::uint8_t kind;
+        std::vector<QStringList> pages; // the column captions on each page
+    };
+    const Case cases[] = {
+        {TChartPrintLayout::OneChart,
+         false,
+         PrintKindGraphBelowEach,
+         {{"Column_1", "Column_2", "Column_3"}}},
+        {TChartPrintLayout::ChartPerColumn,
+         false,
+         PrintKindGraphGrid,
+         {{"Column_1", "Column_2"}, {"Column_3"}}},
+        {TChartPrintLayout::ChartPerColumn, true, PrintKindGraphGrid, {{"Column_2", "Column_3"}}},
+        {TChartPrintLayout::Stacked,
+         false,
+         PrintKindGraphBelowEach,
+         {{"Column_1", "Column_2", "Column_3"}}},
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("chart.pdf");
+    PdfPrinter printer(pdf, 150);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.layout) << " x " << c.firstColumnAsX);
+        QFile::remove(pdf);
+        std::vector<std::uint8_t> kinds;
+        std::vector<std::string> captions;
+        TChartPrinter print = [&](std::uint8_t kind,
+                                  const std::function<void(TPrintObject &)> &content) {
+            kinds.push_back(kind);
+            TPrintManager manager(kind, printer);
+            // Two charts a page in a grid.
+            manager.GetPrintObject()->Setting.SetGraphHowManyCol(2);
+            manager.GetPrintObject()->Setting.SetGraphHowManyRow(1);
+            manager.Prepare();
+            content(*manager.GetPrintObject());
+            if (kind == PrintKindGraphGrid)
+                captions = static_cast<TPrintObjectGraphGrid *>(manager.GetPrintObject())->Captions;
+            ASSERT_TRUE(manager.Print());
+        };
+        TMatrixChartData data;
+        data.matrix = TMatrix(5, 3);
+        for (int row = 1; row <= 5; ++row)
+            for (int col = 1; col <= 3; ++col)
+                data.matrix.SetReal(row, col, row * col + 0.5);
+        data.title = "B";
+        data.captions = {"Column_1", "Column_2", "Column_3"};
+        TFMatrixChart window(nullptr, std::move(data), QDateTime::currentDateTime(), "",
+                             std::move(print));
+        EXPECT_TRUE(window.BPrint().isEnabled());
+        QStringList layouts;
+        for (int i = 0; i < window.CPrintLayout().count(); ++i)
+            layouts << window.CPrintLayout().itemText(i);
+        EXPECT_EQ(layouts,
+                  QStringList({"One chart", "One chart per column", "Charts one below another"}));
+        window.CHFirstColumnAsX().setChecked(c.firstColumnAsX);
+        window.CPrintLayout().setCurrentIndex(static_cast<int>(c.layout));
+        window.BPrint().click();
+
+        ASSERT_EQ(kinds, std::vector<std::uint8_t>({c.kind}));
+        ASSERT_EQ(PdfPageCount(pdf), static_cast<int>(c.pages.size()));
+        for (std::size_t page = 0; page < c.pages.size(); ++page) {
+            const QString text = PdfPageText(pdf, static_cast<int>(page) + 1);
+            for (const char *column : {"Column_1", "Column_2", "Column_3"}) {
+                // With the first column as x it names the x axis of every chart.
+                const bool expected = c.pages[page].contains(column) ||
+                                      (c.firstColumnAsX && column == std::string("Column_1"));
+                EXPECT_EQ(text.contains(column), expected) << column << " on page " << page + 1;
+            }
+        }
+        if (c.kind == PrintKindGraphGrid) {
+            const std::vector<std::string> expected =
+                c.firstColumnAsX ? std::vector<std::string>{"Column_2", "Column_3"}
+                                 : std::vector<std::string>{"Column_1", "Column_2", "Column_3"};
+            EXPECT_EQ(captions, expected);
+        }
+    }
 }
 
 } // namespace

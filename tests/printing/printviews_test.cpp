@@ -266,7 +266,8 @@ TEST_F(Preview, PrintsAfterThePrintDialog)
 // A job without pages: every page, zoom, print and save control is off.
 TEST_F(Preview, JobWithoutPrintObject)
 {
-    TPrintManager empty(PrintKindGraphGrid, printer);
+    // Kinds beyond the known ones have no print object.
+    TPrintManager empty(5, printer);
     TFPrintPreview window;
     window.Bind(&empty);
     for (QAction *button : {window.SPrint, window.SFirst, window.SPrev, window.SNext, window.SLast,
