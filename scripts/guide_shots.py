@@ -16,12 +16,18 @@ app = App("quorvel_calculator")
 time.sleep(1)
 
 
-def window_id(title):
-    ids = subprocess.run(["xdotool", "search", "--name", title],
-                         capture_output=True, text=True).stdout.split()
-    if not ids:
-        raise RuntimeError(f"no window {title!r}")
-    return ids[-1]
+def window_id(title, timeout=10.0):
+    """The X window whose name matches; waits for it to appear."""
+    end = time.time() + timeout
+    while True:
+        ids = subprocess.run(["xdotool", "search", "--name", title],
+                             capture_output=True, text=True).stdout.split()
+        if ids:
+            return ids[-1]
+        if time.time() > end:
+            subprocess.run(["import", "-window", "root", os.path.join(out, "failed.png")])
+            raise RuntimeError(f"no window {title!r}")
+        time.sleep(0.3)
 
 
 def geometry(wid):
@@ -67,7 +73,7 @@ def drag(cell, x, y):
     time.sleep(0.3)
 
 
-def wizard(rows, cols, shot=None):
+def wizard(rows, cols, shot=None, resizes=False):
     app.menu("Data-matrix", "Matrix wizard..")
     dlg = app.window("Matrix wizard")
     for caption, value in (("Row`s count:", rows), ("Column`s count:", cols)):
@@ -79,6 +85,9 @@ def wizard(rows, cols, shot=None):
         shoot(shot, "Matrix wizard")
     app.click(dlg, "OK")
     time.sleep(0.5)
+    if resizes:
+        app.click(app.window("Confirmation"), "Yes")
+        time.sleep(0.5)
 
 
 main = window_id("^Quorvel Calculator")
@@ -132,3 +141,34 @@ shoot("desktop.png", crop=(x, y, w, h))
 fill(a[3:], ["4"])
 app.mouse(b[0])
 shoot("not-consistent.png", crop=(x, y + 100, w, 500))
+
+# The reduced row echelon form of A, with the window of its steps.
+app.mouse(a[0])
+app.menu("Analysis", "Row echelon form (reduced), with steps..")
+dlg = app.window("Steps of the reduced row echelon form")
+shoot("echelon-steps.png", "Steps of the reduced row echelon form")
+app.click(dlg, "Close")
+time.sleep(0.5)
+
+# A 5 x 3 matrix of random integers and its chart.
+app.menu("Program", "New matrix..")
+time.sleep(0.5)
+wizard(5, 3, resizes=True)
+app.menu("Data-matrix", "Fill with..", "..random integral..")
+app.click(app.window("Confirmation"), "Yes")
+time.sleep(0.5)
+app.menu("Math-operations", "Chart of matrix..")
+time.sleep(1)
+chart = window_id("^Chart of")
+subprocess.run(["xdotool", "windowsize", "--sync", chart, "720", "480"])
+shoot("chart.png", "^Chart of")
+subprocess.run(["xdotool", "windowclose", chart])
+time.sleep(0.5)
+
+# The data of the same matrix in the print preview.
+app.menu("Program", "Print..", "..active matrix data")
+app.window("Print preview")
+time.sleep(1)
+preview = window_id("^Print preview")
+subprocess.run(["xdotool", "windowsize", "--sync", preview, "900", "700"])
+shoot("print-preview.png", "^Print preview")
