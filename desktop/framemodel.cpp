@@ -1,5 +1,6 @@
 #include "desktop/framemodel.h"
 
+#include "core/messages.h"
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
 #include "desktop/gridcommit.h"
@@ -274,6 +275,10 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
 
 void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
 {
+    if (PastedCellCount(text) >= LongWorkCells) {
+        PasteLarge(text, focusedRow, focusedCol);
+        return;
+    }
     if (PasteText(m_cells, text, focusedRow, focusedCol)) {
         // Pasted data is a change of the project, as typed data is.
         Host().SetModified(true);
@@ -281,6 +286,46 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol)
         // The shape may have changed, and with it what the commands allow.
         Host().UpdateTitleAndCommands();
     }
+}
+
+void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol)
+{
+    // The text is read, the cells written and the grid committed on copies,
+    // off the window's thread; the frame takes the results at once, so the
+    // commit that follows finds nothing left to do.
+    TPastePlan plan;
+    TGridCells grid;
+    TMatrix matrix;
+    bool committed = false;
+    const bool fractionMode = IsFractionMode();
+    try {
+        if (!Host().RunFrameWork(PastedCellCount(text), [&] {
+                plan =
+                    PlanPaste(text, focusedRow, focusedCol, m_cells.RowCount(), m_cells.ColCount());
+                if (!plan.ok)
+                    return;
+                grid = m_cells;
+                ApplyPaste(grid, std::move(plan));
+                matrix = m_matrix;
+                committed = ::CommitGrid(grid, matrix, fractionMode);
+            }))
+            return; // cancelled: the grid stays as it was
+    } catch (const std::exception &error) {
+        Dialogs().Error(error.what());
+        return;
+    }
+    if (!plan.refusal.empty())
+        ShowMessage(plan.refusal);
+    if (!plan.ok)
+        return;
+    m_cells = std::move(grid);
+    if (committed)
+        m_matrix = std::move(matrix);
+    if (m_activeColumn >= m_cells.ColCount())
+        m_activeColumn = m_cells.ColCount() - 1;
+    Host().SetModified(true);
+    emit structureChanged();
+    Host().UpdateTitleAndCommands();
 }
 
 bool TFrameModel::AcceptsEditText(const std::string &text) const

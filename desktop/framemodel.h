@@ -108,6 +108,8 @@ public:
     void SetCellText(int row, int col, std::string text);
     // Pastes clipboard text from the focused cell on; refused beyond the
     // grid's bounds.
+    // A paste of LongWorkCells cells or more is read and committed through
+    // the host's RunFrameWork.
     void Paste(const std::string &text, int focusedRow, int focusedCol);
 
     // Whether the cell editor keeps a typed text: what the commit accepts in
@@ -146,6 +148,7 @@ signals:
 private:
     // Fills the grid from the matrix's cell texts (empty for an empty matrix).
     void FillGridFrom(std::vector<std::string> &&texts);
+    void PasteLarge(const std::string &text, int focusedRow, int focusedCol);
 
     TBoxModel &m_box;
     std::string m_title;
