@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -89,6 +90,37 @@ std::unordered_map<std::string, int> &WidthCache(const QFont &font)
         cachedFont = key;
     }
     return widths;
+}
+
+// The advance of each printable ASCII character in the grids' font, 0 for
+// the others; one font at a time.
+const std::array<int, 128> &CharacterWidths(const QFont &font, const QFontMetrics &metrics)
+{
+    static QString cachedFont;
+    static std::array<int, 128> widths{};
+    const QString key = font.key();
+    if (key != cachedFont) {
+        for (int c = 0; c < 128; ++c)
+            widths[static_cast<std::size_t>(c)] =
+                c >= 32 && c < 127 ? metrics.horizontalAdvance(QChar(c)) : 0;
+        cachedFont = key;
+    }
+    return widths;
+}
+
+// A text's width as the sum of its characters' advances, without kerning;
+// -1 for a text with a character beyond printable ASCII, which only a
+// measure can tell.
+int EstimatedWidth(const std::string &text, const std::array<int, 128> &widths)
+{
+    int width = CellPadding;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 128 || widths[code] == 0)
+            return -1;
+        width += widths[code];
+    }
+    return width;
 }
 
 } // namespace
@@ -350,13 +382,28 @@ int TGridView::CellTextWidth(const std::string &text) const
 
 int TGridView::TextWidth(int column) const
 {
-    // Captions may be cut short in the header; values never. Texts repeat
-    // (zeros above all): each is measured once.
+    // Captions may be cut short in the header; values never. Only the texts
+    // that may be the widest are measured: a text's width is estimated from
+    // its characters first, and a text well below the widest estimate (less
+    // than the kerning of a few characters could make up) cannot be the
+    // widest. Texts repeat (zeros above all): each is measured once.
     const QFontMetrics metrics = fontMetrics();
+    const std::array<int, 128> &characters = CharacterWidths(font(), metrics);
     std::unordered_map<std::string, int> &measured = WidthCache(font());
-    int width = 0;
     const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
+    std::vector<int> estimates(static_cast<std::size_t>(rows));
+    int widestEstimate = 0;
     for (int r = 0; r < rows; ++r) {
+        const int estimate = EstimatedWidth(m_frame.Cells().Cell(r, column), characters);
+        estimates[static_cast<std::size_t>(r)] = estimate;
+        widestEstimate = std::max(widestEstimate, estimate);
+    }
+    const int margin = 2 * *std::max_element(characters.begin(), characters.end());
+    int width = 0;
+    for (int r = 0; r < rows; ++r) {
+        const int estimate = estimates[static_cast<std::size_t>(r)];
+        if (estimate >= 0 && estimate < widestEstimate - margin)
+            continue;
         const std::string &text = m_frame.Cells().Cell(r, column);
         auto [it, fresh] = measured.try_emplace(text, 0);
         if (fresh)
