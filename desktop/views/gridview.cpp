@@ -382,34 +382,43 @@ int TGridView::CellTextWidth(const std::string &text) const
 
 int TGridView::TextWidth(int column) const
 {
-    // Captions may be cut short in the header; values never. Only the texts
-    // that may be the widest are measured: a text's width is estimated from
-    // its characters first, and a text well below the widest estimate (less
-    // than the kerning of a few characters could make up) cannot be the
-    // widest. Texts repeat (zeros above all): each is measured once.
+    // Captions may be cut short in the header; values never. A text's width
+    // is first estimated from its characters' widths (texts of numbers
+    // barely kern); the column is at least as wide as the widest estimate,
+    // and only the texts that come close to it are measured, at most a few
+    // of them: those that might kern wider. Texts repeat (zeros above all):
+    // each is measured once.
     const QFontMetrics metrics = fontMetrics();
     const std::array<int, 128> &characters = CharacterWidths(font(), metrics);
     std::unordered_map<std::string, int> &measured = WidthCache(font());
     const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
-    std::vector<int> estimates(static_cast<std::size_t>(rows));
+    std::vector<std::pair<int, int>> estimates; // estimate, row
+    estimates.reserve(static_cast<std::size_t>(rows));
     int widestEstimate = 0;
     for (int r = 0; r < rows; ++r) {
         const int estimate = EstimatedWidth(m_frame.Cells().Cell(r, column), characters);
-        estimates[static_cast<std::size_t>(r)] = estimate;
+        estimates.emplace_back(estimate, r);
         widestEstimate = std::max(widestEstimate, estimate);
     }
-    const int margin = 2 * *std::max_element(characters.begin(), characters.end());
-    int width = 0;
-    for (int r = 0; r < rows; ++r) {
-        const int estimate = estimates[static_cast<std::size_t>(r)];
-        if (estimate >= 0 && estimate < widestEstimate - margin)
-            continue;
-        const std::string &text = m_frame.Cells().Cell(r, column);
+    auto measure = [&](int row) {
+        const std::string &text = m_frame.Cells().Cell(row, column);
         auto [it, fresh] = measured.try_emplace(text, 0);
         if (fresh)
             it->second = TextWidthIn(metrics, text);
-        width = std::max(width, it->second);
+        return it->second;
+    };
+    const int margin = std::max(characters['0'] / 2, 1);
+    std::vector<int> close;
+    int width = widestEstimate;
+    for (const auto &[estimate, row] : estimates) {
+        if (estimate < 0)
+            width = std::max(width, measure(row)); // no estimate: measured always
+        else if (estimate >= widestEstimate - margin)
+            close.push_back(row);
     }
+    constexpr std::size_t MeasuredClose = 16;
+    for (std::size_t i = 0; i < close.size() && i < MeasuredClose; ++i)
+        width = std::max(width, measure(close[i]));
     return width;
 }
 
