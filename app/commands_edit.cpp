@@ -1,4 +1,5 @@
 // The Edit menu: its items act on the focused edit control.
+#include "app/longrun.h"
 #include "app/mainwindow.h"
 
 #include "platform/dialogs.h"
@@ -101,4 +102,14 @@ void TFMain::EditCommand(const TCommand &command)
         apply(text);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(focus))
         apply(plain);
+}
+
+bool TFMain::RunFrameWork(std::int64_t cells, const std::function<void()> &work)
+{
+    return RunOnDesktop(cells, "Computing..",
+                        [&work] {
+                            work();
+                            return true;
+                        })
+        .has_value();
 }

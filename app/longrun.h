@@ -2,6 +2,7 @@
 
 #include "app/dialogs/gaugewindow.h"
 #include "core/cancel.h"
+#include "desktop/desktophost.h"
 #include "operations/operations.h"
 
 #include <QObject>
@@ -80,11 +81,6 @@ auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work(
         return std::nullopt;
     return std::move(*result);
 }
-
-// Work on a frame's data of at least this many cells runs on the worker
-// behind the progress window (see TLongRun); smaller work, done in a moment,
-// runs at once, so that no progress window flashes for a small matrix.
-inline constexpr std::int64_t LongWorkCells = 20000;
 
 // Runs work that reads the desktop's matrices (not copies of them): at once
 // below LongWorkCells cells, else on the worker, and after a cancel only

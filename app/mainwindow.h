@@ -131,6 +131,7 @@ public:
     bool ClearDeleteQuestion() const override;
     void ShowHint(const std::string &text) override;
     void RequestCloseMatrix(TFrameModel *frame) override;
+    bool RunFrameWork(std::int64_t cells, const std::function<void()> &work) override;
 
     // The matrix dialogs' host (commands_matrix.cpp); SetModified,
     // UpdateTitleAndCommands and the size of new frames above serve them too.

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,13 +19,59 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
+// A picture read from its SVG only when it is first drawn: most of the
+// window's pictures sit in menus that are closed at start, and reading them
+// all would be most of the cost of starting.
+class TLazyIconEngine : public QIconEngine {
+public:
+    explicit TLazyIconEngine(QString file) : m_file(std::move(file)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Loaded().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return Loaded().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Loaded().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Loaded().availableSizes(mode, state);
+    }
+    // The pictures are the program's own: none is empty.
+    bool isNull() override { return false; }
+    QIconEngine *clone() const override { return new TLazyIconEngine(m_file); }
+
+private:
+    const QIcon &Loaded()
+    {
+        if (!m_icon)
+            m_icon = QIcon(m_file);
+        return *m_icon;
+    }
+
+    QString m_file;
+    std::optional<QIcon> m_icon;
+};
+
 QIcon Icon(const char *name)
 {
-    return QIcon(QString(":/icons/") + name + ".svg");
+    return QIcon(new TLazyIconEngine(QString(":/icons/") + name + ".svg"));
 }
 
 // A picture of the logo strip, drawn from its SVG at the strip's height.
@@ -274,7 +321,7 @@ void TFMain::CreateMenus()
     program->setDefaultAction(c.newMatrix.menu);
     program->addSeparator();
     program->addAction(c.openProject.menu);
-    c.openRecent = program->addMenu(QIcon(":/icons/open_recent.svg"), "Open recent");
+    c.openRecent = program->addMenu(Icon("open_recent"), "Open recent");
     program->addSeparator();
     program->addAction(c.saveProject.menu);
     program->addAction(c.saveProjectAs.menu);
@@ -282,7 +329,7 @@ void TFMain::CreateMenus()
     program->addAction(c.settings.menu);
     program->addSeparator();
     program->addAction(c.printerSetup.menu);
-    c.print = program->addMenu(QIcon(":/icons/print.svg"), "Print..");
+    c.print = program->addMenu(Icon("print"), "Print..");
     c.print->addAction(c.printModel.menu);
     c.print->addSeparator();
     c.print->addAction(c.printActiveMatrix.menu);
@@ -314,7 +361,7 @@ void TFMain::CreateMenus()
     data->addSeparator();
     data->addActions({c.addColumn.menu, c.addRow.menu, c.deleteColumn.menu, c.deleteRow.menu});
     data->addSeparator();
-    QMenu *fillWith = data->addMenu(QIcon(":/icons/fill_with.svg"), "Fill with..");
+    QMenu *fillWith = data->addMenu(Icon("fill_with"), "Fill with..");
     c.fillWith.menu = fillWith->menuAction();
     fillWith->addActions(
         {c.fillWithRandomInt.menu, c.fillWithRandomReal.menu, c.fillWithRandomReal01.menu});
@@ -377,7 +424,7 @@ void TFMain::CreateMenus()
     m_popupTree->addSeparator();
     m_popupTree->addAction(c.recompute.menu);
     m_popupTree->addSeparator();
-    QMenu *compute = m_popupTree->addMenu(QIcon(":/icons/compute.svg"), "Compute..");
+    QMenu *compute = m_popupTree->addMenu(Icon("compute"), "Compute..");
     compute->addActions({c.computeCount.menu, c.computeSum.menu, c.computeAverage.menu,
                          c.computeVariance.menu, c.computeStdDev.menu});
     m_popupTree->addSeparator();

@@ -2,7 +2,8 @@
 // run: opening a project of 1000 frames of 3 x 3 and one of 50 frames of
 // 20 x 20 (desktop and windows), saving and reopening 10 frames of 500 x 500
 // fractions, an exact inverse of 200 x 200 shown in its frame beside the bare
-// FLINT inverse, and the start-up of the main window to its first paint
+// FLINT inverse, the commits a save runs after no edit, the commit after a
+// paste of 1000 x 1000 cells, and the start-up of the main window to its first paint
 // beside an empty QMainWindow, each a process of its own. A table of the times and their targets
 // ends the output.
 //
@@ -139,6 +140,42 @@ void SaveLarge(benchmark::State &state)
         std::string error;
         if (!WriteProjectFile(box, target, false, error))
             state.SkipWithError(error.c_str());
+    }
+}
+
+// What a save runs on the window's thread before it writes: every frame's
+// commit, here after no edit since the project was opened.
+void SaveCommit(benchmark::State &state)
+{
+    FakeHost host;
+    TBoxModel box(host);
+    if (!ReadProjectFile(ProjectFile(10, 500, cmFraction), box)) {
+        state.SkipWithError("the project does not open");
+        return;
+    }
+    for (auto _ : state)
+        for (const auto &frame : box.Frames())
+            if (!frame->CommitGrid())
+                state.SkipWithError("a grid does not commit");
+}
+
+// The commit after a paste of 1000 x 1000 cells into a frame.
+void PasteCommit(benchmark::State &state)
+{
+    std::string text;
+    for (int r = 0; r < 1000; ++r)
+        for (int c = 0; c < 1000; ++c)
+            text += std::to_string(r - c) + (c < 999 ? "\t" : "\r\n");
+    FakeHost host;
+    TBoxModel box(host);
+    for (auto _ : state) {
+        state.PauseTiming();
+        box.Clear();
+        TFrameModel *frame = box.CreateFrame(10, 10, nullptr);
+        frame->Paste(text, 0, 0);
+        state.ResumeTiming();
+        if (!frame->CommitGrid())
+            state.SkipWithError("the grid does not commit");
     }
 }
 
@@ -299,6 +336,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("OpenProjectModel/1000x3", OpenProjectModel, 1000, 3)->Unit(ms);
     RegisterBenchmark("OpenProjectModel/50x20", OpenProjectModel, 50, 20)->Unit(ms);
     RegisterBenchmark("SaveProject/10x500", SaveLarge)->Unit(ms)->Iterations(2);
+    RegisterBenchmark("SaveCommit/10x500", SaveCommit)->Unit(ms);
+    RegisterBenchmark("PasteCommit/1000x1000", PasteCommit)->Unit(ms)->Iterations(3);
     RegisterBenchmark("ReopenProject/10x500", ReopenLarge)->Unit(ms)->Iterations(2);
     RegisterBenchmark("InverseShown/200", InverseShown)->Unit(ms)->Iterations(3);
     RegisterBenchmark("InverseBare/200", InverseBare)->Unit(ms)->Iterations(3);

@@ -1,5 +1,6 @@
 #include "desktop/framemodel.h"
 
+#include "core/messages.h"
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
 #include "desktop/gridcommit.h"
@@ -293,6 +294,10 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
         }
         cells = CellsToTsv(reading.rows);
     }
+    if (PastedCellCount(cells) >= LongWorkCells) {
+        PasteLarge(cells, focusedRow, focusedCol);
+        return;
+    }
     if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
         ChangedByHand();
         // Pasted data is a change of the project, as typed data is.
@@ -301,6 +306,47 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
         // The shape may have changed, and with it what the commands allow.
         Host().UpdateTitleAndCommands();
     }
+}
+
+void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol)
+{
+    // The text is read, the cells written and the grid committed on copies,
+    // off the window's thread; the frame takes the results at once, so the
+    // commit that follows finds nothing left to do.
+    TPastePlan plan;
+    TGridCells grid;
+    TMatrix matrix;
+    bool committed = false;
+    const bool fractionMode = IsFractionMode();
+    try {
+        if (!Host().RunFrameWork(PastedCellCount(text), [&] {
+                plan =
+                    PlanPaste(text, focusedRow, focusedCol, m_cells.RowCount(), m_cells.ColCount());
+                if (!plan.ok)
+                    return;
+                grid = m_cells;
+                ApplyPaste(grid, std::move(plan));
+                matrix = m_matrix;
+                committed = ::CommitGrid(grid, matrix, fractionMode);
+            }))
+            return; // cancelled: the grid stays as it was
+    } catch (const std::exception &error) {
+        Dialogs().Error(error.what());
+        return;
+    }
+    if (!plan.refusal.empty())
+        ShowMessage(plan.refusal);
+    if (!plan.ok)
+        return;
+    m_cells = std::move(grid);
+    if (committed)
+        m_matrix = std::move(matrix);
+    ChangedByHand();
+    if (m_activeColumn >= m_cells.ColCount())
+        m_activeColumn = m_cells.ColCount() - 1;
+    Host().SetModified(true);
+    emit structureChanged();
+    Host().UpdateTitleAndCommands();
 }
 
 bool TFrameModel::AcceptsEditText(const std::string &text) const

@@ -114,7 +114,8 @@ public:
     // is (a MATLAB bracket, a LaTeX matrix ...) or else for the grid's own
     // tab-separated text. A text in another program's notation is pasted only
     // when every cell is a number; otherwise the user hears which cell is not
-    // and nothing changes.
+    // and nothing changes. A paste of LongWorkCells cells or more is read and
+    // committed through the host's RunFrameWork.
     void Paste(const std::string &text, int focusedRow, int focusedCol,
                std::optional<TMatrixTextFormat> format = std::nullopt);
 
@@ -165,6 +166,7 @@ signals:
 private:
     // Fills the grid from the matrix's cell texts (empty for an empty matrix).
     void FillGridFrom(std::vector<std::string> &&texts);
+    void PasteLarge(const std::string &text, int focusedRow, int focusedCol);
 
     TBoxModel &m_box;
     std::string m_title;

@@ -87,33 +87,67 @@ void WalkPaste(const std::string &text, int focusedRow, int focusedCol, Store st
 
 } // namespace
 
-bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol)
+TPastePlan PlanPaste(const std::string &text, int focusedRow, int focusedCol, int gridRows,
+                     int gridCols)
 {
+    TPastePlan plan;
     if (text.empty() || focusedRow < 0 || focusedCol < 0)
-        return false;
-    int rows = grid.RowCount();
-    int cols = grid.ColCount();
+        return plan;
+    plan.rows = gridRows;
+    plan.cols = gridCols;
     std::size_t longest = 0;
     WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &cell) {
-        rows = std::max(rows, row + 1);
-        cols = std::max(cols, col + 1);
+        plan.rows = std::max(plan.rows, row + 1);
+        plan.cols = std::max(plan.cols, col + 1);
         longest = std::max(longest, cell.size());
     });
     if (longest > MaxNumberTextLength) {
-        ShowMessage("A pasted cell holds " + std::to_string(longest) +
-                    " characters; a cell takes at most " + std::to_string(MaxNumberTextLength) +
-                    ". Nothing was pasted.");
-        return false;
+        plan.refusal = "A pasted cell holds " + std::to_string(longest) +
+                       " characters; a cell takes at most " + std::to_string(MaxNumberTextLength) +
+                       ". Nothing was pasted.";
+        return plan;
     }
-    if (rows > MaxGridRows || cols > MaxGridColumns) {
-        ShowMessage(std::string(GridLimitMessage) + " The pasted text would need " +
-                    std::to_string(rows) + " rows and " + std::to_string(cols) +
-                    " columns; nothing was pasted.");
-        return false;
+    if (plan.rows > MaxGridRows || plan.cols > MaxGridColumns) {
+        plan.refusal = std::string(GridLimitMessage) + " The pasted text would need " +
+                       std::to_string(plan.rows) + " rows and " + std::to_string(plan.cols) +
+                       " columns; nothing was pasted.";
+        return plan;
     }
+    plan.cells.reserve(static_cast<std::size_t>(PastedCellCount(text)));
     WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &cell) {
-        SetGridCell(grid, row, col, cell);
+        plan.cells.push_back(TPastedCell{row, col, cell});
     });
+    plan.ok = true;
+    return plan;
+}
+
+void ApplyPaste(TGridCells &grid, TPastePlan &&plan)
+{
+    EnsureColumnCount(grid, plan.cols);
+    EnsureRowCount(grid, plan.rows);
+    for (TPastedCell &cell : plan.cells)
+        grid.SetCell(cell.row, cell.col, std::move(cell.text));
+}
+
+std::int64_t PastedCellCount(const std::string &text)
+{
+    std::int64_t count = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\t' || c == '\r' || (c == '\n' && (i == 0 || text[i - 1] != '\r')))
+            ++count;
+    }
+    return count;
+}
+
+bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol)
+{
+    TPastePlan plan = PlanPaste(text, focusedRow, focusedCol, grid.RowCount(), grid.ColCount());
+    if (!plan.refusal.empty())
+        ShowMessage(plan.refusal);
+    if (!plan.ok)
+        return false;
+    ApplyPaste(grid, std::move(plan));
     return true;
 }
 

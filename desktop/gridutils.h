@@ -2,6 +2,7 @@
 
 #include "desktop/gridcells.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,29 @@ std::string CopyAllText(const TGridCells &grid, const std::vector<int> &columnOr
 // too. Cells are not validated. A paste that would take the grid beyond its
 // bounds changes nothing: the user is told, and the answer is false.
 bool PasteText(TGridCells &grid, const std::string &text, int focusedRow, int focusedCol);
+
+// A paste worked out without touching the grid, so that the clipboard text of
+// a large block may be read off the window's thread: the cells it writes and
+// the grid's size after it, or why it is refused.
+struct TPastedCell {
+    int row = 0;
+    int col = 0;
+    std::string text;
+};
+struct TPastePlan {
+    bool ok = false;     // false: nothing to paste, or refused
+    std::string refusal; // what the user is told of a refused paste
+    int rows = 0;
+    int cols = 0;
+    std::vector<TPastedCell> cells;
+};
+// The paste of the text into a grid of gridRows x gridCols cells, as PasteText does it.
+TPastePlan PlanPaste(const std::string &text, int focusedRow, int focusedCol, int gridRows,
+                     int gridCols);
+// Grows the grid to the plan's size and writes its cells (an ok plan only).
+void ApplyPaste(TGridCells &grid, TPastePlan &&plan);
+// The cells a paste of the text writes, counted from its separators alone.
+std::int64_t PastedCellCount(const std::string &text);
 
 // The statistics the grid's popup offers over selected cells. Variance and
 // standard deviation are those of the population.

@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -89,6 +90,37 @@ std::unordered_map<std::string, int> &WidthCache(const QFont &font)
         cachedFont = key;
     }
     return widths;
+}
+
+// The advance of each printable ASCII character in the grids' font, 0 for
+// the others; one font at a time.
+const std::array<int, 128> &CharacterWidths(const QFont &font, const QFontMetrics &metrics)
+{
+    static QString cachedFont;
+    static std::array<int, 128> widths{};
+    const QString key = font.key();
+    if (key != cachedFont) {
+        for (int c = 0; c < 128; ++c)
+            widths[static_cast<std::size_t>(c)] =
+                c >= 32 && c < 127 ? metrics.horizontalAdvance(QChar(c)) : 0;
+        cachedFont = key;
+    }
+    return widths;
+}
+
+// A text's width as the sum of its characters' advances, without kerning;
+// -1 for a text with a character beyond printable ASCII, which only a
+// measure can tell.
+int EstimatedWidth(const std::string &text, const std::array<int, 128> &widths)
+{
+    int width = CellPadding;
+    for (const char c : text) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 128 || widths[code] == 0)
+            return -1;
+        width += widths[code];
+    }
+    return width;
 }
 
 } // namespace
@@ -350,19 +382,43 @@ int TGridView::CellTextWidth(const std::string &text) const
 
 int TGridView::TextWidth(int column) const
 {
-    // Captions may be cut short in the header; values never. Texts repeat
-    // (zeros above all): each is measured once.
+    // Captions may be cut short in the header; values never. A text's width
+    // is first estimated from its characters' widths (texts of numbers
+    // barely kern); the column is at least as wide as the widest estimate,
+    // and only the texts that come close to it are measured, at most a few
+    // of them: those that might kern wider. Texts repeat (zeros above all):
+    // each is measured once.
     const QFontMetrics metrics = fontMetrics();
+    const std::array<int, 128> &characters = CharacterWidths(font(), metrics);
     std::unordered_map<std::string, int> &measured = WidthCache(font());
-    int width = 0;
     const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
+    std::vector<std::pair<int, int>> estimates; // estimate, row
+    estimates.reserve(static_cast<std::size_t>(rows));
+    int widestEstimate = 0;
     for (int r = 0; r < rows; ++r) {
-        const std::string &text = m_frame.Cells().Cell(r, column);
+        const int estimate = EstimatedWidth(m_frame.Cells().Cell(r, column), characters);
+        estimates.emplace_back(estimate, r);
+        widestEstimate = std::max(widestEstimate, estimate);
+    }
+    auto measure = [&](int row) {
+        const std::string &text = m_frame.Cells().Cell(row, column);
         auto [it, fresh] = measured.try_emplace(text, 0);
         if (fresh)
             it->second = TextWidthIn(metrics, text);
-        width = std::max(width, it->second);
+        return it->second;
+    };
+    const int margin = std::max(characters['0'] / 2, 1);
+    std::vector<int> close;
+    int width = widestEstimate;
+    for (const auto &[estimate, row] : estimates) {
+        if (estimate < 0)
+            width = std::max(width, measure(row)); // no estimate: measured always
+        else if (estimate >= widestEstimate - margin)
+            close.push_back(row);
     }
+    constexpr std::size_t MeasuredClose = 16;
+    for (std::size_t i = 0; i < close.size() && i < MeasuredClose; ++i)
+        width = std::max(width, measure(close[i]));
     return width;
 }
 

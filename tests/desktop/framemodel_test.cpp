@@ -2,6 +2,8 @@
 // command, adding and deleting columns and rows with their questions, and
 // pasting into a frame.
 
+#include "desktop/gridcommit.h"
+#include "desktop/gridutils.h"
 #include "desktop_test_support.h"
 #include "exactsamples.h"
 
@@ -552,4 +554,78 @@ TEST_F(FrameTests, ARecipeGoesWithAnyChangeByHandOrItsSourceAndTheFrameSaysSo)
     EXPECT_EQ(result->Recipe(), std::nullopt);
     EXPECT_EQ(result->StatusText(), RecipeSourceDeletedStatus);
     EXPECT_TRUE(other->Recipe().has_value());
+}
+
+namespace {
+
+// Clipboard text of rows x cols cells: whole numbers, decimals and blanks.
+std::string BlockText(int rows, int cols)
+{
+    std::string text;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if ((r * cols + c) % 7 != 3)
+                text += (c % 2 == 0) ? std::to_string(r * cols + c) : std::to_string(r) + ".25";
+            text += c + 1 < cols ? "\t" : "\r\n";
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(FrameTests, ALargePasteIsReadOnceOffTheWindowAndGivesTheCellsOfASmallOne)
+{
+    const std::string text = BlockText(120, 200);
+    TFrameModel *frame = NewFrame();
+    TGridCells expected = frame->Cells();
+    TMatrix expectedMatrix = frame->Matrix();
+    ASSERT_TRUE(PasteText(expected, text, 1, 2));
+    ASSERT_TRUE(CommitGrid(expected, expectedMatrix, false));
+    host.modifiedCalls.clear();
+
+    frame->Paste(text, 1, 2);
+    EXPECT_EQ(host.frameWorkCells, std::vector<std::int64_t>{PastedCellCount(text)});
+    EXPECT_EQ(Texts(frame->Cells()), Texts(expected));
+    EXPECT_EQ(MatrixTexts(frame->Matrix()), MatrixTexts(expectedMatrix));
+    EXPECT_EQ(host.modifiedCalls, std::vector<bool>{true});
+    // The grid and its matrix already agree: the commit has nothing left.
+    EXPECT_FALSE(frame->Cells().AllEdited());
+    EXPECT_TRUE(frame->Cells().EditedCells().empty());
+    EXPECT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(MatrixTexts(frame->Matrix()), MatrixTexts(expectedMatrix));
+
+    // A small paste stays on the window's thread.
+    frame->Paste("5\t6", 0, 0);
+    EXPECT_EQ(host.frameWorkCells.size(), 1u);
+}
+
+TEST_F(FrameTests, ALargePasteWithARefusedCellChangesNothing)
+{
+    const struct {
+        const char *name;
+        std::string text;
+        int row;
+        std::string message;
+    } cases[] = {
+        {"a cell too long", BlockText(150, 150) + std::string(MaxNumberTextLength + 1, '1'), 0,
+         "A pasted cell holds " + std::to_string(MaxNumberTextLength + 1) +
+             " characters; a cell takes at most " + std::to_string(MaxNumberTextLength) +
+             ". Nothing was pasted."},
+        {"too many rows", BlockText(150, 150), MaxGridRows - 100,
+         std::string(GridLimitMessage) +
+             " The pasted text would need 1051 rows and 150 columns; nothing was pasted."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageRecorder messages;
+        TFrameModel *frame = FrameWithTexts({{"1", "2"}, {"3", "x"}});
+        host.modifiedCalls.clear();
+        host.frameWorkCells.clear();
+        frame->Paste(c.text, c.row, 0);
+        EXPECT_EQ(host.frameWorkCells.size(), 1u);
+        EXPECT_EQ(messages.Take(), std::vector<std::string>{c.message});
+        EXPECT_EQ(Texts(frame->Cells()), (Rows{{"1", "2"}, {"3", "x"}}));
+        EXPECT_TRUE(host.modifiedCalls.empty());
+    }
 }

@@ -375,6 +375,29 @@ TEST_F(DesktopViews, ColumnsKeepRoomForTheirTexts)
     EXPECT_GT(manyGrid.columnWidth(10), manyGrid.columnWidth(9));
 }
 
+TEST_F(DesktopViews, AColumnTakesTheWidthOfItsWidestTextNotOfItsLongest)
+{
+    // Thirty wide digits among many longer texts of narrow characters.
+    const std::string wide(30, '8');
+    std::string narrow = "1";
+    for (int i = 0; i < 18; ++i)
+        narrow += ".1";
+    std::string text;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 12; ++c)
+            text += (r == 17 && c == 10 ? wide : narrow) + (c < 11 ? "\t" : "\r");
+    TFrameModel *frame = NewFrame();
+    frame->Paste(text, 0, 0);
+    QApplication::processEvents();
+    const TGridView &grid = box->FrameOf(frame)->Grid();
+    for (int c = 0; c < frame->Cells().ColCount(); ++c)
+        for (int r = 0; r < frame->Cells().RowCount(); ++r) {
+            const QString cell = QString::fromStdString(frame->Cells().Cell(r, c));
+            EXPECT_GT(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(cell))
+                << "column " << c << ", row " << r;
+        }
+}
+
 TEST_F(DesktopViews, LongTitlesAndMessagesAreLaidOutOnlyAsFarAsTheyShow)
 {
     TFrameModel *a = NewFrame();

@@ -6,6 +6,8 @@
 
 #include "desktop/desktophost.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ public:
     bool ClearDeleteQuestion() const override { return clearDeleteQuestion; }
     void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
     void ShowHint(const std::string &text) override { hints.push_back(text); }
+    bool RunFrameWork(std::int64_t cells, const std::function<void()> &work) override
+    {
+        frameWorkCells.push_back(cells);
+        work();
+        return true;
+    }
 
     int initRows = 3;
     int initCols = 3;
@@ -34,4 +42,5 @@ public:
     int updateCalls = 0;
     std::vector<TFrameModel *> closeRequests;
     std::vector<std::string> hints;
+    std::vector<std::int64_t> frameWorkCells; // one item per run
 };
