@@ -12,20 +12,11 @@
 #include "platform/dialogs.h"
 #include "settings/setup.h"
 
-#include <filesystem>
-
 void TFMain::SaveModelPicture(bool vector)
 {
-    TFileDialogRequest request;
-    request.caption = vector ? "Save model as metadata.." : "Save model as bitmap..";
-    const std::string &folder = FSetup->SavePathImage();
-    std::error_code error;
-    request.folder =
-        std::filesystem::is_directory(folder, error) ? folder : FSetup->ProgramFolder();
-    // The vector picture is SVG on this platform: filter and extension say so.
-    request.filter = vector ? "Scalable vector graphics *.svg (*.svg)" : "Pictures *.bmp (*.bmp)";
-    request.defaultSuffix = vector ? "svg" : "bmp";
-    const std::optional<std::string> file = Dialogs().SaveFileName(request);
+    const std::optional<std::string> file = Dialogs().SaveFileName(
+        PictureSaveRequest(vector ? "Save model as metadata.." : "Save model as bitmap..",
+                           FSetup->SavePathImage(), FSetup->ProgramFolder(), vector));
     if (!file)
         return;
     QString reason;

@@ -13,6 +13,7 @@
 #include "core/cancel.h"
 #include "core/matrix.h"
 #include "platform/worker.h"
+#include "residentmemory.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,16 +27,6 @@
 #include <thread>
 
 namespace {
-
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 TMatrix LongFractions(int n, unsigned seed)
 {

@@ -10,6 +10,7 @@
 #include "desktop/projectformat.h"
 #include "fakehost.h"
 #include "platform/memory.h"
+#include "residentmemory.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -24,16 +25,6 @@
 #include <thread>
 
 namespace {
-
-long ResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
 
 // The largest resident set size seen while it lives.
 class TPeakSampler {

@@ -19,26 +19,11 @@
 
 using flint_bridge::FmpqMatrix;
 using flint_bridge::FmpqToItem;
+using flint_bridge::Int;
+using flint_bridge::IntMatrix;
 using flint_bridge::ItemToFmpq;
 
 namespace {
-
-struct Int {
-    Int() { fmpz_init(v); }
-    ~Int() { fmpz_clear(v); }
-    Int(const Int &) = delete;
-    Int &operator=(const Int &) = delete;
-    fmpz_t v;
-};
-
-struct IntMatrix {
-    IntMatrix(long rows, long cols) { fmpz_mat_init(m, rows, cols); }
-    ~IntMatrix() { fmpz_mat_clear(m); }
-    IntMatrix(const IntMatrix &) = delete;
-    IntMatrix &operator=(const IntMatrix &) = delete;
-    fmpz *at(long r, long c) { return fmpz_mat_entry(m, r, c); }
-    fmpz_mat_t m;
-};
 
 struct IntVector {
     explicit IntVector(long length) : length(length), v(_fmpz_vec_init(length)) {}

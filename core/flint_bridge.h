@@ -33,6 +33,25 @@ public:
     fmpq_mat_t m;
 };
 
+// Owners of FLINT's whole numbers and integer matrices, so that a cancelled
+// computation (an exception) frees what it had built.
+struct Int {
+    Int() { fmpz_init(v); }
+    ~Int() { fmpz_clear(v); }
+    Int(const Int &) = delete;
+    Int &operator=(const Int &) = delete;
+    fmpz_t v;
+};
+
+struct IntMatrix {
+    IntMatrix(long rows, long cols) { fmpz_mat_init(m, rows, cols); }
+    ~IntMatrix() { fmpz_mat_clear(m); }
+    IntMatrix(const IntMatrix &) = delete;
+    IntMatrix &operator=(const IntMatrix &) = delete;
+    fmpz *at(long r, long c) { return fmpz_mat_entry(m, r, c); }
+    fmpz_mat_t m;
+};
+
 class Fmpq {
 public:
     Fmpq() { fmpq_init(v); }

@@ -14,23 +14,8 @@
 namespace stepwise {
 namespace {
 
-// Owners of FLINT's objects, so that a cancelled step (an exception) frees
-// what the work had built.
-struct Int {
-    Int() { fmpz_init(v); }
-    ~Int() { fmpz_clear(v); }
-    Int(const Int &) = delete;
-    Int &operator=(const Int &) = delete;
-    fmpz_t v;
-};
-
-struct IntMatrix {
-    IntMatrix(long rows, long cols) { fmpz_mat_init(m, rows, cols); }
-    ~IntMatrix() { fmpz_mat_clear(m); }
-    IntMatrix(const IntMatrix &) = delete;
-    IntMatrix &operator=(const IntMatrix &) = delete;
-    fmpz_mat_t m;
-};
+using flint_bridge::Int;
+using flint_bridge::IntMatrix;
 
 struct ModMatrix {
     ModMatrix(long rows, long cols, mp_limb_t p) { nmod_mat_init(m, rows, cols, p); }

@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -21,4 +22,16 @@ std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService>
 {
     std::swap(Installed(), service);
     return service;
+}
+
+TFileDialogRequest PictureSaveRequest(const std::string &caption, const std::string &folder,
+                                      const std::string &fallback, bool vector)
+{
+    TFileDialogRequest request;
+    request.caption = caption;
+    std::error_code error;
+    request.folder = std::filesystem::is_directory(folder, error) ? folder : fallback;
+    request.filter = vector ? "Scalable vector graphics *.svg (*.svg)" : "Pictures *.bmp (*.bmp)";
+    request.defaultSuffix = vector ? "svg" : "bmp";
+    return request;
 }

@@ -19,6 +19,11 @@ struct TFileDialogRequest {
     std::string defaultSuffix;
 };
 
+// The save dialog of a picture: a bitmap (.bmp) or this platform's vector
+// picture (.svg), opening in folder when it exists, else in fallback.
+TFileDialogRequest PictureSaveRequest(const std::string &caption, const std::string &folder,
+                                      const std::string &fallback, bool vector);
+
 class TDialogService {
 public:
     virtual ~TDialogService() = default;

@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -473,15 +472,8 @@ void TFPrintPreview::SaveCurrentPage(bool vector)
     const QPicture *page = Manager ? Manager->GetPage(m_pageIndex) : nullptr;
     if (page == nullptr)
         return;
-    TFileDialogRequest request;
-    request.caption = "Save into file";
-    std::error_code error;
-    request.folder = std::filesystem::is_directory(Manager->Common.SaveFolder, error)
-                         ? Manager->Common.SaveFolder
-                         : ProgramFolder();
-    request.filter = vector ? "Scalable vector graphics *.svg (*.svg)" : "Pictures *.bmp (*.bmp)";
-    request.defaultSuffix = vector ? "svg" : "bmp";
-    const std::optional<std::string> file = Dialogs().SaveFileName(request);
+    const std::optional<std::string> file = Dialogs().SaveFileName(
+        PictureSaveRequest("Save into file", Manager->Common.SaveFolder, ProgramFolder(), vector));
     if (!file)
         return;
     QString reason;
