@@ -17,6 +17,7 @@ namespace {
 struct TAnalysisPart {
     TAnalysisOperation operation;
     std::size_t part = 0;
+    bool operator==(const TAnalysisPart &) const = default;
 };
 
 using TRecipeOperation =
@@ -51,6 +52,15 @@ const std::map<std::string, TRecipeOperation> &RecipeOperations()
         {"LUDecompositionU", TAnalysisPart{TAnalysisOperation::LUDecomposition, 2}},
     };
     return operations;
+}
+
+// The name the fixed list gives an operation.
+std::string RecipeName(const TRecipeOperation &operation)
+{
+    for (const auto &[name, known] : RecipeOperations())
+        if (known == operation)
+            return name;
+    return {};
 }
 
 // One frame to recompute, with what the worker needs: copies only.
@@ -220,29 +230,24 @@ void TFMain::MRecomputeAllClick()
 
 TRecipe TFMain::RecipeOf(TUnaryOperation operation, const TFrameModel &source)
 {
-    const char *names[] = {"Transposition", "Opposition", "Inversion", "Determinant", "Rank"};
-    return {names[static_cast<int>(operation)], 0.0, {source.Key()}};
+    return {RecipeName(operation), 0.0, {source.Key()}};
 }
 
 TRecipe TFMain::RecipeOf(TScalarOperation operation, double value, const TFrameModel &source)
 {
-    const char *names[] = {"ScalarAddition", "ScalarSubtraction", "ScalarMultiplication"};
-    return {names[static_cast<int>(operation)], value, {source.Key()}};
+    return {RecipeName(operation), value, {source.Key()}};
 }
 
 TRecipe TFMain::RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first,
                          const TFrameModel &second)
 {
-    const char *names[] = {"Addition", "Subtraction", "Multiplication", "LinearEquations"};
-    return {names[static_cast<int>(operation)], 0.0, {first.Key(), second.Key()}};
+    return {RecipeName(operation), 0.0, {first.Key(), second.Key()}};
 }
 
 TRecipe TFMain::RecipeOf(TAnalysisOperation operation, int power, std::size_t part,
                          const TFrameModel &source)
 {
-    for (const auto &[name, known] : RecipeOperations())
-        if (const auto *analysis = std::get_if<TAnalysisPart>(&known);
-            analysis != nullptr && analysis->operation == operation && analysis->part == part)
-            return {name, operation == TAnalysisOperation::Power ? power : 0.0, {source.Key()}};
-    return {};
+    return {RecipeName(TAnalysisPart{operation, part}),
+            operation == TAnalysisOperation::Power ? power : 0.0,
+            {source.Key()}};
 }

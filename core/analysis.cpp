@@ -21,18 +21,11 @@ using flint_bridge::FmpqMatrix;
 using flint_bridge::FmpqToItem;
 using flint_bridge::Int;
 using flint_bridge::IntMatrix;
+using flint_bridge::IntVector;
 using flint_bridge::ItemToFmpq;
+using flint_bridge::ModMatrix;
 
 namespace {
-
-struct IntVector {
-    explicit IntVector(long length) : length(length), v(_fmpz_vec_init(length)) {}
-    ~IntVector() { _fmpz_vec_clear(v, length); }
-    IntVector(const IntVector &) = delete;
-    IntVector &operator=(const IntVector &) = delete;
-    long length;
-    fmpz *v;
-};
 
 struct IntPoly {
     IntPoly() { fmpz_poly_init(p); }
@@ -296,14 +289,6 @@ std::string OperationText(const TRowOperation &op, TCalcMode mode, bool latex)
     }
     return std::string();
 }
-
-struct ModMatrix {
-    ModMatrix(long rows, long cols, mp_limb_t p) { nmod_mat_init(m, rows, cols, p); }
-    ~ModMatrix() { nmod_mat_clear(m); }
-    ModMatrix(const ModMatrix &) = delete;
-    ModMatrix &operator=(const ModMatrix &) = delete;
-    nmod_mat_t m;
-};
 
 struct ModPoly {
     explicit ModPoly(mp_limb_t p) { nmod_poly_init(v, p); }

@@ -10,6 +10,8 @@
 #include <flint/fmpq_mat.h>
 #include <flint/fmpz.h>
 #include <flint/fmpz_mat.h>
+#include <flint/fmpz_vec.h>
+#include <flint/nmod_mat.h>
 
 namespace flint_bridge {
 
@@ -50,6 +52,23 @@ struct IntMatrix {
     IntMatrix &operator=(const IntMatrix &) = delete;
     fmpz *at(long r, long c) { return fmpz_mat_entry(m, r, c); }
     fmpz_mat_t m;
+};
+
+struct IntVector {
+    explicit IntVector(long length) : length(length), v(_fmpz_vec_init(length)) {}
+    ~IntVector() { _fmpz_vec_clear(v, length); }
+    IntVector(const IntVector &) = delete;
+    IntVector &operator=(const IntVector &) = delete;
+    long length;
+    fmpz *v;
+};
+
+struct ModMatrix {
+    ModMatrix(long rows, long cols, mp_limb_t p) { nmod_mat_init(m, rows, cols, p); }
+    ~ModMatrix() { nmod_mat_clear(m); }
+    ModMatrix(const ModMatrix &) = delete;
+    ModMatrix &operator=(const ModMatrix &) = delete;
+    nmod_mat_t m;
 };
 
 class Fmpq {

@@ -16,23 +16,8 @@ namespace {
 
 using flint_bridge::Int;
 using flint_bridge::IntMatrix;
-
-struct ModMatrix {
-    ModMatrix(long rows, long cols, mp_limb_t p) { nmod_mat_init(m, rows, cols, p); }
-    ~ModMatrix() { nmod_mat_clear(m); }
-    ModMatrix(const ModMatrix &) = delete;
-    ModMatrix &operator=(const ModMatrix &) = delete;
-    nmod_mat_t m;
-};
-
-struct IntVector {
-    explicit IntVector(long length) : length(length), v(_fmpz_vec_init(length)) {}
-    ~IntVector() { _fmpz_vec_clear(v, length); }
-    IntVector(const IntVector &) = delete;
-    IntVector &operator=(const IntVector &) = delete;
-    long length;
-    fmpz *v;
-};
+using flint_bridge::IntVector;
+using flint_bridge::ModMatrix;
 
 // The modular methods work with the primes above 2^61: residues fit one
 // word and FLINT's arithmetic on them stays fast.
