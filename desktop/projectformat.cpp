@@ -49,15 +49,10 @@ std::int32_t CountAttribute(const pugi::xml_attribute &attribute)
     return IntegerText(attribute.value(), 0);
 }
 
-// One frame of the file, checked and ready to be created.
+// One frame of the file, checked and ready to be created: what the frame
+// takes as it stands, and where its matrix and recipe are in the file.
 struct TFramePlan {
-    int left = 10;
-    int top = 10;
-    int width = 100;
-    int height = 100;
-    std::string key;
-    std::string title;
-    std::string message;
+    TProjectContent::TFrame frame;
     TCalcMode mode = cmReal;
     pugi::xml_node matrix;
     int rows = 0;
@@ -122,26 +117,26 @@ void CheckTitle(const std::string &owner, const std::string &title)
 // one without both counts). Throws for counts no grid can hold.
 bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePlan &plan)
 {
-    plan.left = IntegerValue(element, "left", 10, AnyCase);
-    plan.top = IntegerValue(element, "top", 10, AnyCase);
-    plan.width = IntegerValue(element, "width", 100, AnyCase);
-    plan.height = IntegerValue(element, "height", 100, AnyCase);
+    plan.frame.left = IntegerValue(element, "left", 10, AnyCase);
+    plan.frame.top = IntegerValue(element, "top", 10, AnyCase);
+    plan.frame.width = IntegerValue(element, "width", 100, AnyCase);
+    plan.frame.height = IntegerValue(element, "height", 100, AnyCase);
     // Positions and sizes far beyond any screen would overflow the sums the
     // desktop forms with them (a frame's right edge).
     constexpr int MaxCoordinate = 1000000;
     for (const auto &[value, name] :
-         {std::pair{plan.left, "Left"}, std::pair{plan.top, "Top"}, std::pair{plan.width, "Width"},
-          std::pair{plan.height, "Height"}})
+         {std::pair{plan.frame.left, "Left"}, std::pair{plan.frame.top, "Top"},
+          std::pair{plan.frame.width, "Width"}, std::pair{plan.frame.height, "Height"}})
         if (value < -MaxCoordinate || value > MaxCoordinate)
             throw TProjectFileError("Frame_" + std::to_string(number) + " has a " + name + " of " +
                                     std::to_string(value) + "; positions and sizes lie within " +
                                     std::to_string(MaxCoordinate) + " pixels");
-    plan.key = TextValue(element, "key", AnyCase);
-    plan.title = TextValue(element, "title", AnyCase);
-    plan.message = TextValue(element, "message", AnyCase);
+    plan.frame.key = TextValue(element, "key", AnyCase);
+    plan.frame.title = TextValue(element, "title", AnyCase);
+    plan.frame.message = TextValue(element, "message", AnyCase);
     // Bounded, so that no file can make the desktop lay out megabytes of text.
-    CheckTitle("Frame_" + std::to_string(number), plan.title);
-    if (const std::size_t length = CharacterCount(plan.message);
+    CheckTitle("Frame_" + std::to_string(number), plan.frame.title);
+    if (const std::size_t length = CharacterCount(plan.frame.message);
         length > static_cast<std::size_t>(ProjectLimits::MaxMessageLength))
         throw TProjectFileError("Frame_" + std::to_string(number) + " has a Message of " +
                                 std::to_string(length) + " characters; a message holds at most " +
@@ -295,14 +290,7 @@ void AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &rec
 // The frame's matrix from its items.
 TProjectContent::TFrame BuildFrame(TFramePlan &plan)
 {
-    TProjectContent::TFrame frame;
-    frame.left = plan.left;
-    frame.top = plan.top;
-    frame.width = plan.width;
-    frame.height = plan.height;
-    frame.key = std::move(plan.key);
-    frame.title = std::move(plan.title);
-    frame.message = std::move(plan.message);
+    TProjectContent::TFrame frame = std::move(plan.frame);
     if (plan.recipe)
         frame.recipe = ReadRecipe(plan.recipe);
     TMatrix &matrix = frame.matrix;
