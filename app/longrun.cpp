@@ -132,6 +132,6 @@ TShownResult ShownResult(TOperationResult &&result)
 {
     TShownResult shown{std::move(result), {}};
     if (shown.result.matrix)
-        shown.texts = CellTexts(*shown.result.matrix);
+        shown.texts = CellTexts(*shown.result.matrix, shown.result.terms);
     return shown;
 }

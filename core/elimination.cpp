@@ -405,7 +405,10 @@ bool FractionGaussJordan(TMatrix &a, TMatrix &b)
     MatrixToFmpq(b, B);
     if (!stepwise::Inverse(inverse.m, A.m))
         return false;
-    fmpq_mat_mul(x.m, inverse.m, B.m);
+    // An inverse alone comes with a zero right-hand side; its product would
+    // cost as many gcds as the inverse itself.
+    if (!fmpq_mat_is_zero(B.m))
+        fmpq_mat_mul(x.m, inverse.m, B.m);
     for (int r = 0; r < n; ++r) {
         ThrowIfCancelled();
         for (int c = 0; c < n; ++c)

@@ -613,13 +613,22 @@ double ItemToReal(const TRealFractionItem &item, const TRealFraction &list)
 
 std::string ItemToStr(const TRealFractionItem &item, const TRealFraction &list)
 {
+    return ItemToStr(item, list, TFractionTerms::Any);
+}
+
+std::string ItemToStr(const TRealFractionItem &item, const TRealFraction &list,
+                      TFractionTerms terms)
+{
     if (item.IsNull)
         return std::string();
     if (list.Mode() == cmReal)
         return RealToStr(item.RealValue);
     TRealFractionItem shown = item;
+    // The proper part of n/d keeps gcd(n, d): a fraction in lowest terms
+    // stays so.
     list.ToProper(shown);
-    list.Reduce(shown);
+    if (terms == TFractionTerms::Any)
+        list.Reduce(shown);
     std::string text;
     if (!shown.Whole.isZero())
         text = shown.Whole.toString();

@@ -87,6 +87,13 @@ class TRealFraction;
 void NumberToItem(const Variant &value, const TRealFraction &list, TRealFractionItem &item);
 double ItemToReal(const TRealFractionItem &item, const TRealFraction &list);
 std::string ItemToStr(const TRealFractionItem &item, const TRealFraction &list);
+// Whether the fractions of a list are known to be in lowest terms: every
+// result of arithmetic is (see TRealFractionItem); text read as "2/4" is not.
+enum class TFractionTerms { Any, Lowest };
+// ItemToStr of an item in lowest terms: the same text without the gcd, which
+// for long exact results costs as much as computing them did.
+std::string ItemToStr(const TRealFractionItem &item, const TRealFraction &list,
+                      TFractionTerms terms);
 
 // An ordered list of number items with one calculation mode for all of them.
 class TRealFraction {

@@ -23,7 +23,7 @@ bool IsValidCellText(const std::string &text, bool fractionMode)
     return IsProperFractionStr(text, item);
 }
 
-std::vector<std::string> CellTexts(const TMatrix &matrix)
+std::vector<std::string> CellTexts(const TMatrix &matrix, TFractionTerms terms)
 {
     const int rows = matrix.RowCount();
     const int cols = matrix.ColCount();
@@ -32,7 +32,7 @@ std::vector<std::string> CellTexts(const TMatrix &matrix)
     for (int r = 0; r < rows; ++r) {
         ThrowIfCancelled();
         for (int c = 0; c < cols; ++c)
-            texts.push_back(matrix.Items().GetText(r * cols + c));
+            texts.push_back(ItemToStr(matrix.Items().At(r * cols + c), matrix.Items(), terms));
     }
     return texts;
 }

@@ -27,7 +27,8 @@ bool IsValidCellText(const std::string &text, bool fractionMode);
 // The texts a grid shows for the matrix's items, row by row. Forming them is
 // the costly part of showing a large exact matrix; it touches no grid, so it
 // may run on the worker (a cancelled run stops between rows).
-std::vector<std::string> CellTexts(const TMatrix &matrix);
+std::vector<std::string> CellTexts(const TMatrix &matrix,
+                                   TFractionTerms terms = TFractionTerms::Any);
 
 // Removes blank columns from the right and blank rows from the bottom.
 void TrimTrailingBlanks(TGridCells &grid);

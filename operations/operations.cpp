@@ -40,6 +40,15 @@ TOperationResult Result(std::unique_ptr<TMatrix> matrix)
     return matrix ? Result(std::move(*matrix)) : TOperationResult{};
 }
 
+// A matrix whose every cell was computed by arithmetic (never copied from an
+// operand), so its fractions are in lowest terms.
+TOperationResult Computed(std::unique_ptr<TMatrix> matrix)
+{
+    TOperationResult result = Result(std::move(matrix));
+    result.terms = TFractionTerms::Lowest;
+    return result;
+}
+
 TOperationResult Message(std::string text)
 {
     TOperationResult result;
@@ -153,14 +162,14 @@ TOperationResult Compute(TUnaryOperation operation, const TMatrix &matrix, TCalc
     case TUnaryOperation::Transposition:
         return Result(matrix.Transpose());
     case TUnaryOperation::Opposition:
-        return Result(matrix.Opposite());
+        return Computed(matrix.Opposite());
     case TUnaryOperation::Inversion: {
         // A matrix without an inverse says so instead of showing a frame of
         // zeros that looks like an answer.
         std::unique_ptr<TMatrix> inverse = matrix.Inverse();
         if (!inverse)
             return Message("Matrix is singular - the inverse does not exist.");
-        return Result(std::move(inverse));
+        return Computed(std::move(inverse));
     }
     case TUnaryOperation::Determinant:
         return DeterminantValue(matrix, mode);
@@ -177,11 +186,11 @@ TOperationResult Compute(TScalarOperation operation, const TMatrix &matrix, doub
 {
     switch (operation) {
     case TScalarOperation::Addition:
-        return Result(matrix.AddScalar(value));
+        return Computed(matrix.AddScalar(value));
     case TScalarOperation::Subtraction:
-        return Result(matrix.SubtractScalar(value));
+        return Computed(matrix.SubtractScalar(value));
     case TScalarOperation::Multiplication:
-        return Result(matrix.MultiplyScalar(value));
+        return Computed(matrix.MultiplyScalar(value));
     }
     return {};
 }
@@ -190,11 +199,11 @@ TOperationResult Compute(TTwoMatrixOperation operation, const TMatrix &first, co
 {
     switch (operation) {
     case TTwoMatrixOperation::Addition:
-        return Result(first.Add(&second));
+        return Computed(first.Add(&second));
     case TTwoMatrixOperation::Subtraction:
-        return Result(first.Subtract(&second));
+        return Computed(first.Subtract(&second));
     case TTwoMatrixOperation::Multiplication:
-        return Result(first.Multiply(&second));
+        return Computed(first.Multiply(&second));
     case TTwoMatrixOperation::LinearEquations:
         return SolveLinearEquations(first, second);
     }

@@ -31,6 +31,9 @@ struct TOperandRefusal {
 struct TOperationResult {
     std::optional<TMatrix> matrix;
     std::string message;
+    // Lowest when every cell is a result of arithmetic, so its text needs no
+    // reduction.
+    TFractionTerms terms = TFractionTerms::Any;
 
     const TMatrix *Matrix() const { return matrix ? &*matrix : nullptr; }
 };

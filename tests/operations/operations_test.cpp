@@ -248,6 +248,44 @@ TEST_F(Operations, LinearEquations)
     }
 }
 
+// A result marked as computed in lowest terms is shown without reducing
+// again; typed operands in other terms ("2/4", "6/4") must not leak through.
+TEST_F(Operations, ResultsInLowestTermsShowAsReducedTexts)
+{
+    const TMatrix a = Make({{"2/4", "6/4"}, {"-3 2/6", "10/4"}}, cmFraction);
+    const TMatrix b = Make({{"4/6", "1"}, {"0", "-2/8"}}, cmFraction);
+    struct Case {
+        const char *what;
+        TOperationResult result;
+        TFractionTerms terms;
+    } cases[] = {
+        {"inverse", Compute(TUnaryOperation::Inversion, a, cmFraction), TFractionTerms::Lowest},
+        {"opposite", Compute(TUnaryOperation::Opposition, a, cmFraction), TFractionTerms::Lowest},
+        {"times 2", Compute(TScalarOperation::Multiplication, a, 2.0), TFractionTerms::Lowest},
+        {"plus 1", Compute(TScalarOperation::Addition, a, 1.0), TFractionTerms::Lowest},
+        {"minus 1", Compute(TScalarOperation::Subtraction, a, 1.0), TFractionTerms::Lowest},
+        {"sum", Compute(TTwoMatrixOperation::Addition, a, b), TFractionTerms::Lowest},
+        {"difference", Compute(TTwoMatrixOperation::Subtraction, a, b), TFractionTerms::Lowest},
+        {"product", Compute(TTwoMatrixOperation::Multiplication, a, b), TFractionTerms::Lowest},
+        // A transposition copies its operand's cells as they were typed.
+        {"transposition", Compute(TUnaryOperation::Transposition, a, cmFraction),
+         TFractionTerms::Any},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.result.matrix.has_value());
+        EXPECT_EQ(c.result.terms, c.terms);
+        const TMatrix &m = *c.result.matrix;
+        Rows shown(static_cast<std::size_t>(m.RowCount()));
+        for (int r = 1; r <= m.RowCount(); ++r)
+            for (int col = 1; col <= m.ColCount(); ++col)
+                shown[static_cast<std::size_t>(r - 1)].push_back(
+                    ItemToStr(m.Cell(r, col), m.Items(), c.result.terms));
+        EXPECT_EQ(shown, Texts(m));
+    }
+    EXPECT_EQ(Texts(*cases[0].result.matrix), (Rows{{"2/5", "-6/25"}, {"8/15", "2/25"}}));
+}
+
 TEST_F(Operations, RelationLabelsAreTheTextsProjectFilesHold)
 {
     using Unary = TUnaryOperation;
