@@ -2,6 +2,7 @@
 
 #include "messages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -845,6 +846,66 @@ void TRealFraction::Calculate(int operation, const TRealFractionItem &left,
     }
 }
 
+namespace {
+
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The texts the program writes for fractions ("3", "-2/1", "1 6/7", "-13/7":
+// an optional minus, digits, an optional whole part and one blank, a slash),
+// read straight into the item the general reading gives them (IsIntegerStr
+// then IsProperFractionStr; no real reads a slash). Project files and pasted
+// results hold millions of them. Any other text: false, nothing written.
+bool ReadPlainFraction(std::string_view text, TRealFractionItem &item)
+{
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view unsigned_ = negative ? text.substr(1) : text;
+    const std::size_t slash = unsigned_.find('/');
+    if (slash == std::string_view::npos) {
+        if (!AllDigits(unsigned_))
+            return false;
+        std::optional<BigInt> whole = BigInt::fromDecimal(text);
+        if (!whole)
+            return false;
+        SetWhole(item, std::move(*whole));
+        return true;
+    }
+    const std::string_view left = unsigned_.substr(0, slash);
+    const std::string_view denominatorText = unsigned_.substr(slash + 1);
+    const std::size_t blank = left.find(' ');
+    const std::string_view wholeText =
+        blank == std::string_view::npos ? std::string_view() : left.substr(0, blank);
+    const std::string_view numeratorText =
+        blank == std::string_view::npos ? left : left.substr(blank + 1);
+    if ((blank != std::string_view::npos && !AllDigits(wholeText)) || !AllDigits(numeratorText) ||
+        !AllDigits(denominatorText))
+        return false;
+    std::optional<BigInt> whole =
+        wholeText.empty() ? std::optional<BigInt>(BigInt()) : BigInt::fromDecimal(wholeText);
+    std::optional<BigInt> numerator = BigInt::fromDecimal(numeratorText);
+    std::optional<BigInt> denominator = BigInt::fromDecimal(denominatorText);
+    if (!whole || !numerator || !denominator)
+        return false;
+    item.IsNull = false;
+    item.RealValue = 0.0;
+    // The sign belongs to the whole value, or to the numerator without a
+    // whole part, as IsProperFractionStr places it.
+    if (!whole->isZero()) {
+        item.Whole = negative ? -*whole : std::move(*whole);
+        item.Numerator = std::move(*numerator);
+    } else {
+        item.Whole = BigInt();
+        item.Numerator = negative ? -*numerator : std::move(*numerator);
+    }
+    item.Denominator = std::move(*denominator);
+    return true;
+}
+
+} // namespace
+
 bool TRealFraction::VariantToItem(const Variant &value, TRealFractionItem &item) const
 {
     if (value.isNull()) {
@@ -857,6 +918,8 @@ bool TRealFraction::VariantToItem(const Variant &value, TRealFractionItem &item)
             item.IsNull = true;
             return false;
         }
+        if (m_mode == cmFraction && ReadPlainFraction(text, item))
+            return true;
         // In fraction mode a whole number is the exact integer it spells,
         // however long, not the double nearest to it.
         if (m_mode == cmFraction && IsIntegerStr(text)) {

@@ -637,6 +637,35 @@ TEST_F(NumberList, CellTextsInFractionMode)
     ExpectNoMessage();
 }
 
+// A cell reads the texts the program writes ("-1 6/7", "-13/7", "-2/1")
+// without the general parse; every text must give the very item, field by
+// field, that the general parse gives, signs and unreduced terms included.
+TEST_F(NumberList, WrittenFractionTextsReadAsTheGeneralParseReadsThem)
+{
+    const std::string digits25 = "1234567890123456789012345";
+    const std::string texts[] = {
+        "3", "-3", "0", "-0", "007", "1/2", "-1/2", "2/4", "13/7", "-13/7", "-2/1", "1 6/7",
+        "-1 6/7", "0 1/2", "-0 1/2", "1/0", "0/5", "3 4/2", digits25, "-" + digits25,
+        digits25 + "/" + digits25 + "7", "-5 1/" + digits25,
+        // Left to the general parse: blanks, plus signs, signs inside.
+        " 1/2", "1/2 ", "+1/2", "1 /2", "1  1/2", "1/-2", "-7/-2", "--1/2", "1/", "/2"};
+    const TRealFraction list = FractionList();
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        TRealFractionItem expected;
+        const bool parsed = IsProperFractionStr(text, expected);
+        TRealFractionItem item;
+        const bool read = list.VariantToItem(Variant(text), item);
+        EXPECT_EQ(read, parsed);
+        EXPECT_EQ(item.IsNull, expected.IsNull);
+        if (parsed) {
+            EXPECT_EQ(item.Whole, expected.Whole);
+            EXPECT_EQ(item.Numerator, expected.Numerator);
+            EXPECT_EQ(item.Denominator, expected.Denominator);
+        }
+    }
+}
+
 TEST_F(NumberList, CellTextsInRealMode)
 {
     const struct {
