@@ -171,13 +171,7 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
     m_pages = new QStackedWidget(this);
     m_grid = new TGridView(model, m_pages);
     m_grid->setObjectName("P1");
-    m_messagePanel = new TMessagePanel(m_pages);
-    m_messagePanel->setObjectName("P2");
-    m_messagePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_messagePanel->setAlignment(Qt::AlignCenter);
-    m_messagePanel->setWordWrap(true);
     m_pages->addWidget(m_grid);
-    m_pages->addWidget(m_messagePanel);
 
     m_status = new TMyStatusBar(this);
 
@@ -220,6 +214,16 @@ void TFrame::SyncBounds()
 void TFrame::SyncMessage()
 {
     if (m_model.HasMessage()) {
+        // Made when the frame first shows a message: most frames never do,
+        // and a project of hundreds of frames opens faster without them.
+        if (!m_messagePanel) {
+            m_messagePanel = new TMessagePanel(m_pages);
+            m_messagePanel->setObjectName("P2");
+            m_messagePanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            m_messagePanel->setAlignment(Qt::AlignCenter);
+            m_messagePanel->setWordWrap(true);
+            m_pages->addWidget(m_messagePanel);
+        }
         m_messagePanel->SetMessage(QString::fromStdString(m_model.Message()));
         m_pages->setCurrentWidget(m_messagePanel);
     } else {

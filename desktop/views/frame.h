@@ -95,7 +95,7 @@ private:
     QFrame *m_toolPanel;
     QStackedWidget *m_pages;
     TGridView *m_grid;
-    TMessagePanel *m_messagePanel;
+    TMessagePanel *m_messagePanel = nullptr;
     TMyStatusBar *m_status;
 
     bool m_moving = false;

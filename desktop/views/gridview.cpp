@@ -190,8 +190,30 @@ Qt::ItemFlags TGridTableModel::flags(const QModelIndex &index) const
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 
+TSharedSizeHeader::TSharedSizeHeader(Qt::Orientation orientation, QWidget *parent)
+    : QHeaderView(orientation, parent)
+{}
+
+QSize TSharedSizeHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    // Keyed by font, style, orientation and text; bounded.
+    static std::unordered_map<QString, QSize> sizes;
+    if (sizes.size() > 10000)
+        sizes.clear();
+    const QString text =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const QString key =
+        font().key() + QLatin1Char('|') + style()->name() +
+        (orientation() == Qt::Horizontal ? QStringLiteral("|h|") : QStringLiteral("|v|")) + text;
+    if (const auto found = sizes.find(key); found != sizes.end())
+        return found->second;
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    sizes.emplace(key, size);
+    return size;
+}
+
 TGridHeader::TGridHeader(TFrameModel &frame, QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent), m_frame(frame)
+    : TSharedSizeHeader(Qt::Horizontal, parent), m_frame(frame)
 {
     setSectionsClickable(true);
     setSectionsMovable(true);

@@ -25,8 +25,21 @@ private:
     TFrameModel &m_frame;
 };
 
+// A grid's header whose sections take their size from a table shared by
+// every grid: with hundreds of frames, laying out the same captions ("1",
+// "2", ...) once per grid was a large part of opening a project. Only a
+// section's text decides its size (no icons, no sort indicator).
+class TSharedSizeHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    TSharedSizeHeader(Qt::Orientation orientation, QWidget *parent);
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+};
+
 // Column headers: the active column's header on silver in bold.
-class TGridHeader : public QHeaderView {
+class TGridHeader : public TSharedSizeHeader {
     Q_OBJECT
 public:
     TGridHeader(TFrameModel &frame, QWidget *parent);
