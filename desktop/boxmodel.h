@@ -90,6 +90,11 @@ public:
     TFrameModel *AddLoadedFrame(const TIntRect &bounds, std::string key, std::string title,
                                 std::string message, TMatrix &&matrix,
                                 std::vector<std::string> &&texts);
+    // Frames added between the two (a project being opened) come as one
+    // batch: views may hold their painting until it ends and then paint the
+    // end state once, instead of once per slice of the batch.
+    void BeginBatch() { emit batchChanged(true); }
+    void EndBatch() { emit batchChanged(false); }
     TFrameModel *CloneFrame(TFrameModel *frame);
     void RemoveFrame(TFrameModel *frame);
     void DeleteFrame(TFrameModel *frame);
@@ -140,6 +145,7 @@ signals:
     void frameRemoving(TFrameModel *frame);
     void activeFrameChanged(TFrameModel *frame);
     void relationsChanged();
+    void batchChanged(bool inBatch);
 
 private:
     TDesktopHost &m_host;

@@ -664,6 +664,13 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
         return false;
     }
     // The whole file was read: only now the previous desktop goes.
+    struct TBatch {
+        TBoxModel &box;
+        explicit TBatch(TBoxModel &b) : box(b) { box.BeginBatch(); }
+        ~TBatch() { box.EndBatch(); }
+        TBatch(const TBatch &) = delete;
+        TBatch &operator=(const TBatch &) = delete;
+    } batch(box);
     box.Clear();
     std::vector<std::optional<TRecipe>> recipes;
     recipes.reserve(content.frames.size());

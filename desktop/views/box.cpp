@@ -52,6 +52,10 @@ TBox::TBox(TBoxModel &model, QWidget *parent) : QWidget(parent), m_model(model)
     connect(&model, &TBoxModel::activeFrameChanged, this,
             [this](TFrameModel *f) { ActiveFrameChanged(f); });
     connect(&model, &TBoxModel::relationsChanged, this, qOverload<>(&QWidget::update));
+    // The window shows its progress while a project's frames are built; the
+    // desktop paints them once, at the end.
+    connect(&model, &TBoxModel::batchChanged, this,
+            [this](bool inBatch) { setUpdatesEnabled(!inBatch); });
     for (const auto &frame : model.Frames())
         AddFrame(frame.get());
     m_shownActive = model.ActiveFrame();

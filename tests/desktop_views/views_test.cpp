@@ -1,6 +1,7 @@
 // The desktop's widgets on the offscreen platform: frames where the model
 // puts them, title bars, relations in the pictures, keys and dragging.
 #include "desktop/boxmodel.h"
+#include "desktop/projectformat.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
@@ -432,6 +433,29 @@ TEST_F(DesktopViews, LongTitlesAndMessagesAreLaidOutOnlyAsFarAsTheyShow)
     EXPECT_EQ(view->CaptionPanel().ShownTitle(), " Product");
     EXPECT_EQ(panel->text(), "<b>No unique solution</b>\nfor equations.");
     EXPECT_EQ(panel->textFormat(), Qt::PlainText);
+}
+
+// An opened project's frames are built while the desktop holds its painting
+// (the window shows its progress), and paints again at the end: a desktop
+// left frozen after opening would never repaint again.
+TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
+{
+    const QTemporaryDir folder;
+    const std::string file = folder.path().toStdString() + "/two.xml";
+    {
+        FakeHost otherHost;
+        TBoxModel other(otherHost);
+        other.CreateFrame(10, 10, nullptr);
+        other.CreateFrame(300, 10, nullptr);
+        std::string error;
+        ASSERT_TRUE(WriteProjectFile(other, file, false, error)) << error;
+    }
+    std::vector<bool> paintingWhileAdded;
+    QObject::connect(model.get(), &TBoxModel::frameAdded, box.get(),
+                     [&](TFrameModel *) { paintingWhileAdded.push_back(box->updatesEnabled()); });
+    ASSERT_TRUE(ApplyProjectContent(ReadProjectContent(file), *model));
+    EXPECT_EQ(paintingWhileAdded, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(box->updatesEnabled());
 }
 
 } // namespace
