@@ -165,7 +165,7 @@ void PasteCommit(benchmark::State &state)
     std::string text;
     for (int r = 0; r < 1000; ++r)
         for (int c = 0; c < 1000; ++c)
-            text += std::to_string(r - c) + (c < 999 ? "\t" : "\r\n");
+            text += std::to_string(r - c) + (c < 999 ? "\t" : r < 999 ? "\r\n" : "");
     FakeHost host;
     TBoxModel box(host);
     for (auto _ : state) {
