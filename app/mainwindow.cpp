@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 
 #include "app/dialogs/gaugewindow.h"
+#include "app/lazyicon.h"
 #include "app/longrun.h"
 #include "app/webupdate.h"
 #include "core/cancel.h"
@@ -62,7 +63,7 @@ std::vector<QAction *> TCommand::All() const
 TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent), m_boxModel(*this)
 {
     setWindowTitle("Quorvel Calculator");
-    setWindowIcon(QIcon(":/logos/logo_app.svg"));
+    setWindowIcon(LazyIcon(":/logos/logo_app.svg"));
     resize(805, 692);
 
     // 1. The focused control and the active window refresh the commands.
@@ -332,7 +333,7 @@ void TFMain::BuildRecentMenu()
         // Shown in lower case, as every path the window shows; opened as stored.
         // An "&" in the path is shown as it is, not taken for a mnemonic.
         const QString caption = QString::fromStdString(LowerCase(ShortenText(path, 30, false)));
-        QAction *item = menu->addAction(QIcon(":/icons/recent_project.svg"),
+        QAction *item = menu->addAction(LazyIcon(":/icons/recent_project.svg"),
                                         QString(caption).replace("&", "&&"));
         item->setStatusTip(QString::fromStdString(path));
         item->setToolTip(QString::fromStdString(path));

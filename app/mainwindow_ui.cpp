@@ -1,6 +1,8 @@
 // Building the main window: actions, menus, tool bars, status bar, logo strip.
 #include "app/mainwindow.h"
 
+#include "app/lazyicon.h"
+
 #include "core/constants.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
@@ -8,7 +10,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QIconEngine>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,53 +26,9 @@
 
 namespace {
 
-// A picture read from its SVG only when it is first drawn: most of the
-// window's pictures sit in menus that are closed at start, and reading them
-// all would be most of the cost of starting.
-class TLazyIconEngine : public QIconEngine {
-public:
-    explicit TLazyIconEngine(QString file) : m_file(std::move(file)) {}
-
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Loaded().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
-    {
-        return Loaded().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Loaded().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return Loaded().availableSizes(mode, state);
-    }
-    // The pictures are the program's own: none is empty.
-    bool isNull() override { return false; }
-    QIconEngine *clone() const override { return new TLazyIconEngine(m_file); }
-
-private:
-    const QIcon &Loaded()
-    {
-        if (!m_icon)
-            m_icon = QIcon(m_file);
-        return *m_icon;
-    }
-
-    QString m_file;
-    std::optional<QIcon> m_icon;
-};
-
 QIcon Icon(const char *name)
 {
-    return QIcon(new TLazyIconEngine(QString(":/icons/") + name + ".svg"));
+    return LazyIcon(QString(":/icons/") + name + ".svg");
 }
 
 // A picture of the logo strip, drawn from its SVG at the strip's height.
@@ -340,7 +297,7 @@ void TFMain::CreateMenus()
     edit->addAction(c.undo.menu);
     edit->addSeparator();
     edit->addActions({c.cut.menu, c.copy.menu, c.paste.menu});
-    QMenu *copyAs = edit->addMenu(QIcon(":/icons/copy_as.svg"), "Copy as");
+    QMenu *copyAs = edit->addMenu(Icon("copy_as"), "Copy as");
     c.copyAs.menu = copyAs->menuAction();
     copyAs->addActions({c.copyAsLatex.menu, c.copyAsMatlab.menu, c.copyAsNumPy.menu,
                         c.copyAsCsv.menu, c.copyAsMarkdown.menu});
