@@ -57,10 +57,9 @@ struct TFramePlan {
     pugi::xml_node matrix;
     int rows = 0;
     int cols = 0;
-    // Item_1 ... Item_RC: column by column.
-    std::vector<pugi::xml_node> items;
-    // How the frame was computed, when the file says so.
-    pugi::xml_node recipe;
+    // The texts of Item_1 ... Item_RC, column by column, where the file's
+    // text holds them (none for an item not found).
+    std::vector<const char *> items;
 };
 
 // Refuses a Data element nested deeper than any project file, and counts its
@@ -167,7 +166,7 @@ bool FindItems(TFramePlan &plan)
 {
     const std::size_t count =
         static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(plan.cols);
-    plan.items.assign(count, pugi::xml_node());
+    plan.items.assign(count, nullptr);
     if (count == 0)
         return true;
     std::size_t found = 0;
@@ -175,7 +174,7 @@ bool FindItems(TFramePlan &plan)
         std::int64_t n = 0;
         if (NumberedName(node.name(), "item_", static_cast<std::int64_t>(count), n, AnyCase) &&
             !plan.items[static_cast<std::size_t>(n - 1)]) {
-            plan.items[static_cast<std::size_t>(n - 1)] = node;
+            plan.items[static_cast<std::size_t>(n - 1)] = node.text().get();
             ++found;
         }
         return found < count;
@@ -291,8 +290,6 @@ void AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &rec
 TProjectContent::TFrame BuildFrame(TFramePlan &plan)
 {
     TProjectContent::TFrame frame = std::move(plan.frame);
-    if (plan.recipe)
-        frame.recipe = ReadRecipe(plan.recipe);
     TMatrix &matrix = frame.matrix;
     matrix.SetMode(plan.mode);
     matrix.SetSize(plan.rows, plan.cols);
@@ -300,7 +297,7 @@ TProjectContent::TFrame BuildFrame(TFramePlan &plan)
     for (int c = 1; c <= plan.cols; ++c) {
         ThrowIfCancelled();
         for (int r = 1; r <= plan.rows; ++r)
-            matrix.SetVariant(r, c, Variant(std::string(plan.items[n++].text().get())));
+            matrix.SetVariant(r, c, Variant(std::string(plan.items[n++])));
     }
     plan.items = {};
     return frame;
@@ -531,9 +528,10 @@ void WriteProject(const TBoxModel &box, const XmlFile::TWriteChunk &chunk)
     out.Flush();
 }
 
-// Reads and checks the frames and relations of data into content; a file
-// that is refused throws TProjectFileError, with the reason.
-void ReadContent(const pugi::xml_node &data, TProjectContent &content)
+// Reads and checks the relations of data into content and gives the plans
+// of its frames; a file that is refused throws TProjectFileError, with the
+// reason. The plans point into the file's text, not into its tree.
+std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, TProjectContent &content)
 {
     const std::int64_t elements = CheckedElementCount(data);
     std::vector<TFramePlan> plans;
@@ -546,7 +544,8 @@ void ReadContent(const pugi::xml_node &data, TProjectContent &content)
             TFramePlan plan;
             if (!ReadFramePlan(element, number, plan))
                 continue;
-            plan.recipe = FindElement(element, "recipe", AnyCase);
+            if (const pugi::xml_node recipe = FindElement(element, "recipe", AnyCase))
+                plan.frame.recipe = ReadRecipe(recipe);
             if (!FindItems(plan)) {
                 std::size_t missing = 0;
                 while (plan.items[missing])
@@ -577,7 +576,12 @@ void ReadContent(const pugi::xml_node &data, TProjectContent &content)
                                     std::to_string(ProjectLimits::MaxRelations) + " relations");
         content.relations = ReadRelationPlans(relationElements);
     }
+    return plans;
+}
 
+// The frames of the plans, into content.
+void BuildFrames(std::vector<TFramePlan> &plans, TProjectContent &content)
+{
     // The items are texts this program wrote: exact fractions may be longer
     // than a typed cell may be. A file whose items are refused by the
     // hundred tells the user once, not once per item.
@@ -626,10 +630,11 @@ TProjectContent ReadProjectContent(const std::string &fileName)
 {
     TProjectContent content;
     pugi::xml_document document;
+    XmlFile::TText text;
     std::string reason;
     // Items are short values: kept in their elements, they take half the tree.
-    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, reason,
-                               pugi::parse_embed_pcdata))
+    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, text,
+                               reason, pugi::parse_embed_pcdata))
         throw TProjectFileError(reason);
     if (!document.first_child()) {
         content.refusal = "DataProject.Open() - loaded project is empty.";
@@ -647,10 +652,14 @@ TProjectContent ReadProjectContent(const std::string &fileName)
         content.refusal = "Data node not exist.";
         return content;
     }
-    ReadContent(data, content);
-    // The file's text and tree go before the grids' texts are formed, so that
-    // the two never take memory at the same time.
+    std::vector<TFramePlan> plans = ReadPlans(data, content);
+    // The tree goes before the matrices are built from the items' texts, and
+    // the file's text before the grids' texts are formed, so that none of
+    // them takes memory at the same time as the next.
     document.reset();
+    BuildFrames(plans, content);
+    plans = {};
+    text.reset();
     for (TProjectContent::TFrame &frame : content.frames)
         frame.texts = CellTexts(frame.matrix);
     return content;

@@ -36,8 +36,17 @@ std::string SizeText(std::uintmax_t bytes)
 
 } // namespace
 
-bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
-                  std::string &reason, unsigned int extraOptions)
+void TFreeText::operator()(char *text) const
+{
+    pugi::get_memory_deallocation_function()(text);
+}
+
+namespace {
+
+// Reads and parses as ReadDocument says; the document keeps the text unless
+// keptText takes it.
+bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
+                      TText *keptText, std::string &reason, unsigned int extraOptions)
 {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
@@ -75,10 +84,16 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
     // file without any content from one without a root element.
     // Zero-terminated, as pugixml ends a text it copies itself.
     data[length] = '\0';
-    const pugi::xml_parse_result result = document.load_buffer_inplace_own(
-        data, length + 1,
-        pugi::parse_default | pugi::parse_doctype | pugi::parse_ws_pcdata_single |
-            pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | extraOptions);
+    const unsigned int options = pugi::parse_default | pugi::parse_doctype |
+                                 pugi::parse_ws_pcdata_single | pugi::parse_declaration |
+                                 pugi::parse_comments | pugi::parse_pi | extraOptions;
+    pugi::xml_parse_result result;
+    if (keptText) {
+        keptText->reset(data);
+        result = document.load_buffer_inplace(data, length + 1, options);
+    } else {
+        result = document.load_buffer_inplace_own(data, length + 1, options);
+    }
     if (!result && (result.status != pugi::status_no_document_element ||
                     (!document.first_child() && !onlyBlanks))) {
         reason = std::string(result.description()) + " at byte " + std::to_string(result.offset);
@@ -99,6 +114,20 @@ bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_docume
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
+                  std::string &reason, unsigned int extraOptions)
+{
+    return ReadDocumentText(path, maxSize, document, nullptr, reason, extraOptions);
+}
+
+bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
+                  TText &text, std::string &reason, unsigned int extraOptions)
+{
+    return ReadDocumentText(path, maxSize, document, &text, reason, extraOptions);
 }
 
 namespace {

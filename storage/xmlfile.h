@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace XmlFile {
@@ -27,6 +28,20 @@ namespace XmlFile {
 // of a large file of short values about half as large).
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
                   pugi::xml_document &document, std::string &reason, unsigned int extraOptions = 0);
+
+// The text a document was parsed in, freed as pugixml allocated it.
+struct TFreeText {
+    void operator()(char *text) const;
+};
+using TText = std::unique_ptr<char, TFreeText>;
+
+// The same, with the text handed to the caller instead of the document: the
+// values of the tree point into it, and stay readable after the tree is reset
+// for as long as text lives. A large file's tree can so go before what is
+// made of its values is built.
+bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
+                  pugi::xml_document &document, TText &text, std::string &reason,
+                  unsigned int extraOptions = 0);
 
 // Writes data into a temporary file beside path and renames it over path only
 // when all of it reached the disk; on failure path is untouched and error says
