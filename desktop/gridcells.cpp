@@ -11,8 +11,7 @@ void TGridCells::SetSize(int rows, int cols)
                   std::vector<TCell>(static_cast<std::size_t>(cols)));
 }
 
-void TGridCells::Fill(int rows, int cols, std::vector<std::string> &&texts,
-                      TTextAlignment alignment)
+void TGridCells::Fill(int rows, int cols, std::vector<std::string> texts, TTextAlignment alignment)
 {
     Clear();
     for (int c = 0; c < cols; ++c)

@@ -34,7 +34,9 @@ public:
     // The grid of a matrix: rows x cols cells showing texts (row by row,
     // moved in, one for each cell), each standing for the item at its own
     // place. The columns take the default captions and the alignment.
-    void Fill(int rows, int cols, std::vector<std::string> &&texts, TTextAlignment alignment);
+    // The list of texts is taken over and freed here, not left to the caller
+    // emptied: a large grid's list is as large as its cells.
+    void Fill(int rows, int cols, std::vector<std::string> texts, TTextAlignment alignment);
     void Clear();
     const std::string &Cell(int row, int col) const { return m_rows[row][col].Text; }
     // A text that differs from the cell's makes it a cell as typed: it no

@@ -9,6 +9,7 @@
 #include "desktop/gridcells.h"
 #include "desktop/gridcommit.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "storage/xmlfile.h"
 #include "storage/xmlfind.h"
 
@@ -700,6 +701,9 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
         ShowMessage(content.itemMessage);
     CreateRelations(box, content.relations);
     AdoptRecipes(box, recipes);
+    // What reading the file took and gave back lies between the new grids'
+    // blocks: returned to the system, it no longer counts as the program's.
+    ReleaseFreedMemory();
     return true;
 }
 
