@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -161,15 +162,160 @@ bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePla
     return true;
 }
 
+// Item lists as this program writes them are packed before the file is
+// parsed: a frame of 500 x 500 cells is 250,000 Item_N elements, and the
+// parsed tree of them alone takes twice the file's size. A Matrix element
+// written exactly so -- <Matrix RowCount="R" ColCount="C">, then <Item_1>
+// to <Item_RC> in order, each holding a text without markup or references,
+// then </Matrix> -- gets its content rewritten in place as one text: a mark,
+// the texts between separators, the mark again and blanks up to the old
+// length. Anything else stays as it is, for the parser. A file that holds
+// either character already is not packed at all, so every packed list comes
+// from here.
+constexpr char PackMark = '\x1E';
+constexpr char PackSeparator = '\x1F';
+
+// Walks one item list in the written form from at (just after the Matrix
+// start tag) and hands each text to take; the position after </Matrix>, or
+// none when the list is not exactly in that form.
+template <typename Take>
+std::optional<std::size_t> WalkWrittenItems(std::string_view all, std::size_t at,
+                                            std::int64_t count, Take take)
+{
+    const auto expect = [&](std::string_view what) {
+        if (all.substr(at, what.size()) != what)
+            return false;
+        at += what.size();
+        return true;
+    };
+    const auto expectNumber = [&](std::int64_t number) {
+        std::int64_t value = 0;
+        const char *begin = all.data() + at;
+        const auto [end, ec] = std::from_chars(begin, all.data() + all.size(), value);
+        if (ec != std::errc() || value != number || *begin == '0')
+            return false;
+        at += static_cast<std::size_t>(end - begin);
+        return true;
+    };
+    for (std::int64_t k = 1; k <= count; ++k) {
+        if (!expect("<Item_") || !expectNumber(k) || !expect(">"))
+            return std::nullopt;
+        const std::size_t end = all.find_first_of("<&", at);
+        if (end == std::string_view::npos || all[end] != '<')
+            return std::nullopt;
+        const std::size_t start = at;
+        at = end;
+        if (!expect("</Item_") || !expectNumber(k) || !expect(">"))
+            return std::nullopt;
+        take(start, end - start);
+    }
+    if (!expect("</Matrix>"))
+        return std::nullopt;
+    return at;
+}
+
+// Packs every item list of the text that is in the written form; gives the
+// number of items packed, which count as elements of the file.
+std::int64_t PackItemLists(char *text, std::size_t length)
+{
+    const std::string_view all(text, length);
+    if (all.find_first_of(std::string_view("\x1E\x1F", 2)) != std::string_view::npos)
+        return 0;
+    constexpr std::string_view Open = "<Matrix RowCount=\"";
+    std::int64_t packed = 0;
+    std::size_t at = 0;
+    while ((at = all.find(Open, at)) != std::string_view::npos) {
+        at += Open.size();
+        int counts[2] = {0, 0};
+        bool written = true;
+        for (int i = 0; i < 2 && written; ++i) {
+            const char *begin = all.data() + at;
+            const auto [end, ec] = std::from_chars(begin, all.data() + all.size(), counts[i]);
+            const std::string_view after = i == 0 ? "\" ColCount=\"" : "\">";
+            at = static_cast<std::size_t>(end - all.data());
+            written = ec == std::errc() && *begin != '0' && counts[i] >= 1 &&
+                      counts[i] <= (i == 0 ? MaxGridRows : MaxGridColumns) &&
+                      all.substr(at, after.size()) == after;
+            if (written)
+                at += after.size();
+        }
+        if (!written)
+            continue;
+        const std::int64_t count = static_cast<std::int64_t>(counts[0]) * counts[1];
+        const std::size_t content = at;
+        const std::optional<std::size_t> after =
+            WalkWrittenItems(all, content, count, [](auto, auto) {});
+        if (!after)
+            continue;
+        // Each item gives up at least its two tags, so what is written never
+        // overtakes what is still to be read.
+        // Each text is moved once its item has been read: the walk never
+        // reads what was written.
+        std::size_t write = content;
+        WalkWrittenItems(all, content, count, [&](std::size_t start, std::size_t size) {
+            const char mark = write == content ? PackMark : PackSeparator;
+            text[write++] = mark;
+            std::memmove(text + write, text + start, size);
+            write += size;
+        });
+        text[write++] = PackMark;
+        const std::size_t close = *after - std::string_view("</Matrix>").size();
+        std::memset(text + write, ' ', close - write);
+        packed += count;
+        at = *after;
+    }
+    return packed;
+}
+
+// The packed lists split so far, each by where it starts and how many
+// texts it gave: frames nested in an edited file can share one matrix.
+using TSplitLists = std::unordered_map<const char *, std::size_t>;
+
+// The texts of a list packed by PackItemLists, split in place where the
+// file's text holds them; false when the matrix holds no packed list.
+bool TakePackedItems(TFramePlan &plan, std::size_t count, TSplitLists &split)
+{
+    for (const pugi::xml_node &child : plan.matrix.children())
+        if (child.type() != pugi::node_pcdata)
+            return false;
+    const char *value = plan.matrix.text().get();
+    if (value[0] != PackMark)
+        return false;
+    // The value lies in the file's text, which this reading owns and parsed
+    // in place.
+    char *at = const_cast<char *>(value) + 1;
+    if (const auto done = split.find(value); done != split.end()) {
+        for (std::size_t i = 0; i < std::min(count, done->second); ++i) {
+            plan.items[i] = at;
+            at += std::strlen(at) + 1;
+        }
+        return true;
+    }
+    std::size_t i = 0;
+    for (; i < count; ++i) {
+        char *end = at + std::strcspn(at, "\x1E\x1F");
+        const char mark = *end;
+        if (mark == '\0' || (mark == PackMark) != (i + 1 == count))
+            break; // the items found so far; the rest count as missing
+        *end = '\0';
+        plan.items[i] = at;
+        at = end + 1;
+    }
+    split.emplace(value, i);
+    return true;
+}
+
 // Finds Item_1 ... Item_RC below the frame's matrix, each the first of its
 // name, with one walk through the matrix. False when one is missing.
-bool FindItems(TFramePlan &plan)
+bool FindItems(TFramePlan &plan, TSplitLists &split)
 {
     const std::size_t count =
         static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(plan.cols);
     plan.items.assign(count, nullptr);
     if (count == 0)
         return true;
+    if (TakePackedItems(plan, count, split))
+        return std::find(plan.items.begin(), plan.items.end(), nullptr) == plan.items.end();
     std::size_t found = 0;
     ForEachElementBelow(plan.matrix, [&](const pugi::xml_node &node) {
         std::int64_t n = 0;
@@ -532,14 +678,16 @@ void WriteProject(const TBoxModel &box, const XmlFile::TWriteChunk &chunk)
 // Reads and checks the relations of data into content and gives the plans
 // of its frames; a file that is refused throws TProjectFileError, with the
 // reason. The plans point into the file's text, not into its tree.
-std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, TProjectContent &content)
+std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, std::int64_t packedItems,
+                                  TProjectContent &content)
 {
-    const std::int64_t elements = CheckedElementCount(data);
+    const std::int64_t elements = CheckedElementCount(data) + packedItems;
     std::vector<TFramePlan> plans;
     const pugi::xml_node frames = FindElement(data, "frames", AnyCase);
     const pugi::xml_attribute frameCount = frames.attribute("Count");
     if (frames && frameCount) {
         std::int64_t cells = 0;
+        TSplitLists split;
         for (const auto &[number, element] :
              NumberedElements(frames, "frame_", CountAttribute(frameCount), AnyCase)) {
             TFramePlan plan;
@@ -547,7 +695,7 @@ std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, TProjectContent &c
                 continue;
             if (const pugi::xml_node recipe = FindElement(element, "recipe", AnyCase))
                 plan.frame.recipe = ReadRecipe(recipe);
-            if (!FindItems(plan)) {
+            if (!FindItems(plan, split)) {
                 std::size_t missing = 0;
                 while (plan.items[missing])
                     ++missing;
@@ -634,8 +782,11 @@ TProjectContent ReadProjectContent(const std::string &fileName)
     XmlFile::TText text;
     std::string reason;
     // Items are short values: kept in their elements, they take half the tree.
-    if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, text,
-                               reason, pugi::parse_embed_pcdata))
+    std::int64_t packedItems = 0;
+    if (!XmlFile::ReadDocument(
+            fs::path(fileName), ProjectLimits::MaxFileSize, document, text, reason,
+            pugi::parse_embed_pcdata,
+            [&](char *data, std::size_t length) { packedItems = PackItemLists(data, length); }))
         throw TProjectFileError(reason);
     if (!document.first_child()) {
         content.refusal = "DataProject.Open() - loaded project is empty.";
@@ -653,7 +804,7 @@ TProjectContent ReadProjectContent(const std::string &fileName)
         content.refusal = "Data node not exist.";
         return content;
     }
-    std::vector<TFramePlan> plans = ReadPlans(data, content);
+    std::vector<TFramePlan> plans = ReadPlans(data, packedItems, content);
     // The tree goes before the matrices are built from the items' texts, and
     // the file's text before the grids' texts are formed, so that none of
     // them takes memory at the same time as the next.

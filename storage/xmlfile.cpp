@@ -46,7 +46,8 @@ namespace {
 // Reads and parses as ReadDocument says; the document keeps the text unless
 // keptText takes it.
 bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
-                      TText *keptText, std::string &reason, unsigned int extraOptions)
+                      TText *keptText, std::string &reason, unsigned int extraOptions,
+                      const TPrepareText &prepare)
 {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
@@ -84,6 +85,8 @@ bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_do
     // file without any content from one without a root element.
     // Zero-terminated, as pugixml ends a text it copies itself.
     data[length] = '\0';
+    if (prepare)
+        prepare(data, length);
     const unsigned int options = pugi::parse_default | pugi::parse_doctype |
                                  pugi::parse_ws_pcdata_single | pugi::parse_declaration |
                                  pugi::parse_comments | pugi::parse_pi | extraOptions;
@@ -121,13 +124,14 @@ bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_do
 bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
                   std::string &reason, unsigned int extraOptions)
 {
-    return ReadDocumentText(path, maxSize, document, nullptr, reason, extraOptions);
+    return ReadDocumentText(path, maxSize, document, nullptr, reason, extraOptions, {});
 }
 
 bool ReadDocument(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
-                  TText &text, std::string &reason, unsigned int extraOptions)
+                  TText &text, std::string &reason, unsigned int extraOptions,
+                  const TPrepareText &prepare)
 {
-    return ReadDocumentText(path, maxSize, document, &text, reason, extraOptions);
+    return ReadDocumentText(path, maxSize, document, &text, reason, extraOptions, prepare);
 }
 
 namespace {

@@ -38,10 +38,12 @@ using TText = std::unique_ptr<char, TFreeText>;
 // The same, with the text handed to the caller instead of the document: the
 // values of the tree point into it, and stay readable after the tree is reset
 // for as long as text lives. A large file's tree can so go before what is
-// made of its values is built.
+// made of its values is built. prepare, when given, may rewrite the text
+// (never lengthen it) after it was read and before it is parsed.
+using TPrepareText = std::function<void(char *text, std::size_t length)>;
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
                   pugi::xml_document &document, TText &text, std::string &reason,
-                  unsigned int extraOptions = 0);
+                  unsigned int extraOptions = 0, const TPrepareText &prepare = {});
 
 // Writes data into a temporary file beside path and renames it over path only
 // when all of it reached the disk; on failure path is untouched and error says

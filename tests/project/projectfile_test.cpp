@@ -8,9 +8,11 @@
 #include "core/cancel.h"
 #include "core/constants.h"
 #include "desktop/projectfile.h"
+#include "desktop/projectformat.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -712,6 +714,63 @@ TEST_F(ProjectOpen, TitlesMessagesAndStepsAreBounded)
     ASSERT_EQ(box->Relations().size(), 1u);
     EXPECT_EQ(box->AddRelation(box->Frames()[0].get(), box->Frames()[1].get())->Step,
               ProjectLimits::MaxStep + 1);
+}
+
+// Item lists in the very form the program writes them are read by a shorter
+// way than the parsed tree; any other form goes the long way. Both must give
+// the same frames, texts and values, item by item.
+TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
+{
+    const std::string long25 = "1234567890123456789012345";
+    const std::vector<std::string> fractions = {"-1 6/7", "", "13/7", long25 + "/7", "-2/1", "0"};
+    const std::vector<std::string> reals = {"3.14159", "-2", "1e-300"};
+    const auto project = [&](const std::string &between, const std::string &title) {
+        std::string items1 = Items(fractions);
+        std::string items2 = Items(reals);
+        if (!between.empty())
+            for (std::string *items : {&items1, &items2})
+                for (std::size_t at = items->find("><Item_"); at != std::string::npos;
+                     at = items->find("><Item_", at + 1))
+                    items->insert(at + 1, between);
+        return Project("<Frames Count=\"2\"><Frame_1><Key>A</Key><Title>" + title +
+                       "</Title><Mode>1</Mode><Matrix RowCount=\"3\" ColCount=\"2\">" + items1 +
+                       "</Matrix></Frame_1><Frame_2><Key>B</Key><Title>B</Title><Mode>0</Mode>"
+                       "<Matrix RowCount=\"1\" ColCount=\"3\">" +
+                       items2 + "</Matrix></Frame_2></Frames>");
+    };
+    const auto read = [&](const std::string &bytes) {
+        const std::string path = PathOf("items.xml");
+        WriteFile(path, bytes);
+        const TProjectContent content = ReadProjectContent(path);
+        std::vector<std::string> seen;
+        for (const TProjectContent::TFrame &frame : content.frames) {
+            seen.push_back(frame.key + " " + frame.title + " mode " +
+                           std::to_string(frame.matrix.Mode()) + " " +
+                           std::to_string(frame.matrix.RowCount()) + "x" +
+                           std::to_string(frame.matrix.ColCount()));
+            for (std::size_t i = 0; i < frame.texts.size(); ++i) {
+                const TRealFractionItem &item = frame.matrix.Items().At(static_cast<int>(i));
+                seen.push_back(frame.texts[i] + " = " +
+                               (item.IsNull ? std::string("empty")
+                                : frame.matrix.Mode() == cmReal
+                                    ? RealToFullStr(item.RealValue)
+                                    : item.Whole.toString() + " " + item.Numerator.toString() +
+                                          " " + item.Denominator.toString()));
+            }
+        }
+        return seen;
+    };
+    // A line break between the items is not the written form.
+    const std::vector<std::string> expected = read(project("\n", "A"));
+    ASSERT_EQ(expected.size(), 2u + fractions.size() + reals.size());
+    EXPECT_EQ(expected[0], "A A mode 1 3x2");
+    EXPECT_EQ(expected[1], "-1 6/7 = -1 6 7");
+    EXPECT_NE(std::find(expected.begin(), expected.end(), " = empty"), expected.end());
+    EXPECT_EQ(read(project("", "A")), expected) << "the written form";
+    // A file holding the packing marks is read the long way as a whole.
+    std::vector<std::string> marked = expected;
+    marked[0] = "A A\x1E mode 1 3x2";
+    EXPECT_EQ(read(project("", "A\x1E")), marked) << "a mark in a title";
 }
 
 TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems)
