@@ -9,6 +9,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// Bytes of pasted text taken for one cell when it is decided where a paste
+// runs: a number in a bracket notation with its separator takes at least
+// about this many.
+constexpr std::int64_t LargePasteBytesPerCell = 4;
+
+} // namespace
+
 TFrameModel::TFrameModel(TBoxModel &box) : m_box(box)
 {}
 
@@ -283,6 +292,14 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
 void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
                         std::optional<TMatrixTextFormat> format)
 {
+    // A text that large is read in another program's notation, pasted and
+    // committed on the worker as a whole: reading a MATLAB or LaTeX matrix
+    // takes as long as pasting its cells.
+    if (PastedCellCount(text) >= LongWorkCells ||
+        static_cast<std::int64_t>(text.size()) >= LongWorkCells * LargePasteBytesPerCell) {
+        PasteLarge(text, focusedRow, focusedCol, format);
+        return;
+    }
     const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
     std::string cells = text;
     if (notation != TMatrixTextFormat::Tsv) {
@@ -295,7 +312,7 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
         cells = CellsToTsv(reading.rows);
     }
     if (PastedCellCount(cells) >= LongWorkCells) {
-        PasteLarge(cells, focusedRow, focusedCol);
+        PasteLarge(cells, focusedRow, focusedCol, TMatrixTextFormat::Tsv);
         return;
     }
     if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
@@ -308,7 +325,8 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
     }
 }
 
-void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol)
+void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol,
+                             std::optional<TMatrixTextFormat> format)
 {
     // The text is read, the cells written and the grid committed on copies,
     // off the window's thread; the frame takes the results at once, so the
@@ -317,11 +335,31 @@ void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
     TGridCells grid;
     TMatrix matrix;
     bool committed = false;
+    std::string unreadable;
     const bool fractionMode = IsFractionMode();
+    const TCalcMode mode = Matrix().Mode();
+    // The cells of the grid's own text, or an estimate from the length of
+    // any other.
+    const std::int64_t cells = PastedCellCount(text);
+    const std::int64_t size = cells >= LongWorkCells
+                                  ? cells
+                                  : static_cast<std::int64_t>(text.size()) / LargePasteBytesPerCell;
     try {
-        if (!Host().RunFrameWork(PastedCellCount(text), [&] {
-                plan =
-                    PlanPaste(text, focusedRow, focusedCol, m_cells.RowCount(), m_cells.ColCount());
+        if (!Host().RunFrameWork(size, [&] {
+                const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
+                std::string converted;
+                if (notation != TMatrixTextFormat::Tsv) {
+                    const TMatrixTextReading reading =
+                        ReadMatrixText(text, notation, mode, MaxGridRows, MaxGridColumns);
+                    if (!reading.Ok()) {
+                        unreadable = reading.refusal;
+                        return;
+                    }
+                    converted = CellsToTsv(reading.rows);
+                }
+                const std::string &cells = notation == TMatrixTextFormat::Tsv ? text : converted;
+                plan = PlanPaste(cells, focusedRow, focusedCol, m_cells.RowCount(),
+                                 m_cells.ColCount());
                 if (!plan.ok)
                     return;
                 grid = m_cells;
@@ -332,6 +370,10 @@ void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
             return; // cancelled: the grid stays as it was
     } catch (const std::exception &error) {
         Dialogs().Error(error.what());
+        return;
+    }
+    if (!unreadable.empty()) {
+        Dialogs().Message(unreadable);
         return;
     }
     if (!plan.refusal.empty())

@@ -166,7 +166,8 @@ signals:
 private:
     // Fills the grid from the matrix's cell texts (empty for an empty matrix).
     void FillGridFrom(std::vector<std::string> &&texts);
-    void PasteLarge(const std::string &text, int focusedRow, int focusedCol);
+    void PasteLarge(const std::string &text, int focusedRow, int focusedCol,
+                    std::optional<TMatrixTextFormat> format);
 
     TBoxModel &m_box;
     std::string m_title;

@@ -600,6 +600,42 @@ TEST_F(FrameTests, ALargePasteIsReadOnceOffTheWindowAndGivesTheCellsOfASmallOne)
     EXPECT_EQ(host.frameWorkCells.size(), 1u);
 }
 
+// A large matrix in another program's notation is read off the window too,
+// in the same single run, and gives the cells its tab-separated text gives.
+TEST_F(FrameTests, ALargePasteInAnotherNotationIsReadOffTheWindow)
+{
+    std::string matlab = "[";
+    std::string tsv;
+    for (int r = 0; r < 200; ++r)
+        for (int c = 0; c < 200; ++c) {
+            const std::string cell = std::to_string((r * 7 + c) % 19 - 9);
+            matlab += cell + (c + 1 < 200 ? " " : r + 1 < 200 ? "; " : "]");
+            tsv += cell + (c + 1 < 200 ? "\t" : r + 1 < 200 ? "\r\n" : "");
+        }
+    TFrameModel *expected = NewFrame();
+    expected->Paste(tsv, 0, 0);
+    host.frameWorkCells.clear();
+
+    TFrameModel *frame = NewFrame();
+    frame->Paste(matlab, 0, 0);
+    EXPECT_EQ(host.frameWorkCells.size(), 1u);
+    EXPECT_EQ(Texts(frame->Cells()), Texts(expected->Cells()));
+    EXPECT_EQ(MatrixTexts(frame->Matrix()), MatrixTexts(expected->Matrix()));
+
+    // Unreadable, it says why, as the reading says it, and changes nothing.
+    const std::string ragged = matlab.substr(0, matlab.size() - 1) + "; 1 2]";
+    const auto before = Texts(frame->Cells());
+    host.frameWorkCells.clear();
+    frame->Paste(ragged, 0, 0);
+    EXPECT_EQ(host.frameWorkCells.size(), 1u) << "read off the window";
+    EXPECT_EQ(Texts(frame->Cells()), before);
+    const std::string refusal =
+        ReadMatrixText(ragged, TMatrixTextFormat::Matlab, cmReal, MaxGridRows, MaxGridColumns)
+            .refusal;
+    EXPECT_EQ(refusal, "Row 201 has 2 cells, row 1 has 200.");
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{refusal});
+}
+
 TEST_F(FrameTests, ALargePasteWithARefusedCellChangesNothing)
 {
     const struct {
