@@ -155,6 +155,25 @@ void SetWhole(TRealFractionItem &item, BigInt whole)
     item.Denominator = BigInt();
 }
 
+// The item of a fraction text read as its sign, whole part (0 for none),
+// numerator and denominator. The sign belongs to the whole value. A whole
+// part of 0 cannot carry it ("-0 1/2"), so then it goes onto the numerator
+// as for "-1/2".
+void SetFractionParts(TRealFractionItem &item, bool negative, BigInt whole, BigInt numerator,
+                      BigInt denominator)
+{
+    item.IsNull = false;
+    item.RealValue = 0.0;
+    if (!whole.isZero()) {
+        item.Whole = negative ? -whole : std::move(whole);
+        item.Numerator = std::move(numerator);
+    } else {
+        item.Whole = BigInt();
+        item.Numerator = negative ? -numerator : std::move(numerator);
+    }
+    item.Denominator = std::move(denominator);
+}
+
 // Ranges of the fraction table: [from, below) gives numerator/denominator.
 struct FractionRow {
     long double below;
@@ -319,18 +338,8 @@ bool IsProperFractionStr(std::string_view text, TRealFractionItem &item)
         *denominator = -*denominator;
     }
 
-    item.IsNull = false;
-    item.RealValue = 0.0;
-    // The sign belongs to the whole value. A whole part of 0 cannot carry it
-    // ("-0 1/2"), so then it goes onto the numerator as for "-1/2".
-    if (whole && !whole->isZero()) {
-        item.Whole = negative ? -*whole : *whole;
-        item.Numerator = std::move(*numerator);
-    } else {
-        item.Whole = BigInt();
-        item.Numerator = negative ? -*numerator : std::move(*numerator);
-    }
-    item.Denominator = std::move(*denominator);
+    SetFractionParts(item, negative, whole ? std::move(*whole) : BigInt(), std::move(*numerator),
+                     std::move(*denominator));
     return true;
 }
 
@@ -889,18 +898,8 @@ bool ReadPlainFraction(std::string_view text, TRealFractionItem &item)
     std::optional<BigInt> denominator = BigInt::fromDecimal(denominatorText);
     if (!whole || !numerator || !denominator)
         return false;
-    item.IsNull = false;
-    item.RealValue = 0.0;
-    // The sign belongs to the whole value, or to the numerator without a
-    // whole part, as IsProperFractionStr places it.
-    if (!whole->isZero()) {
-        item.Whole = negative ? -*whole : std::move(*whole);
-        item.Numerator = std::move(*numerator);
-    } else {
-        item.Whole = BigInt();
-        item.Numerator = negative ? -*numerator : std::move(*numerator);
-    }
-    item.Denominator = std::move(*denominator);
+    SetFractionParts(item, negative, std::move(*whole), std::move(*numerator),
+                     std::move(*denominator));
     return true;
 }
 
