@@ -96,11 +96,25 @@ TPastePlan PlanPaste(const std::string &text, int focusedRow, int focusedCol, in
     plan.rows = gridRows;
     plan.cols = gridCols;
     std::size_t longest = 0;
+    // A text that ends with CR LF (as spreadsheets copy) stores one more,
+    // empty, cell in the row after the last; the next commit drops that
+    // row again. Where that row alone would go beyond the grid's bound, the
+    // cell is left out instead of refusing the whole paste.
+    const bool endsWithReturnLineFeed = text.size() >= 2 && text.ends_with("\r\n");
+    const std::int64_t stores = endsWithReturnLineFeed ? PastedCellCount(text) : 0;
+    std::int64_t stored = 0;
+    int rowsBeforeLast = gridRows;
     WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &cell) {
+        if (++stored < stores || !endsWithReturnLineFeed)
+            rowsBeforeLast = std::max(rowsBeforeLast, row + 1);
         plan.rows = std::max(plan.rows, row + 1);
         plan.cols = std::max(plan.cols, col + 1);
         longest = std::max(longest, cell.size());
     });
+    const bool dropLast =
+        endsWithReturnLineFeed && plan.rows > MaxGridRows && rowsBeforeLast <= MaxGridRows;
+    if (dropLast)
+        plan.rows = rowsBeforeLast;
     if (longest > MaxNumberTextLength) {
         plan.refusal = "A pasted cell holds " + std::to_string(longest) +
                        " characters; a cell takes at most " + std::to_string(MaxNumberTextLength) +
@@ -117,6 +131,8 @@ TPastePlan PlanPaste(const std::string &text, int focusedRow, int focusedCol, in
     WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &cell) {
         plan.cells.push_back(TPastedCell{row, col, cell});
     });
+    if (dropLast)
+        plan.cells.pop_back();
     plan.ok = true;
     return plan;
 }

@@ -161,12 +161,24 @@ TEST_F(GridTests, PasteStopsAtOneThousandRowsOrColumns)
     PasteText(grid, repeated("1", '\t', 1000), 0, 0);
     EXPECT_EQ(grid.ColCount(), 1000);
     EXPECT_TRUE(TakeMessages().empty());
+    // 1000 rows as a spreadsheet copies them, with CR LF after the last: the
+    // empty row that final line end stands for (and that the commit would
+    // drop) is left out rather than refusing the paste.
+    TGridCells copied = GridOf({{"9"}});
+    std::string spreadsheet;
+    for (int r = 0; r < 1000; ++r)
+        spreadsheet += std::to_string(r) + "\t2\r\n";
+    PasteText(copied, spreadsheet, 0, 0);
+    EXPECT_EQ(std::make_pair(copied.RowCount(), copied.ColCount()), std::make_pair(1000, 2));
+    EXPECT_EQ(copied.Cell(999, 0), "999");
+    EXPECT_TRUE(TakeMessages().empty());
 
     const struct {
         const char *what;
         std::string text;
     } refused[] = {
         {"1001 rows", repeated("1", '\r', 1001)},
+        {"1001 rows ending in CR LF", repeated("1", '\n', 1001) + "\r\n"},
         {"1001 columns", repeated("1", '\t', 1001)},
         {"a stray megabyte of lines", repeated("12345678", '\r', 100000)},
         {"one cell of a megabyte", std::string(1 << 20, '7')},
