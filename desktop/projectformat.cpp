@@ -214,77 +214,125 @@ std::optional<std::size_t> WalkWrittenItems(std::string_view all, std::size_t at
     return at;
 }
 
-// Packs every item list of the text that is in the written form; gives the
-// number of items packed, which count as elements of the file.
-std::int64_t PackItemLists(char *text, std::size_t length)
+// The item lists PackItemLists packed in a file's text: where each one's
+// value starts (offsets into the text, ascending), and how many texts each
+// has given once split. Only these are taken as packed lists; a value that
+// merely looks like one (written with character references, say) is not.
+struct TPackedLists {
+    const char *text = nullptr;
+    std::vector<std::size_t> starts;
+    std::int64_t items = 0; // packed items, which count as elements of the file
+    // Frames nested in an edited file can share one matrix.
+    std::unordered_map<std::size_t, std::size_t> split;
+};
+
+// The end of the markup that starts at at ('<'): a comment, a CDATA section,
+// a processing instruction, a declaration, or a tag whose quoted attribute
+// values may hold '>'; none when it is not closed.
+std::size_t MarkupEnd(std::string_view all, std::size_t at)
 {
+    const auto after = [&](std::string_view close, std::size_t from) {
+        const std::size_t found = all.find(close, from);
+        return found == std::string_view::npos ? found : found + close.size();
+    };
+    const std::string_view rest = all.substr(at);
+    if (rest.starts_with("<!--"))
+        return after("-->", at + 4);
+    if (rest.starts_with("<![CDATA["))
+        return after("]]>", at + 9);
+    if (rest.starts_with("<?"))
+        return after("?>", at + 2);
+    char quote = 0;
+    for (std::size_t i = at + 1; i < all.size(); ++i) {
+        const char c = all[i];
+        if (quote != 0) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Packs every item list of the text that is in the written form, looking
+// only at markup (never into comments, CDATA or attribute values).
+TPackedLists PackItemLists(char *text, std::size_t length)
+{
+    TPackedLists packed;
+    packed.text = text;
     const std::string_view all(text, length);
     if (all.find_first_of(std::string_view("\x1E\x1F", 2)) != std::string_view::npos)
-        return 0;
+        return packed;
     constexpr std::string_view Open = "<Matrix RowCount=\"";
-    std::int64_t packed = 0;
     std::size_t at = 0;
-    while ((at = all.find(Open, at)) != std::string_view::npos) {
-        at += Open.size();
-        int counts[2] = {0, 0};
-        bool written = true;
-        for (int i = 0; i < 2 && written; ++i) {
-            const char *begin = all.data() + at;
-            const auto [end, ec] = std::from_chars(begin, all.data() + all.size(), counts[i]);
-            const std::string_view after = i == 0 ? "\" ColCount=\"" : "\">";
-            at = static_cast<std::size_t>(end - all.data());
-            written = ec == std::errc() && *begin != '0' && counts[i] >= 1 &&
-                      counts[i] <= (i == 0 ? MaxGridRows : MaxGridColumns) &&
-                      all.substr(at, after.size()) == after;
-            if (written)
-                at += after.size();
+    while ((at = all.find('<', at)) != std::string_view::npos) {
+        if (all.substr(at, Open.size()) == Open) {
+            std::size_t p = at + Open.size();
+            int counts[2] = {0, 0};
+            bool written = true;
+            for (int i = 0; i < 2 && written; ++i) {
+                const char *begin = all.data() + p;
+                const auto [end, ec] = std::from_chars(begin, all.data() + all.size(), counts[i]);
+                const std::string_view after = i == 0 ? "\" ColCount=\"" : "\">";
+                p = static_cast<std::size_t>(end - all.data());
+                written = ec == std::errc() && *begin != '0' && counts[i] >= 1 &&
+                          counts[i] <= (i == 0 ? MaxGridRows : MaxGridColumns) &&
+                          all.substr(p, after.size()) == after;
+                if (written)
+                    p += after.size();
+            }
+            const std::int64_t count = static_cast<std::int64_t>(counts[0]) * counts[1];
+            const std::size_t content = p;
+            const std::optional<std::size_t> end =
+                written ? WalkWrittenItems(all, content, count, [](auto, auto) {}) : std::nullopt;
+            if (end) {
+                // Each text is moved once its item has been read, and each
+                // item gives up at least its two tags: what is written never
+                // overtakes what is still to be read.
+                std::size_t write = content;
+                WalkWrittenItems(all, content, count, [&](std::size_t start, std::size_t size) {
+                    const char mark = write == content ? PackMark : PackSeparator;
+                    text[write++] = mark;
+                    std::memmove(text + write, text + start, size);
+                    write += size;
+                });
+                text[write++] = PackMark;
+                const std::size_t close = *end - std::string_view("</Matrix>").size();
+                std::memset(text + write, ' ', close - write);
+                packed.starts.push_back(content);
+                packed.items += count;
+                at = *end;
+                continue;
+            }
         }
-        if (!written)
-            continue;
-        const std::int64_t count = static_cast<std::int64_t>(counts[0]) * counts[1];
-        const std::size_t content = at;
-        const std::optional<std::size_t> after =
-            WalkWrittenItems(all, content, count, [](auto, auto) {});
-        if (!after)
-            continue;
-        // Each item gives up at least its two tags, so what is written never
-        // overtakes what is still to be read.
-        // Each text is moved once its item has been read: the walk never
-        // reads what was written.
-        std::size_t write = content;
-        WalkWrittenItems(all, content, count, [&](std::size_t start, std::size_t size) {
-            const char mark = write == content ? PackMark : PackSeparator;
-            text[write++] = mark;
-            std::memmove(text + write, text + start, size);
-            write += size;
-        });
-        text[write++] = PackMark;
-        const std::size_t close = *after - std::string_view("</Matrix>").size();
-        std::memset(text + write, ' ', close - write);
-        packed += count;
-        at = *after;
+        at = MarkupEnd(all, at);
     }
     return packed;
 }
 
-// The packed lists split so far, each by where it starts and how many
-// texts it gave: frames nested in an edited file can share one matrix.
-using TSplitLists = std::unordered_map<const char *, std::size_t>;
-
 // The texts of a list packed by PackItemLists, split in place where the
 // file's text holds them; false when the matrix holds no packed list.
-bool TakePackedItems(TFramePlan &plan, std::size_t count, TSplitLists &split)
+bool TakePackedItems(TFramePlan &plan, std::size_t count, TPackedLists &packed)
 {
+    if (packed.starts.empty())
+        return false;
     for (const pugi::xml_node &child : plan.matrix.children())
         if (child.type() != pugi::node_pcdata)
             return false;
+    // A packed value lies in the file's text, which this reading owns and
+    // parsed in place, where the packing put it.
     const char *value = plan.matrix.text().get();
-    if (value[0] != PackMark)
+    const auto address = reinterpret_cast<std::uintptr_t>(value);
+    const auto base = reinterpret_cast<std::uintptr_t>(packed.text);
+    if (address < base ||
+        !std::binary_search(packed.starts.begin(), packed.starts.end(), address - base))
         return false;
-    // The value lies in the file's text, which this reading owns and parsed
-    // in place.
+    const std::size_t offset = address - base;
     char *at = const_cast<char *>(value) + 1;
-    if (const auto done = split.find(value); done != split.end()) {
+    if (const auto done = packed.split.find(offset); done != packed.split.end()) {
         for (std::size_t i = 0; i < std::min(count, done->second); ++i) {
             plan.items[i] = at;
             at += std::strlen(at) + 1;
@@ -301,20 +349,20 @@ bool TakePackedItems(TFramePlan &plan, std::size_t count, TSplitLists &split)
         plan.items[i] = at;
         at = end + 1;
     }
-    split.emplace(value, i);
+    packed.split.emplace(offset, i);
     return true;
 }
 
 // Finds Item_1 ... Item_RC below the frame's matrix, each the first of its
 // name, with one walk through the matrix. False when one is missing.
-bool FindItems(TFramePlan &plan, TSplitLists &split)
+bool FindItems(TFramePlan &plan, TPackedLists &packed)
 {
     const std::size_t count =
         static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(plan.cols);
     plan.items.assign(count, nullptr);
     if (count == 0)
         return true;
-    if (TakePackedItems(plan, count, split))
+    if (TakePackedItems(plan, count, packed))
         return std::find(plan.items.begin(), plan.items.end(), nullptr) == plan.items.end();
     std::size_t found = 0;
     ForEachElementBelow(plan.matrix, [&](const pugi::xml_node &node) {
@@ -678,16 +726,15 @@ void WriteProject(const TBoxModel &box, const XmlFile::TWriteChunk &chunk)
 // Reads and checks the relations of data into content and gives the plans
 // of its frames; a file that is refused throws TProjectFileError, with the
 // reason. The plans point into the file's text, not into its tree.
-std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, std::int64_t packedItems,
+std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, TPackedLists &packed,
                                   TProjectContent &content)
 {
-    const std::int64_t elements = CheckedElementCount(data) + packedItems;
+    const std::int64_t elements = CheckedElementCount(data) + packed.items;
     std::vector<TFramePlan> plans;
     const pugi::xml_node frames = FindElement(data, "frames", AnyCase);
     const pugi::xml_attribute frameCount = frames.attribute("Count");
     if (frames && frameCount) {
         std::int64_t cells = 0;
-        TSplitLists split;
         for (const auto &[number, element] :
              NumberedElements(frames, "frame_", CountAttribute(frameCount), AnyCase)) {
             TFramePlan plan;
@@ -695,7 +742,7 @@ std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, std::int64_t packe
                 continue;
             if (const pugi::xml_node recipe = FindElement(element, "recipe", AnyCase))
                 plan.frame.recipe = ReadRecipe(recipe);
-            if (!FindItems(plan, split)) {
+            if (!FindItems(plan, packed)) {
                 std::size_t missing = 0;
                 while (plan.items[missing])
                     ++missing;
@@ -781,13 +828,27 @@ TProjectContent ReadProjectContent(const std::string &fileName)
     pugi::xml_document document;
     XmlFile::TText text;
     std::string reason;
-    // Items are short values: kept in their elements, they take half the tree.
-    std::int64_t packedItems = 0;
-    if (!XmlFile::ReadDocument(
-            fs::path(fileName), ProjectLimits::MaxFileSize, document, text, reason,
-            pugi::parse_embed_pcdata,
-            [&](char *data, std::size_t length) { packedItems = PackItemLists(data, length); }))
-        throw TProjectFileError(reason);
+    TPackedLists packed;
+    const auto read = [&](bool pack) {
+        packed = {};
+        document.reset();
+        // Items are short values: kept in their elements, they take half the
+        // tree.
+        if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, text,
+                                   reason, pugi::parse_embed_pcdata,
+                                   [&](char *data, std::size_t length) {
+                                       if (pack)
+                                           packed = PackItemLists(data, length);
+                                   }))
+            throw TProjectFileError(reason);
+    };
+    read(true);
+    // A file in another encoding (UTF-16, Latin-1) is converted by the
+    // parser into a copy of its own: the values lie there, not where they
+    // were packed. It is read again as it is.
+    const bool valuesInText = text != nullptr;
+    if (!valuesInText && !packed.starts.empty())
+        read(false);
     if (!document.first_child()) {
         content.refusal = "DataProject.Open() - loaded project is empty.";
         return content;
@@ -804,13 +865,16 @@ TProjectContent ReadProjectContent(const std::string &fileName)
         content.refusal = "Data node not exist.";
         return content;
     }
-    std::vector<TFramePlan> plans = ReadPlans(data, packedItems, content);
+    std::vector<TFramePlan> plans = ReadPlans(data, packed, content);
     // The tree goes before the matrices are built from the items' texts, and
     // the file's text before the grids' texts are formed, so that none of
-    // them takes memory at the same time as the next.
-    document.reset();
+    // them takes memory at the same time as the next. (A converted file's
+    // values lie in the tree's own copy, which then stays until the end.)
+    if (valuesInText)
+        document.reset();
     BuildFrames(plans, content);
     plans = {};
+    document.reset();
     text.reset();
     for (TProjectContent::TFrame &frame : content.frames)
         frame.texts = CellTexts(frame.matrix);
@@ -824,29 +888,34 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
         Dialogs().Message(content.refusal);
         return false;
     }
-    // The whole file was read: only now the previous desktop goes.
-    struct TBatch {
-        TBoxModel &box;
-        explicit TBatch(TBoxModel &b) : box(b) { box.BeginBatch(); }
-        ~TBatch() { box.EndBatch(); }
-        TBatch(const TBatch &) = delete;
-        TBatch &operator=(const TBatch &) = delete;
-    } batch(box);
-    box.Clear();
     std::vector<std::optional<TRecipe>> recipes;
     recipes.reserve(content.frames.size());
-    using Clock = std::chrono::steady_clock;
-    auto sliceStart = Clock::now();
-    for (TProjectContent::TFrame &plan : content.frames) {
-        if (betweenSlices &&
-            Clock::now() - sliceStart >= std::chrono::milliseconds(SliceMilliseconds)) {
-            betweenSlices();
-            sliceStart = Clock::now();
+    {
+        // The frames are built as one batch; what the user is told about
+        // them comes after it, over the painted desktop.
+        struct TBatch {
+            TBoxModel &box;
+            explicit TBatch(TBoxModel &b) : box(b) { box.BeginBatch(); }
+            ~TBatch() { box.EndBatch(); }
+            TBatch(const TBatch &) = delete;
+            TBatch &operator=(const TBatch &) = delete;
+        } batch(box);
+        // The whole file was read: only now the previous desktop goes.
+        box.Clear();
+        using Clock = std::chrono::steady_clock;
+        auto sliceStart = Clock::now();
+        for (TProjectContent::TFrame &plan : content.frames) {
+            if (betweenSlices &&
+                Clock::now() - sliceStart >= std::chrono::milliseconds(SliceMilliseconds)) {
+                betweenSlices();
+                sliceStart = Clock::now();
+            }
+            recipes.push_back(std::move(plan.recipe));
+            box.AddLoadedFrame(
+                {plan.left, plan.top, plan.left + plan.width, plan.top + plan.height},
+                std::move(plan.key), std::move(plan.title), std::move(plan.message),
+                std::move(plan.matrix), std::move(plan.texts));
         }
-        recipes.push_back(std::move(plan.recipe));
-        box.AddLoadedFrame({plan.left, plan.top, plan.left + plan.width, plan.top + plan.height},
-                           std::move(plan.key), std::move(plan.title), std::move(plan.message),
-                           std::move(plan.matrix), std::move(plan.texts));
     }
     if (!content.itemMessage.empty())
         ShowMessage(content.itemMessage);

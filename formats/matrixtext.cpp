@@ -1,5 +1,6 @@
 #include "formats/matrixtext.h"
 
+#include "core/cancel.h"
 #include "core/generalhelpers.h"
 #include "core/numbers.h"
 
@@ -194,6 +195,9 @@ public:
     // number text (LaTeX and NumPy spell fractions otherwise), or nothing.
     void BeginRow()
     {
+        // A large text is read off the window, and its Cancel is heard
+        // once a row.
+        ThrowIfCancelled();
         if (static_cast<int>(m_rows.size()) >= m_maxRows)
             throw TRefusal{"The text has more than " + std::to_string(m_maxRows) + " rows."};
         m_rows.emplace_back();

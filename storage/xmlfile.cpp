@@ -94,6 +94,10 @@ bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_do
     if (keptText) {
         keptText->reset(data);
         result = document.load_buffer_inplace(data, length + 1, options);
+        // Text in another encoding is converted into a copy the document
+        // owns: the values are there, and the text read is not needed.
+        if (result.encoding != pugi::encoding_utf8)
+            keptText->reset();
     } else {
         result = document.load_buffer_inplace_own(data, length + 1, options);
     }

@@ -196,14 +196,15 @@ TSharedSizeHeader::TSharedSizeHeader(Qt::Orientation orientation, QWidget *paren
 
 QSize TSharedSizeHeader::sectionSizeFromContents(int logicalIndex) const
 {
-    // Keyed by font, style, orientation and text; bounded.
+    // Keyed by font, screen resolution, style, orientation and text; bounded.
     static std::unordered_map<QString, QSize> sizes;
     if (sizes.size() > 10000)
         sizes.clear();
     const QString text =
         model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
     const QString key =
-        font().key() + QLatin1Char('|') + style()->name() +
+        font().key() + QLatin1Char('|') + QString::number(logicalDpiY()) + QLatin1Char('|') +
+        style()->name() +
         (orientation() == Qt::Horizontal ? QStringLiteral("|h|") : QStringLiteral("|v|")) + text;
     if (const auto found = sizes.find(key); found != sizes.end())
         return found->second;

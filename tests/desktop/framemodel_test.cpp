@@ -623,6 +623,8 @@ TEST_F(FrameTests, ALargePasteInAnotherNotationIsReadOffTheWindow)
     EXPECT_EQ(MatrixTexts(frame->Matrix()), MatrixTexts(expected->Matrix()));
 
     // Unreadable, it says why, as the reading says it, and changes nothing.
+    // That the reading itself runs inside the host's work shows here: read
+    // on the window's thread first, the refused text never reached it.
     const std::string ragged = matlab.substr(0, matlab.size() - 1) + "; 1 2]";
     const auto before = Texts(frame->Cells());
     host.frameWorkCells.clear();

@@ -456,6 +456,26 @@ TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
     ASSERT_TRUE(ApplyProjectContent(ReadProjectContent(file), *model));
     EXPECT_EQ(paintingWhileAdded, (std::vector<bool>{false, false}));
     EXPECT_TRUE(box->updatesEnabled());
+
+    // Painting resumes too when building stops half-way, between two slices.
+    const std::string many = folder.path().toStdString() + "/many.xml";
+    {
+        FakeHost otherHost;
+        TBoxModel other(otherHost);
+        for (int i = 0; i < 400; ++i)
+            other.CreateFrame(10 + i, 10 + i, nullptr);
+        std::string error;
+        ASSERT_TRUE(WriteProjectFile(other, many, false, error)) << error;
+    }
+    bool stopped = false;
+    EXPECT_THROW(ApplyProjectContent(ReadProjectContent(many), *model,
+                                     [&] {
+                                         stopped = true;
+                                         throw std::runtime_error("stopped");
+                                     }),
+                 std::runtime_error);
+    ASSERT_TRUE(stopped) << "the frames were built in one slice; make the project larger";
+    EXPECT_TRUE(box->updatesEnabled());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "formats/matrixtext.h"
 
+#include "core/cancel.h"
 #include "desktop/gridcommit.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,24 @@ TEST(MatrixText, EveryFormatReadsBackTheSameExactMatrix)
             ASSERT_TRUE(reading.Ok()) << reading.refusal << "\n" << text;
             ExpectSameMatrix(matrix, Committed(reading.rows, mode));
         }
+    }
+}
+
+// A large paste is read off the window, behind a progress window whose
+// Cancel must be heard while the text is read.
+TEST(MatrixText, ReadingStopsWhenCancelled)
+{
+    const TMatrix matrix = Committed(FractionSample, cmFraction);
+    TCancelToken token;
+    TCancelScope scope(token);
+    token.Cancel();
+    for (const TMatrixTextFormatInfo &info : MatrixTextFormats()) {
+        if (info.format == TMatrixTextFormat::Tsv)
+            continue; // the grid's own text is pasted as it is
+        EXPECT_THROW(
+            ReadMatrixText(MatrixToText(matrix, info.format), info.format, cmFraction, 1000, 1000),
+            TCancelled)
+            << info.word;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "desktop/projectfile.h"
 #include "desktop/projectformat.h"
 
+#include <QString>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -618,6 +619,17 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
          Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {}) +
                  "</Frames>"),
          "Load() - open error: Frame_2 has no Item_1"},
+        // Only lists the reading packed itself are taken as packed.
+        {"items in the form of a packed list, by character references",
+         Project("<Frames Count=\"1\"><Frame_1><Matrix RowCount=\"1\" ColCount=\"2\">"
+                 "&#30;5&#31;7&#30;</Matrix></Frame_1></Frames>"),
+         "Load() - open error: Frame_1 has no Item_1"},
+        {"items in the form of a packed list, as they are",
+         Project("<Frames Count=\"1\"><Frame_1><Matrix RowCount=\"1\" ColCount=\"2\">"
+                 "\x1E"
+                 "5\x1F"
+                 "7\x1E</Matrix></Frame_1></Frames>"),
+         "Load() - open error: Frame_1 has no Item_1"},
         {"an item missing in the middle, frames and relations after it",
          Project("<Frames Count=\"3\">" + Frame(1, "A", 1, 1, {"1"}) +
                  "<Frame_2><Matrix RowCount=\"3\" ColCount=\"1\"><Item_1>1</Item_1>"
@@ -724,6 +736,10 @@ TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
     const std::string long25 = "1234567890123456789012345";
     const std::vector<std::string> fractions = {"-1 6/7", "", "13/7", long25 + "/7", "-2/1", "0"};
     const std::vector<std::string> reals = {"3.14159", "-2", "1e-300"};
+    // Markup that looks like a list in the written form, inside a CDATA
+    // section: text, to be kept as it is.
+    const std::string lookalike =
+        "<Matrix RowCount=\"1\" ColCount=\"1\"><Item_1>5</Item_1></Matrix>";
     const auto project = [&](const std::string &between, const std::string &title) {
         std::string items1 = Items(fractions);
         std::string items2 = Items(reals);
@@ -734,8 +750,10 @@ TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
                     items->insert(at + 1, between);
         return Project("<Frames Count=\"2\"><Frame_1><Key>A</Key><Title>" + title +
                        "</Title><Mode>1</Mode><Matrix RowCount=\"3\" ColCount=\"2\">" + items1 +
-                       "</Matrix></Frame_1><Frame_2><Key>B</Key><Title>B</Title><Mode>0</Mode>"
-                       "<Matrix RowCount=\"1\" ColCount=\"3\">" +
+                       "</Matrix></Frame_1><Frame_2><Key>B</Key><Title>B</Title><Message>"
+                       "<![CDATA[" +
+                       lookalike +
+                       "]]></Message><Mode>0</Mode><Matrix RowCount=\"1\" ColCount=\"3\">" +
                        items2 + "</Matrix></Frame_2></Frames>");
     };
     const auto read = [&](const std::string &bytes) {
@@ -747,7 +765,7 @@ TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
             seen.push_back(frame.key + " " + frame.title + " mode " +
                            std::to_string(frame.matrix.Mode()) + " " +
                            std::to_string(frame.matrix.RowCount()) + "x" +
-                           std::to_string(frame.matrix.ColCount()));
+                           std::to_string(frame.matrix.ColCount()) + " '" + frame.message + "'");
             for (std::size_t i = 0; i < frame.texts.size(); ++i) {
                 const TRealFractionItem &item = frame.matrix.Items().At(static_cast<int>(i));
                 seen.push_back(frame.texts[i] + " = " +
@@ -760,17 +778,41 @@ TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
         }
         return seen;
     };
+    const std::string utf8Title = "A\xC3\xA9"; // "Aé"
     // A line break between the items is not the written form.
-    const std::vector<std::string> expected = read(project("\n", "A"));
+    const std::vector<std::string> expected = read(project("\n", utf8Title));
     ASSERT_EQ(expected.size(), 2u + fractions.size() + reals.size());
-    EXPECT_EQ(expected[0], "A A mode 1 3x2");
+    EXPECT_EQ(expected[0], "A " + utf8Title + " mode 1 3x2 ''");
     EXPECT_EQ(expected[1], "-1 6/7 = -1 6 7");
     EXPECT_NE(std::find(expected.begin(), expected.end(), " = empty"), expected.end());
-    EXPECT_EQ(read(project("", "A")), expected) << "the written form";
+    EXPECT_EQ(expected[1 + fractions.size()], "B B mode 0 1x3 '" + lookalike + "'");
+
+    const std::string written = project("", utf8Title);
+    EXPECT_EQ(read(written), expected) << "the written form";
+
+    // Files in other encodings are converted by the parser, away from the
+    // text that was read.
+    const auto declared = [&](const std::string &encoding) {
+        std::string bytes = written;
+        const std::string utf8 = "encoding=\"UTF-8\"";
+        bytes.replace(bytes.find(utf8), utf8.size(), "encoding=\"" + encoding + "\"");
+        return bytes;
+    };
+    std::string latin1 = declared("ISO-8859-1");
+    latin1.replace(latin1.find(utf8Title), utf8Title.size(), "A\xE9");
+    EXPECT_EQ(read(latin1), expected) << "Latin-1";
+    const std::u16string wide = QString::fromStdString(declared("UTF-16")).toStdU16String();
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t c : wide) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    EXPECT_EQ(read(utf16), expected) << "UTF-16 with its byte order mark";
+
     // A file holding the packing marks is read the long way as a whole.
     std::vector<std::string> marked = expected;
-    marked[0] = "A A\x1E mode 1 3x2";
-    EXPECT_EQ(read(project("", "A\x1E")), marked) << "a mark in a title";
+    marked[0] = "A " + utf8Title + "\x1E mode 1 3x2 ''";
+    EXPECT_EQ(read(project("", utf8Title + "\x1E")), marked) << "a mark in a title";
 }
 
 TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems)
