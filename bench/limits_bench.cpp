@@ -4,7 +4,8 @@
 // fractions, an exact inverse of 200 x 200 shown in its frame beside the bare
 // FLINT inverse, the commits a save runs after no edit, the commit after a
 // paste of 1000 x 1000 cells, and the start-up of the main window to its first paint
-// beside an empty QMainWindow, each a process of its own. A table of the times and their targets
+// beside an empty QMainWindow, each a process of its own, timed from its start
+// to its first paint. A table of the times and their targets
 // ends the output.
 //
 //   quorvel_limits_bench [--benchmark_filter=...]
@@ -29,6 +30,7 @@
 
 #include <flint/fmpq_mat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -271,6 +273,14 @@ int StartUpChild(const std::string &which, int argc, char **argv)
     window->show();
     while (!spy.painted)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The moment of the first paint on the machine's steady clock, which the
+    // parent reads: closing the window and the program is not part of
+    // starting it.
+    std::printf("%lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch())
+                                           .count()));
+    std::fflush(stdout);
     return 0;
 }
 
@@ -279,11 +289,17 @@ void StartUp(benchmark::State &state, const char *which)
     const QString program = QCoreApplication::applicationFilePath();
     for (auto _ : state) {
         QProcess child;
+        const auto started = std::chrono::steady_clock::now();
         child.start(program, {QString("--start-up=") + which});
         if (!child.waitForFinished(30000) || child.exitCode() != 0) {
             state.SkipWithError("the start did not end");
             return;
         }
+        // From starting the program to its first paint.
+        const long long painted = child.readAllStandardOutput().trimmed().toLongLong();
+        const auto elapsed =
+            std::chrono::steady_clock::time_point(std::chrono::nanoseconds(painted)) - started;
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
     }
 }
 
@@ -341,8 +357,8 @@ int main(int argc, char **argv)
     RegisterBenchmark("ReopenProject/10x500", ReopenLarge)->Unit(ms)->Iterations(2);
     RegisterBenchmark("InverseShown/200", InverseShown)->Unit(ms)->Iterations(3);
     RegisterBenchmark("InverseBare/200", InverseBare)->Unit(ms)->Iterations(3);
-    RegisterBenchmark("StartUp/calculator", StartUp, "calculator")->Unit(ms);
-    RegisterBenchmark("StartUp/QMainWindow", StartUp, "empty")->Unit(ms);
+    RegisterBenchmark("StartUp/calculator", StartUp, "calculator")->Unit(ms)->UseManualTime();
+    RegisterBenchmark("StartUp/QMainWindow", StartUp, "empty")->Unit(ms)->UseManualTime();
 
     TTargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
