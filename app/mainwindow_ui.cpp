@@ -395,17 +395,29 @@ void TFMain::CreateMenus()
 void TFMain::CreateToolBars()
 {
     TActions &c = m_actions;
-    auto bar = [this](const char *name, int height, QSize button) {
+    auto bar = [this](const char *name, int height) {
         QToolBar *toolBar = addToolBar(name);
         toolBar->setObjectName(name);
         toolBar->setMovable(false);
         toolBar->setIconSize(QSize(32, 32));
         toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
         toolBar->setFixedHeight(height);
-        toolBar->setStyleSheet(QString("QToolButton { min-width: %1px; min-height: %2px; }")
-                                   .arg(button.width() - 8)
-                                   .arg(button.height() - 8));
         return toolBar;
+    };
+    // Every tool button of a bar the same size, a button with a separate
+    // menu arrow wider by the arrow, all as high as the bar holds. Set on the
+    // buttons themselves: a style sheet on the bars would send each of their
+    // buttons through the style sheet engine, a good part of the cost of
+    // starting the program.
+    auto sizeButtons = [](QToolBar *toolBar, int width) {
+        constexpr int MenuArrowWidth = 13;
+        const int height = toolBar->height() - 8;
+        for (QToolButton *tool : toolBar->findChildren<QToolButton *>())
+            if (tool->objectName() != QLatin1String("qt_toolbar_ext_button"))
+                tool->setFixedSize(width + (tool->popupMode() == QToolButton::MenuButtonPopup
+                                                ? MenuArrowWidth
+                                                : 0),
+                                   height);
     };
     // A button that opens its drop-down menu when pressed.
     auto dropDown = [this](QToolBar *toolBar, const QIcon &icon, const QString &hint, QMenu *menu) {
@@ -421,7 +433,7 @@ void TFMain::CreateToolBars()
     };
     auto twinOf = [](const TCommand &command, std::size_t i = 0) { return command.twins.at(i); };
 
-    m_toolBar1 = bar("ToolBar1", 41, QSize(43, 38));
+    m_toolBar1 = bar("ToolBar1", 41);
     auto *popupNewMatrix = new QMenu(this);
     popupNewMatrix->addAction(twinOf(c.newMatrix));
     popupNewMatrix->addSeparator();
@@ -456,7 +468,7 @@ void TFMain::CreateToolBars()
     m_toolBar1->addAction(twinOf(c.exit));
 
     addToolBarBreak();
-    m_toolBar2 = bar("ToolBar2", 40, QSize(39, 38));
+    m_toolBar2 = bar("ToolBar2", 40);
     CCalcMode = new QComboBox(m_toolBar2);
     CCalcMode->setObjectName("CCalcMode");
     CCalcMode->setFixedWidth(126);
@@ -505,6 +517,8 @@ void TFMain::CreateToolBars()
     m_toolBar2->addSeparator();
     m_toolBar2->addActions({twinOf(c.echelonForm), twinOf(c.trace), twinOf(c.power),
                             twinOf(c.characteristicPolynomial)});
+    sizeButtons(m_toolBar1, 43);
+    sizeButtons(m_toolBar2, 33);
 }
 
 void TFMain::CreateStatusBar()
