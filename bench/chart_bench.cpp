@@ -2,6 +2,7 @@
 // laid out and painted on the offscreen platform; and its 99 columns printed
 // as one chart each, 3 x 3 on a page, to PDF.
 #include "bench_support.h"
+#include "pdfprinter.h"
 
 #include "app/chartwindow/matrixchartwindow.h"
 #include "printing/chartprintobjects.h"
@@ -48,29 +49,12 @@ bench::Body OpenChartWindow(TCalcMode mode)
     };
 }
 
-// The program's printer where the system has none: PDF, high resolution, A4.
-class PdfPrinter : public TPrinterService {
-public:
-    explicit PdfPrinter(const QString &file) : m_printer(QPrinter::HighResolution)
-    {
-        m_printer.setOutputFormat(QPrinter::PdfFormat);
-        m_printer.setOutputFileName(file);
-        m_printer.setPageSize(QPageSize(QPageSize::A4));
-    }
-    QPrinter &Printer() override { return m_printer; }
-    bool PrintDialog(QWidget *) override { return true; }
-    bool PrintsToPdfOnly() const override { return false; }
-
-private:
-    QPrinter m_printer;
-};
-
 // One chart per column, 3 x 3 on a page: the charts built, copied, adjusted,
 // turned into pictures and printed.
 void ChartGrid99ToPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
-    PdfPrinter printer(dir.filePath("charts.pdf"));
+    TBenchPdfPrinter printer(dir.filePath("charts.pdf"));
     const TMatrixChartData data = ChartData(cmReal);
     int pages = 0;
     for (auto _ : state) {

@@ -128,15 +128,23 @@ void OpenProjectModel(benchmark::State &state, int frames, int n)
     }
 }
 
+// Opens the ten frames of 500 x 500 fractions into box; false (and the
+// benchmark skipped) when they do not open.
+bool OpenLargeProject(benchmark::State &state, TBoxModel &box)
+{
+    if (ReadProjectFile(ProjectFile(10, 500, cmFraction), box))
+        return true;
+    state.SkipWithError("the project does not open");
+    return false;
+}
+
 // Ten frames of 500 x 500 fractions written to a file, and read again.
 void SaveLarge(benchmark::State &state)
 {
     FakeHost host;
     TBoxModel box(host);
-    if (!ReadProjectFile(ProjectFile(10, 500, cmFraction), box)) {
-        state.SkipWithError("the project does not open");
+    if (!OpenLargeProject(state, box))
         return;
-    }
     const std::string target = Folder() + "saved.xml";
     for (auto _ : state) {
         std::string error;
@@ -151,10 +159,8 @@ void SaveCommit(benchmark::State &state)
 {
     FakeHost host;
     TBoxModel box(host);
-    if (!ReadProjectFile(ProjectFile(10, 500, cmFraction), box)) {
-        state.SkipWithError("the project does not open");
+    if (!OpenLargeProject(state, box))
         return;
-    }
     for (auto _ : state)
         for (const auto &frame : box.Frames())
             if (!frame->CommitGrid())

@@ -2,6 +2,7 @@
 // printer (high resolution, A4): a 1,000-line text job and the model picture
 // of 20 frames; and the preview's first paint of a page.
 #include "bench_support.h"
+#include "pdfprinter.h"
 
 #include "desktop/boxmodel.h"
 #include "desktop/views/box.h"
@@ -19,22 +20,6 @@
 
 namespace {
 
-class PdfOnly : public TPrinterService {
-public:
-    explicit PdfOnly(const QString &file) : m_printer(QPrinter::HighResolution)
-    {
-        m_printer.setOutputFormat(QPrinter::PdfFormat);
-        m_printer.setOutputFileName(file);
-        m_printer.setPageSize(QPageSize(QPageSize::A4));
-    }
-    QPrinter &Printer() override { return m_printer; }
-    bool PrintDialog(QWidget *) override { return true; }
-    bool PrintsToPdfOnly() const override { return false; }
-
-private:
-    QPrinter m_printer;
-};
-
 std::vector<std::string> MatrixLines(int count)
 {
     std::vector<std::string> lines;
@@ -46,7 +31,7 @@ std::vector<std::string> MatrixLines(int count)
 void TextJobToPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
-    PdfOnly printer(dir.filePath("text.pdf"));
+    TBenchPdfPrinter printer(dir.filePath("text.pdf"));
     const std::vector<std::string> lines = MatrixLines(1000);
     int pages = 0;
     for (auto _ : state) {
@@ -66,7 +51,7 @@ void TextJobToPdf(benchmark::State &state)
 void ModelJobToPdf(benchmark::State &state)
 {
     QTemporaryDir dir;
-    PdfOnly printer(dir.filePath("model.pdf"));
+    TBenchPdfPrinter printer(dir.filePath("model.pdf"));
     FakeHost host;
     TBoxModel model(host);
     TBox box(model);
@@ -97,7 +82,7 @@ void ModelJobToPdf(benchmark::State &state)
 // The first page of the text job painted as the preview shows it at 100 %.
 void PreviewFirstPaint(benchmark::State &state)
 {
-    PdfOnly printer(QDir::temp().filePath("unused.pdf"));
+    TBenchPdfPrinter printer(QDir::temp().filePath("unused.pdf"));
     TPrintManager manager(PrintKindText, printer);
     manager.Common.HeaderCaption = "Data - [A]";
     manager.Prepare();

@@ -335,12 +335,16 @@ void IntegerCharpoly(IntPoly &poly, const fmpz_mat_t z)
     }
 }
 
-// A = Z / d with one common denominator d.
-void Integral(const TMatrix &a, IntMatrix &z, Int &den)
+// The characteristic polynomial of Z, where A = Z / d with one common
+// denominator d (square A).
+void IntegralCharpoly(const TMatrix &a, IntPoly &poly, Int &den)
 {
-    FmpqMatrix q(a.RowCount(), a.ColCount());
+    const int n = a.RowCount();
+    FmpqMatrix q(n, n);
     flint_bridge::MatrixToFmpq(a, q);
+    IntMatrix z(n, n);
     fmpq_mat_get_fmpz_mat_matwise(z.m, den.v, q.m);
+    IntegerCharpoly(poly, z.m);
 }
 
 std::vector<std::complex<double>> RealEigenvalues(const RealMatrix &m)
@@ -696,11 +700,9 @@ TMatrix CharacteristicPolynomial(const TMatrix &a)
     }
     // A = Z / d: det(λI - A) = d^-n det(dλI - Z), so the coefficient of λ^k
     // is that of Z over d^(n-k).
-    IntMatrix z(n, n);
     Int den;
-    Integral(a, z, den);
     IntPoly poly;
-    IntegerCharpoly(poly, z.m);
+    IntegralCharpoly(a, poly, den);
     Fmpq coefficient;
     Int power;
     fmpz_one(power.v);
@@ -729,11 +731,9 @@ TMatrix Eigenvalues(const TMatrix &a)
     }
     // The rational eigenvalues of Z / d are the integer roots of Z's monic
     // characteristic polynomial over d: its linear factors.
-    IntMatrix z(n, n);
     Int den;
-    Integral(a, z, den);
     IntPoly poly;
-    IntegerCharpoly(poly, z.m);
+    IntegralCharpoly(a, poly, den);
     fmpz_poly_factor_t factors;
     fmpz_poly_factor_init(factors);
     fmpz_poly_factor(factors, poly.p);

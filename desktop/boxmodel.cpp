@@ -71,14 +71,22 @@ void TBoxModel::SetActiveFrame(TFrameModel *frame)
     emit activeFrameChanged(frame);
 }
 
-TFrameModel *TBoxModel::CreateFrame(int x, int y, const TMatrix *matrix)
+TFrameModel *TBoxModel::AddNewFrame(int x, int y)
 {
     auto frame = std::make_unique<TFrameModel>(*this);
     frame->SetBounds(x, y, FrameWidth, FrameHeight);
     frame->SetKey(NewKey());
     TFrameModel *raw = frame.get();
     m_frames.push_back(std::move(frame));
+    // The title is looked for with the frame already in place, as a title
+    // in use is.
     raw->SetTitle(NewTitle());
+    return raw;
+}
+
+TFrameModel *TBoxModel::CreateFrame(int x, int y, const TMatrix *matrix)
+{
+    TFrameModel *raw = AddNewFrame(x, y);
     emit frameAdded(raw);
     raw->LoadMatrix(matrix);
     return raw;
@@ -87,12 +95,7 @@ TFrameModel *TBoxModel::CreateFrame(int x, int y, const TMatrix *matrix)
 TFrameModel *TBoxModel::CreateFrame(int x, int y, TMatrix &&matrix,
                                     std::vector<std::string> &&texts)
 {
-    auto frame = std::make_unique<TFrameModel>(*this);
-    frame->SetBounds(x, y, FrameWidth, FrameHeight);
-    frame->SetKey(NewKey());
-    TFrameModel *raw = frame.get();
-    m_frames.push_back(std::move(frame));
-    raw->SetTitle(NewTitle());
+    TFrameModel *raw = AddNewFrame(x, y);
     // The grid is complete before its window is made, which then lays it out once.
     raw->TakeMatrix(std::move(matrix), std::move(texts));
     emit frameAdded(raw);

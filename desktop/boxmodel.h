@@ -148,6 +148,10 @@ signals:
     void batchChanged(bool inBatch);
 
 private:
+    // A frame of the default size at (x, y) with a new key and title, in the
+    // desktop's list; not yet announced.
+    TFrameModel *AddNewFrame(int x, int y);
+
     TDesktopHost &m_host;
     std::vector<std::unique_ptr<TFrameModel>> m_frames;
     std::vector<std::unique_ptr<TRelation>> m_relations;

@@ -100,13 +100,10 @@ TPastePlan PlanPaste(const std::string &text, int focusedRow, int focusedCol, in
     // empty, cell in the row after the last; the next commit drops that
     // row again. Where that row alone would go beyond the grid's bound, the
     // cell is left out instead of refusing the whole paste.
-    const bool endsWithReturnLineFeed = text.size() >= 2 && text.ends_with("\r\n");
-    const std::int64_t stores = endsWithReturnLineFeed ? PastedCellCount(text) : 0;
-    std::int64_t stored = 0;
-    int rowsBeforeLast = gridRows;
+    const bool endsWithReturnLineFeed = text.ends_with("\r\n");
+    int rowsBeforeLast = gridRows; // the rows before the last cell stored
     WalkPaste(text, focusedRow, focusedCol, [&](int row, int col, const std::string &cell) {
-        if (++stored < stores || !endsWithReturnLineFeed)
-            rowsBeforeLast = std::max(rowsBeforeLast, row + 1);
+        rowsBeforeLast = plan.rows;
         plan.rows = std::max(plan.rows, row + 1);
         plan.cols = std::max(plan.cols, col + 1);
         longest = std::max(longest, cell.size());

@@ -26,6 +26,7 @@
 #include <QXmlStreamWriter>
 
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -441,6 +442,40 @@ void TFExportAdvanced::ReportCancelled()
     QDialog::reject();
 }
 
+TFExportAdvanced::TExportEnd TFExportAdvanced::WriteExport(
+    const std::string &fileName, int rowCount, const std::function<bool(QSaveFile &)> &start,
+    const std::function<bool(int)> &row, const std::function<bool()> &finish, std::string &error)
+{
+    // Written beside the file and renamed over it at the end: an error or a
+    // cancel leaves the old file as it was.
+    QSaveFile file(Q(fileName));
+    TExportEnd end = TExportEnd::Written;
+    BeginExport(rowCount);
+    {
+        TBusyCursor busy;
+        if (!file.open(QIODevice::WriteOnly) || !start(file)) {
+            end = TExportEnd::Failed;
+        } else {
+            for (int r = 0; r < rowCount && end == TExportEnd::Written; ++r) {
+                if (!row(r))
+                    end = TExportEnd::Failed;
+                else if (KeepResponsive(r + 1, rowCount))
+                    end = TExportEnd::Cancelled;
+            }
+            if (end == TExportEnd::Written && (!finish() || !file.commit()))
+                end = TExportEnd::Failed;
+        }
+        if (end == TExportEnd::Failed)
+            error = file.errorString().toStdString();
+        if (end != TExportEnd::Written)
+            file.cancelWriting();
+    }
+    EndExport();
+    if (end == TExportEnd::Cancelled)
+        ReportCancelled();
+    return end;
+}
+
 void TFExportAdvanced::ExportText()
 {
     const TExportGrid &grid = *m_grid;
@@ -479,63 +514,48 @@ void TFExportAdvanced::ExportText()
     const bool addHeader = m_chAddHeader->isChecked();
     const int rowCount = grid.RowCount();
 
-    // Written beside the file and renamed over it at the end: an error or a
-    // cancel leaves the old file as it was.
-    QSaveFile file(Q(m_fileName));
+    QSaveFile *file = nullptr;
+    std::string text;
+    const auto writeLine = [&text](const std::string &line) {
+        text += line;
+        text += "\r\n";
+    };
     std::string error;
-    bool cancelled = false;
-    BeginExport(rowCount);
-    {
-        TBusyCursor busy;
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString().toStdString();
-        } else {
-            std::string text;
-            auto writeLine = [&text](const std::string &line) {
-                text += line;
-                text += "\r\n";
-            };
-            for (int row = 0; row < rowCount && error.empty(); ++row) {
-                // The separator goes between the texts only: a separator with
-                // blanks around it leaves nothing of itself at the end.
-                std::string line;
-                std::string header;
-                for (std::size_t i = 0; i < columns.size(); ++i) {
-                    const int col = columns[i];
-                    if (i > 0)
-                        line += separator;
-                    line += replaceMark ? ReplaceAll(grid.Text(row, col), system, decimal)
-                                        : grid.Text(row, col);
-                    if (row == 0 && addHeader)
-                        header += (i > 0 ? separator : std::string()) + grid.Caption(col);
-                }
+    const TExportEnd end = WriteExport(
+        m_fileName, rowCount,
+        [&](QSaveFile &opened) {
+            file = &opened;
+            return true;
+        },
+        [&](int row) {
+            // The separator goes between the texts only: a separator with
+            // blanks around it leaves nothing of itself at the end.
+            std::string line;
+            std::string header;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const int col = columns[i];
+                if (i > 0)
+                    line += separator;
+                line += replaceMark ? ReplaceAll(grid.Text(row, col), system, decimal)
+                                    : grid.Text(row, col);
                 if (row == 0 && addHeader)
-                    writeLine(header);
-                if (IsLevelTicked(grid.Level(row)))
-                    writeLine(line);
-                if ((row + 1) % RowsBetweenEvents == 0 || row + 1 == rowCount) {
-                    if (file.write(text.data(), static_cast<qint64>(text.size())) !=
-                        static_cast<qint64>(text.size()))
-                        error = file.errorString().toStdString();
-                    text.clear();
-                }
-                if (KeepResponsive(row + 1, rowCount)) {
-                    cancelled = true;
-                    break;
-                }
+                    header += (i > 0 ? separator : std::string()) + grid.Caption(col);
             }
-            if (error.empty() && !cancelled && !file.commit())
-                error = file.errorString().toStdString();
-        }
-        if (!error.empty() || cancelled)
-            file.cancelWriting();
-    }
-    EndExport();
-    if (cancelled) {
-        ReportCancelled();
+            if (row == 0 && addHeader)
+                writeLine(header);
+            if (IsLevelTicked(grid.Level(row)))
+                writeLine(line);
+            if ((row + 1) % RowsBetweenEvents != 0 && row + 1 != rowCount)
+                return true;
+            const bool written = file->write(text.data(), static_cast<qint64>(text.size())) ==
+                                 static_cast<qint64>(text.size());
+            text.clear();
+            return written;
+        },
+        [] { return true; }, error);
+    if (end == TExportEnd::Cancelled)
         return;
-    }
-    if (!error.empty()) {
+    if (end == TExportEnd::Failed) {
         Dialogs().Error("Export error: \n\n" + error);
         return;
     }
@@ -546,56 +566,42 @@ bool TFExportAdvanced::ExportGridAsXml(const TExportGrid &grid, std::string file
 {
     fileName = ChangeFileExt(fileName, ".xml");
     const int rowCount = grid.RowCount();
-    QSaveFile file(Q(fileName));
+    std::optional<QXmlStreamWriter> xml;
     std::string error;
-    bool cancelled = false;
-    BeginExport(rowCount);
-    {
-        TBusyCursor busy;
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString().toStdString();
-        } else {
+    const TExportEnd end = WriteExport(
+        fileName, rowCount,
+        [&](QSaveFile &file) {
             // Compact, with the declaration of version 1.0 in UTF-8.
-            QXmlStreamWriter xml(&file);
-            xml.setAutoFormatting(false);
-            xml.writeStartDocument();
-            xml.writeStartElement("data");
-            for (int row = 0; row < rowCount; ++row) {
-                xml.writeStartElement("row");
-                xml.writeAttribute("row", QString::number(row + 1));
-                xml.writeAttribute("level", QString::number(grid.Level(row)));
-                for (int col = 0; col < grid.ColCount(); ++col) {
-                    if (!grid.IsColumnVisible(col))
-                        continue;
-                    xml.writeStartElement("col");
-                    xml.writeAttribute("col", QString::number(col));
-                    xml.writeTextElement("value", Q(grid.Text(row, col)));
-                    xml.writeEndElement();
-                }
-                xml.writeEndElement();
-                if (KeepResponsive(row + 1, rowCount)) {
-                    cancelled = true;
-                    break;
-                }
+            xml.emplace(&file);
+            xml->setAutoFormatting(false);
+            xml->writeStartDocument();
+            xml->writeStartElement("data");
+            return true;
+        },
+        [&](int row) {
+            xml->writeStartElement("row");
+            xml->writeAttribute("row", QString::number(row + 1));
+            xml->writeAttribute("level", QString::number(grid.Level(row)));
+            for (int col = 0; col < grid.ColCount(); ++col) {
+                if (!grid.IsColumnVisible(col))
+                    continue;
+                xml->writeStartElement("col");
+                xml->writeAttribute("col", QString::number(col));
+                xml->writeTextElement("value", Q(grid.Text(row, col)));
+                xml->writeEndElement();
             }
-            if (!cancelled) {
-                xml.writeEndElement();
-                xml.writeEndDocument();
-                if (xml.hasError() || !file.commit())
-                    error = file.errorString().toStdString();
-            }
-        }
-        if (!error.empty() || cancelled)
-            file.cancelWriting();
-    }
-    EndExport();
-    if (cancelled) {
-        ReportCancelled();
-        return false;
-    }
-    if (!error.empty()) {
+            xml->writeEndElement();
+            return true;
+        },
+        [&] {
+            xml->writeEndElement();
+            xml->writeEndDocument();
+            return !xml->hasError();
+        },
+        error);
+    if (end == TExportEnd::Failed)
         Dialogs().Error("Xml export error: \n\n" + error);
+    if (end != TExportEnd::Written)
         return false;
-    }
     return true;
 }

@@ -37,6 +37,23 @@ QFont RelationFont()
     return font;
 }
 
+// No frame is active while it lives (pictures show no active frame); the
+// active frame comes back on every way out.
+class TNoActiveFrame {
+public:
+    explicit TNoActiveFrame(TBoxModel &model) : m_model(model), m_active(model.ActiveFrame())
+    {
+        m_model.SetActiveFrame(nullptr);
+    }
+    ~TNoActiveFrame() { m_model.SetActiveFrame(m_active); }
+    TNoActiveFrame(const TNoActiveFrame &) = delete;
+    TNoActiveFrame &operator=(const TNoActiveFrame &) = delete;
+
+private:
+    TBoxModel &m_model;
+    TFrameModel *m_active;
+};
+
 } // namespace
 
 TBox::TBox(TBoxModel &model, QWidget *parent) : QWidget(parent), m_model(model)
@@ -222,14 +239,7 @@ bool TBox::SaveAsMetafile(const QString &fileName, QString *error) const
 
 std::vector<std::unique_ptr<QPicture>> TBox::MakeFrameMetafiles()
 {
-    TFrameModel *active = m_model.ActiveFrame();
-    // The active frame comes back on every way out.
-    struct Restore {
-        TBoxModel &model;
-        TFrameModel *frame;
-        ~Restore() { model.SetActiveFrame(frame); }
-    } restore{m_model, active};
-    m_model.SetActiveFrame(nullptr);
+    const TNoActiveFrame noActiveFrame(m_model);
 
     std::vector<std::unique_ptr<QPicture>> pictures;
     for (const auto &frame : m_model.Frames()) {
@@ -248,14 +258,7 @@ std::vector<std::unique_ptr<QPicture>> TBox::MakeFrameMetafiles()
 
 std::unique_ptr<QPicture> TBox::MakeMetafile()
 {
-    TFrameModel *active = m_model.ActiveFrame();
-    // The active frame comes back on every way out.
-    struct Restore {
-        TBoxModel &model;
-        TFrameModel *frame;
-        ~Restore() { model.SetActiveFrame(frame); }
-    } restore{m_model, active};
-    m_model.SetActiveFrame(nullptr);
+    const TNoActiveFrame noActiveFrame(m_model);
 
     auto picture = std::make_unique<QPicture>();
     QRect bounds(QPoint(0, 0), size());

@@ -7,6 +7,7 @@
 #include "core/cancel.h"
 
 #include "tests/core/core_test_support.h"
+#include "tests/operations/matrixrows.h"
 
 #include <chrono>
 #include <cmath>
@@ -19,28 +20,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
-
 class Analysis : public CoreTest {};
-
-TMatrix Make(const Rows &rows, TCalcMode mode)
-{
-    TMatrix m(static_cast<int>(rows.size()), rows.empty() ? 0 : static_cast<int>(rows[0].size()));
-    m.SetMode(mode);
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            m.SetVariant(static_cast<int>(r + 1), static_cast<int>(c + 1), Variant(rows[r][c]));
-    return m;
-}
-
-Rows Texts(const TMatrix &m)
-{
-    Rows rows(static_cast<std::size_t>(m.RowCount()));
-    for (int r = 1; r <= m.RowCount(); ++r)
-        for (int c = 1; c <= m.ColCount(); ++c)
-            rows[static_cast<std::size_t>(r - 1)].push_back(m.GetText(r, c));
-    return rows;
-}
 
 // Exact values compared as fractions, whatever form the items are in.
 bool SameValue(const TRealFractionItem &a, const TRealFractionItem &b)
