@@ -43,6 +43,33 @@ void TFreeText::operator()(char *text) const
 
 namespace {
 
+// Whether the parsed tree points into text (parsed in place) rather than into
+// a converted copy of its own: pugixml converts a whole text or none of it,
+// so the first node with a name or a value tells.
+bool TreeUsesText(const pugi::xml_document &document, const char *text, std::size_t size)
+{
+    const auto inside = [&](const char *p) {
+        const auto address = reinterpret_cast<std::uintptr_t>(p);
+        const auto begin = reinterpret_cast<std::uintptr_t>(text);
+        return address >= begin && address < begin + size;
+    };
+    for (pugi::xml_node node = document.first_child(); node;) {
+        if (*node.name() != '\0')
+            return inside(node.name());
+        if (*node.value() != '\0')
+            return inside(node.value());
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return false;
+}
+
 // Reads and parses as ReadDocument says; the document keeps the text unless
 // keptText takes it.
 bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_document &document,
@@ -94,9 +121,11 @@ bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_do
     if (keptText) {
         keptText->reset(data);
         result = document.load_buffer_inplace(data, length + 1, options);
-        // Text in another encoding is converted into a copy the document
-        // owns: the values are there, and the text read is not needed.
-        if (result.encoding != pugi::encoding_utf8)
+        // Text in another encoding is mostly converted into a copy the
+        // document owns, and the text read is then not needed. But Latin-1
+        // of nothing but ASCII is parsed where it lies, like UTF-8: the text
+        // stays for as long as the tree points into it.
+        if (!TreeUsesText(document, data, length + 1))
             keptText->reset();
     } else {
         result = document.load_buffer_inplace_own(data, length + 1, options);

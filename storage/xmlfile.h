@@ -38,10 +38,11 @@ using TText = std::unique_ptr<char, TFreeText>;
 // The same, with the text handed to the caller instead of the document: the
 // values of the tree point into it, and stay readable after the tree is reset
 // for as long as text lives. A large file's tree can so go before what is
-// made of its values is built. A file that is not UTF-8 is converted into a
-// copy the document owns: then text is left empty, and the values live only
-// as long as the tree. prepare, when given, may rewrite the text (never
-// lengthen it) after it was read and before it is parsed.
+// made of its values is built. A file that the parser converts (UTF-16,
+// Latin-1 beyond ASCII) is read into a copy the document owns: then text is
+// left empty, and the values live only as long as the tree. prepare, when
+// given, may rewrite the text (never lengthen it) after it was read and
+// before it is parsed.
 using TPrepareText = std::function<void(char *text, std::size_t length)>;
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
                   pugi::xml_document &document, TText &text, std::string &reason,

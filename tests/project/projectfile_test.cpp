@@ -791,9 +791,11 @@ TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
     EXPECT_EQ(read(written), expected) << "the written form";
 
     // Files in other encodings are converted by the parser, away from the
-    // text that was read.
-    const auto declared = [&](const std::string &encoding) {
-        std::string bytes = written;
+    // text that was read, or (Latin-1 of nothing but ASCII) parsed where
+    // they lie, as UTF-8 is.
+    const auto declared = [&](const std::string &encoding, std::string bytes = {}) {
+        if (bytes.empty())
+            bytes = written;
         const std::string utf8 = "encoding=\"UTF-8\"";
         bytes.replace(bytes.find(utf8), utf8.size(), "encoding=\"" + encoding + "\"");
         return bytes;
@@ -801,18 +803,59 @@ TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
     std::string latin1 = declared("ISO-8859-1");
     latin1.replace(latin1.find(utf8Title), utf8Title.size(), "A\xE9");
     EXPECT_EQ(read(latin1), expected) << "Latin-1";
-    const std::u16string wide = QString::fromStdString(declared("UTF-16")).toStdU16String();
-    std::string utf16 = "\xFF\xFE";
-    for (const char16_t c : wide) {
-        utf16 += static_cast<char>(c & 0xFF);
-        utf16 += static_cast<char>(c >> 8);
-    }
-    EXPECT_EQ(read(utf16), expected) << "UTF-16 with its byte order mark";
+    const std::vector<std::string> ascii = read(project("\n", "A"));
+    for (const char *name : {"ISO-8859-1", "latin1"})
+        EXPECT_EQ(read(declared(name, project("", "A"))), ascii) << "ASCII declared as " << name;
+    // UTF-16 and UTF-32, both byte orders, each with its byte order mark.
+    const std::u32string wide = QString::fromStdString(declared("UTF-16")).toStdU32String();
+    for (const int width : {2, 4})
+        for (const bool little : {true, false}) {
+            const auto put = [&](std::string &out, char32_t c) {
+                for (int i = 0; i < width; ++i) {
+                    const int shift = 8 * (little ? i : width - 1 - i);
+                    out += static_cast<char>((c >> shift) & 0xFF);
+                }
+            };
+            std::string bytes;
+            put(bytes, 0xFEFF);
+            for (const char32_t c : wide)
+                put(bytes, c);
+            EXPECT_EQ(read(bytes), expected)
+                << "UTF-" << 8 * width << (little ? " LE" : " BE") << " with its byte order mark";
+        }
 
     // A file holding the packing marks is read the long way as a whole.
     std::vector<std::string> marked = expected;
     marked[0] = "A " + utf8Title + "\x1E mode 1 3x2 ''";
     EXPECT_EQ(read(project("", utf8Title + "\x1E")), marked) << "a mark in a title";
+}
+
+// A saved project whose declaration was changed to Latin-1 (as some editors
+// do) holds nothing but ASCII and is parsed where it lies: it opens as it was
+// saved, small or large.
+TEST_F(ProjectOpen, AProjectDeclaredInLatin1OpensAsItWasSaved)
+{
+    for (const int rows : {2, 150}) {
+        std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(rows));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < 100; ++c)
+                cells[static_cast<std::size_t>(r)].push_back(std::to_string(r * 1000 + c) + "/7");
+        box->Clear();
+        AddFrame(50, 50, MatrixOf(cells, cmFraction), "Latin");
+        const std::vector<std::string> before = Describe(*box);
+        const std::string path = PathOf("Latin" + std::to_string(rows) + ".xml");
+        host.projectFileName.clear();
+        ChooseFile(path);
+        ASSERT_TRUE(project.SaveProject());
+        std::string bytes = ReadFile(path);
+        const std::string utf8 = "encoding=\"UTF-8\"";
+        ASSERT_NE(bytes.find(utf8), std::string::npos);
+        bytes.replace(bytes.find(utf8), utf8.size(), "encoding=\"ISO-8859-1\"");
+        WriteFile(path, bytes);
+        box->Clear();
+        ASSERT_TRUE(project.OpenProject(path)) << bytes.size() << " bytes";
+        EXPECT_EQ(Describe(*box), before) << bytes.size() << " bytes";
+    }
 }
 
 TEST_F(ProjectOpen, ExactItemsOfAnyLengthAndOneMessageForManyRefusedItems)

@@ -1,6 +1,7 @@
 // Writing the program's files safely: whatever fails, the previous file and
 // the previous backup stay whole, and a save keeps what the user set up
-// around the file (its permissions, a link to it).
+// around the file (its permissions, a link to it). Reading them in any
+// encoding the parser takes.
 
 #include "storage/xmlfile.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -191,6 +193,75 @@ TEST_F(SafeWrite, ProgramsSavingBesideEachOtherNeverMixTheirFiles)
     ASSERT_LT(i, static_cast<std::size_t>(Writers));
     EXPECT_EQ(text, std::string(text.size(), static_cast<char>('a' + i)));
     EXPECT_EQ(Names(), std::vector<std::string>{"setup.xml"});
+}
+
+// pugixml's memory remembering each block's size, and overwriting a block as
+// it is freed: a tree that still points into a freed text reads 'X's, in
+// every build, not only under the address sanitizer.
+constexpr std::size_t BlockHeader = 16;
+void *ScribblingAllocate(std::size_t size)
+{
+    auto *block = static_cast<char *>(std::malloc(size + BlockHeader));
+    if (block == nullptr)
+        return nullptr;
+    std::memcpy(block, &size, sizeof size);
+    return block + BlockHeader;
+}
+void ScribblingFree(void *pointer)
+{
+    if (pointer == nullptr)
+        return;
+    char *block = static_cast<char *>(pointer) - BlockHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    std::memset(pointer, 'X', size);
+    std::free(block);
+}
+
+TEST_F(SafeWrite, EveryEncodingReadsTheSameWhetherOrNotTheTextIsKept)
+{
+    const auto previousAllocate = pugi::get_memory_allocation_function();
+    const auto previousFree = pugi::get_memory_deallocation_function();
+    pugi::set_memory_management_functions(ScribblingAllocate, ScribblingFree);
+    const auto encode = [](const std::u32string &text, int width, bool little) {
+        std::string bytes;
+        for (const char32_t c : text)
+            for (int i = 0; i < width; ++i)
+                bytes += static_cast<char>((c >> (8 * (little ? i : width - 1 - i))) & 0xFF);
+        return bytes;
+    };
+    const std::string body = "<Root><Name>value</Name><Other a=\"b\">text</Other></Root>";
+    const std::u32string wide(body.begin(), body.end());
+    const std::u32string withMark = U"\uFEFF<?xml version=\"1.0\"?>" + wide;
+    struct Case {
+        const char *name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + body},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + body},
+        {"ASCII declared as ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + body},
+        {"ASCII declared as latin1", "<?xml version=\"1.0\" encoding=\"latin1\"?>" + body},
+        {"ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Root><Name>value</Name>"
+                       "<Other a=\"b\">text\xE9</Other></Root>"},
+        {"UTF-16 LE", encode(withMark, 2, true)},
+        {"UTF-16 BE", encode(withMark, 2, false)},
+        {"UTF-32 LE", encode(withMark, 4, true)},
+        {"UTF-32 BE", encode(withMark, 4, false)},
+    };
+    for (const Case &c : cases) {
+        const fs::path file = root / "read.xml";
+        WriteFile(file, c.bytes);
+        pugi::xml_document document;
+        XmlFile::TText text;
+        std::string reason;
+        ASSERT_TRUE(XmlFile::ReadDocument(file, 1 << 20, document, text, reason)) << c.name;
+        const pugi::xml_node root = document.child("Root");
+        EXPECT_STREQ(root.child_value("Name"), "value") << c.name;
+        EXPECT_STREQ(root.child("Other").attribute("a").value(), "b") << c.name;
+        EXPECT_EQ(std::string(root.child_value("Other")).substr(0, 4), "text") << c.name;
+    }
+    pugi::set_memory_management_functions(previousAllocate, previousFree);
 }
 
 } // namespace
