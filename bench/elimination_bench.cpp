@@ -31,12 +31,19 @@ template <typename Op> bench::Body Theirs(int n, bench::Fill fill, Op op)
     };
 }
 
+// Real mode only: where the exact work would take minutes.
+const int RealOnlySizes[] = {1000};
+
 template <typename OurOp, typename TheirOp>
-void Register(const std::string &name, bench::Fill fill, OurOp ours, TheirOp theirs)
+void Register(const std::string &name, bench::Fill fill, OurOp ours, TheirOp theirs,
+              bool realBeyond = false)
 {
     for (int n : Sizes)
         bench::Compare(name, n, Ours(n, cmReal, fill, ours), Ours(n, cmFraction, fill, ours),
                        Theirs(n, fill, theirs));
+    if (realBeyond)
+        for (int n : RealOnlySizes)
+            bench::Compare(name, n, Ours(n, cmReal, fill, ours), {}, Theirs(n, fill, theirs));
 }
 
 const bool registered = [] {
@@ -51,7 +58,8 @@ const bool registered = [] {
         },
         [](const Eigen::MatrixXd &a, const Eigen::VectorXd &) {
             benchmark::DoNotOptimize(Eigen::PartialPivLU<Eigen::MatrixXd>(a).determinant());
-        });
+        },
+        true);
     Register(
         "Rank", Fill::SmallIntegers,
         [](const TMatrix &a, const TMatrix &) {
@@ -75,15 +83,15 @@ const bool registered = [] {
     Register(
         "Solve", Fill::SmallIntegers,
         [](const TMatrix &a, const TMatrix &b) {
-            TCramersRule cramer(a.ColCount());
-            a.CopyTo(cramer.Coefficients);
-            b.CopyTo(cramer.RightSide);
-            benchmark::DoNotOptimize(cramer.Solve());
+            // As the command solves: on the operands where they lie.
+            TRealFraction x;
+            benchmark::DoNotOptimize(TCramersRule::Solve(a, b, x));
         },
         [](const Eigen::MatrixXd &a, const Eigen::VectorXd &b) {
             Eigen::VectorXd x = Eigen::PartialPivLU<Eigen::MatrixXd>(a).solve(b);
             benchmark::DoNotOptimize(x.data());
-        });
+        },
+        true);
     return true;
 }();
 

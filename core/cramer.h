@@ -18,4 +18,7 @@ public:
     // "It is not possible to change matrix column: 1", when the right side
     // does not fit.
     bool Solve();
+    // The same on matrices the caller keeps, without copying them.
+    static bool Solve(const TMatrix &coefficients, const TMatrix &rightSide,
+                      TRealFraction &results);
 };

@@ -3,7 +3,6 @@
 #include "cancel.h"
 #include "flint_bridge.h"
 #include "stepwise.h"
-#include "trace.h"
 
 #include <Eigen/Dense>
 #include <algorithm>
@@ -19,24 +18,6 @@
 using namespace flint_bridge;
 
 namespace {
-
-// Minors formed by the expansion of an n x n determinant:
-// n + n(n-1) + ... + n(n-1)...2, saturated.
-std::uint64_t ExpansionMinorCount(int n)
-{
-    constexpr std::uint64_t Max = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t total = 0;
-    std::uint64_t term = 1;
-    for (int k = n; k >= 2; --k) {
-        if (term > Max / static_cast<std::uint64_t>(k))
-            return Max;
-        term *= static_cast<std::uint64_t>(k);
-        if (total > Max - term)
-            return Max;
-        total += term;
-    }
-    return total;
-}
 
 // The real cells of a matrix, row-major, with their empty marks.
 struct RealCells {
@@ -59,60 +40,6 @@ struct RealCells {
     std::vector<double> value;
     std::vector<unsigned char> empty;
     bool anyEmpty = false;
-};
-
-// The cofactor expansion along the first row, in double precision, giving
-// exactly the numbers item arithmetic gives. A minor is fixed by the set of
-// columns removed so far (its first row is the next row of the matrix), so
-// each is computed once and remembered: n 2^n steps instead of e n!. The
-// terms of every minor are added in the same order as the plain recursion.
-class RealExpansion {
-public:
-    explicit RealExpansion(RealCells &cells)
-        : m_cells(cells), m_n(cells.rows), m_value(std::size_t{1} << m_n),
-          m_state(std::size_t{1} << m_n, Unknown)
-    {}
-
-    // Value and empty mark of the whole determinant.
-    std::pair<double, bool> Compute() { return Minor(0); }
-
-private:
-    enum : unsigned char { Unknown, Known, Empty };
-
-    std::pair<double, bool> Minor(unsigned removed)
-    {
-        if (m_state[removed] != Unknown)
-            return {m_value[removed], m_state[removed] == Empty};
-        const int row = std::popcount(removed);
-        double acc = 0.0;
-        bool accEmpty = false;
-        if (row == m_n - 1) {
-            const int col = std::countr_zero(~removed);
-            acc = m_cells.at(row, col);
-            accEmpty = m_cells.emptyAt(row, col);
-        } else {
-            int b = 0;
-            for (int col = 0; col < m_n; ++col) {
-                if (removed & (1u << col))
-                    continue;
-                ++b;
-                const double sign = (b % 2 == 1) ? 1.0 : -1.0;
-                const double t1 = sign * m_cells.at(row, col);
-                const auto [m, mEmpty] = Minor(removed | (1u << col));
-                const double t2 = t1 * m;
-                acc = acc + t2;
-                accEmpty = accEmpty || m_cells.emptyAt(row, col) || mEmpty;
-            }
-        }
-        m_value[removed] = acc;
-        m_state[removed] = accEmpty ? Empty : Known;
-        return {acc, accEmpty};
-    }
-
-    RealCells &m_cells;
-    int m_n;
-    std::vector<double> m_value;
-    std::vector<unsigned char> m_state;
 };
 
 Eigen::MatrixXd ToEigen(const TMatrix &m)
@@ -497,6 +424,226 @@ bool InverseProvesFullRank(const TMatrix &inverse, const std::vector<int> &expon
     return size * size * largest * std::numeric_limits<double>::epsilon() * 4096.0 < 1.0;
 }
 
+// The real-mode determinant and linear systems: LU with partial pivoting of
+// the matrix with its rows scaled by powers of two (exactly, so the scaling
+// changes no digit and no solution), as the standard numerical libraries
+// factorise. Whether the matrix is regular is decided by the numerical rank
+// that rank and inverse use, so det is 0 exactly when they call the matrix
+// singular.
+class ScaledLU {
+public:
+    // m is square, real, and outlives the factorisation; a matrix with an
+    // empty cell is factorised with 0 there, and AnyEmpty says so.
+    explicit ScaledLU(const TMatrix &m) : m_source(m), m_lu((Scale(m), m_factors)) {}
+    ScaledLU(const ScaledLU &) = delete;
+    ScaledLU &operator=(const ScaledLU &) = delete;
+
+    bool AnyEmpty() const { return m_anyEmpty; }
+
+    bool Regular() const { return ProvesRegular() || RealNumericalRank(m_source) == Size(); }
+
+    // The determinant of the unscaled matrix (regular): the pivots are
+    // multiplied as mantissa and exponent, so only a value beyond the range
+    // of reals is infinite, and only one closer to 0 than the smallest
+    // subnormal real is NaN.
+    double Determinant() const
+    {
+        double mantissa = static_cast<double>(m_lu.permutationP().determinant());
+        long long exponent = 0;
+        for (const int e : m_exponents)
+            exponent += e;
+        const auto &lu = m_lu.matrixLU(); // a view: no copy of the factors
+        for (Eigen::Index i = 0; i < lu.rows(); ++i) {
+            int e = 0;
+            mantissa = std::frexp(mantissa * lu(i, i), &e);
+            exponent += e;
+        }
+        // ldexp overflows to infinity by itself; the exponent only has to
+        // fit its int.
+        constexpr long long Far = 4 * std::numeric_limits<double>::max_exponent;
+        const double value =
+            std::ldexp(mantissa, static_cast<int>(std::clamp(exponent, -Far, Far)));
+        // A regular matrix's determinant is not 0, even where it is closer
+        // to 0 than any real.
+        return value == 0.0 ? std::numeric_limits<double>::quiet_NaN() : value;
+    }
+
+    // x := the solution of m x = b (b of m's row count, empty cells as 0),
+    // with one step of iterative refinement whose residual is formed in
+    // extended precision: it brings the solution close to what the
+    // factorisation's backward error allows, at the cost of one product and
+    // two triangular solves.
+    std::vector<double> Solve(const TMatrix &b) const
+    {
+        const int n = Size();
+        std::vector<long double> right(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            const TRealFractionItem &item = b.Cell(r + 1, 1);
+            right[static_cast<std::size_t>(r)] = item.IsNull ? 0.0 : item.RealValue;
+        }
+        // Row r of the scaled system is row r of m times 2^-e(r).
+        const auto scaled = [&](const std::vector<long double> &values) {
+            Eigen::VectorXd v(n);
+            for (int r = 0; r < n; ++r)
+                v(r) = static_cast<double>(std::ldexp(values[static_cast<std::size_t>(r)],
+                                                      -m_exponents[static_cast<std::size_t>(r)]));
+            return v;
+        };
+        Eigen::VectorXd x = m_lu.solve(scaled(right));
+        if (x.allFinite()) {
+            // b - m x, row by row over the cells as they lie.
+            std::vector<long double> residual(right);
+            const TRealFractionItem *cell = &m_source.Cell(1, 1);
+            for (int r = 0; r < n; ++r, cell += n) {
+                // Four sums, so that the additions need not wait for each
+                // other.
+                long double sum[4] = {0.0L, 0.0L, 0.0L, 0.0L};
+                int c = 0;
+                for (; c + 4 <= n; c += 4)
+                    for (int k = 0; k < 4; ++k)
+                        sum[k] += static_cast<long double>(cell[c + k].RealValue) * x(c + k);
+                for (; c < n; ++c)
+                    sum[0] += static_cast<long double>(cell[c].RealValue) * x(c);
+                residual[static_cast<std::size_t>(r)] -= (sum[0] + sum[1]) + (sum[2] + sum[3]);
+            }
+            const Eigen::VectorXd corrected = x + m_lu.solve(scaled(residual));
+            if (corrected.allFinite())
+                x = corrected;
+        }
+        return {x.data(), x.data() + n};
+    }
+
+private:
+    int Size() const { return m_source.RowCount(); }
+
+    // m_factors := the cells with each row scaled by a power of two, without
+    // rounding, so that its largest entry lies in [0.5, 1), as RowScaled
+    // scales them. Read in the order the cells lie.
+    void Scale(const TMatrix &m)
+    {
+        const int n = m.RowCount();
+        m_exponents.assign(static_cast<std::size_t>(n), 0);
+        // Each row's factor, in two parts where one would leave the range
+        // of reals (the second is 1 otherwise).
+        std::vector<double> first(static_cast<std::size_t>(n), 1.0);
+        std::vector<double> second(static_cast<std::size_t>(n), 1.0);
+        const TRealFractionItem *cells = &m.Cell(1, 1);
+        for (int r = 0; r < n; ++r) {
+            const TRealFractionItem *row = cells + static_cast<std::ptrdiff_t>(r) * n;
+            double largest = 0.0;
+            bool empty = false;
+            for (int c = 0; c < n; ++c) {
+                largest = std::max(largest, std::fabs(row[c].RealValue));
+                empty = empty || row[c].IsNull;
+            }
+            m_anyEmpty = m_anyEmpty || empty;
+            int exponent = 0;
+            if (largest > 0.0 && std::isfinite(largest))
+                std::frexp(largest, &exponent);
+            const auto i = static_cast<std::size_t>(r);
+            m_exponents[i] = exponent;
+            if (exponent > -1000 && exponent < 1000) {
+                first[i] = std::ldexp(1.0, -exponent);
+            } else {
+                first[i] = std::ldexp(1.0, -exponent / 2);
+                second[i] = std::ldexp(1.0, -exponent + exponent / 2);
+            }
+        }
+        // Eight rows at a time, so that the column-major matrix is written a
+        // cache line at a time while each row is read in order.
+        Eigen::MatrixXd &a = m_factors;
+        a.resize(n, n);
+        constexpr int Block = 8;
+        for (int r0 = 0; r0 < n; r0 += Block) {
+            const int rows = std::min(Block, n - r0);
+            for (int c = 0; c < n; ++c) {
+                double *column = &a(r0, c);
+                for (int k = 0; k < rows; ++k) {
+                    const auto i = static_cast<std::size_t>(r0 + k);
+                    column[k] = cells[static_cast<std::ptrdiff_t>(r0 + k) * n + c].RealValue *
+                                first[i] * second[i];
+                }
+            }
+        }
+    }
+
+    // An estimate of ||S^-1||_1 from the factors, by Hager's method with
+    // Higham's refinements (as LAPACK's condition estimators compute it): a
+    // lower bound that is rarely off by more than a factor of 3, at the cost
+    // of a few triangular solves. Infinite where a solve leaves the range.
+    double InverseNormEstimate() const
+    {
+        const Eigen::Index n = Size();
+        const auto &lu = m_lu.matrixLU(); // a view: no copy of the factors
+        // S^-T v: S = P^-1 L U, so S^T = U^T L^T P.
+        const auto solveTransposed = [&](Eigen::VectorXd v) {
+            lu.triangularView<Eigen::Upper>().transpose().solveInPlace(v);
+            lu.triangularView<Eigen::UnitLower>().transpose().solveInPlace(v);
+            return Eigen::VectorXd(m_lu.permutationP().transpose() * v);
+        };
+        constexpr double Infinite = std::numeric_limits<double>::infinity();
+        Eigen::VectorXd x = Eigen::VectorXd::Constant(n, 1.0 / static_cast<double>(n));
+        double estimate = 0.0;
+        for (int iteration = 0; iteration < 2; ++iteration) {
+            const Eigen::VectorXd y = m_lu.solve(x);
+            const double norm = y.lpNorm<1>();
+            if (!std::isfinite(norm))
+                return Infinite;
+            if (iteration > 0 && norm <= estimate)
+                break;
+            estimate = norm;
+            Eigen::VectorXd signs(n);
+            for (Eigen::Index i = 0; i < n; ++i)
+                signs(i) = y(i) < 0.0 ? -1.0 : 1.0;
+            const Eigen::VectorXd z = solveTransposed(std::move(signs));
+            Eigen::Index largest = 0;
+            const double top = z.cwiseAbs().maxCoeff(&largest);
+            if (!std::isfinite(top))
+                return Infinite;
+            if (iteration > 0 && top <= z.dot(x))
+                break;
+            x.setZero();
+            x(largest) = 1.0;
+        }
+        // A vector of alternating signs catches what the iteration misses.
+        for (Eigen::Index i = 0; i < n; ++i)
+            x(i) = (i % 2 == 0 ? 1.0 : -1.0) *
+                   (1.0 + (n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0.0));
+        const double alternative = 2.0 * m_lu.solve(x).lpNorm<1>() / (3.0 * static_cast<double>(n));
+        if (!std::isfinite(alternative))
+            return Infinite;
+        return std::max(estimate, alternative);
+    }
+
+    // Whether the factorisation proves the numerical rank full without the
+    // full-pivoting one, as InverseProvesFullRank does from an inverse: with
+    // max|S^-1| <= ||S^-1||_1, estimated from the factors (an estimate may
+    // fall short of the norm by a small factor; a further 64 covers it).
+    // Ill-conditioned matrices are decided by the rank itself. The
+    // estimate is only asked about nonzero pivots, and never believed below
+    // 1 / (the last pivot), which is an entry of the permuted S^-1.
+    bool ProvesRegular() const
+    {
+        const Eigen::Index size = Size();
+        const auto &lu = m_lu.matrixLU(); // a view: no copy of the factors
+        for (Eigen::Index i = 0; i < size; ++i)
+            if (!(std::fabs(lu(i, i)) > 0.0) || !std::isfinite(lu(i, i)))
+                return false;
+        const double inverseNorm =
+            std::max(InverseNormEstimate(), 1.0 / std::fabs(lu(size - 1, size - 1)));
+        const double n = static_cast<double>(size);
+        return std::isfinite(inverseNorm) &&
+               n * n * inverseNorm * std::numeric_limits<double>::epsilon() * 4096.0 * 64.0 < 1.0;
+    }
+
+    const TMatrix &m_source;
+    bool m_anyEmpty = false;
+    std::vector<int> m_exponents;
+    // The scaled cells, factorised in place.
+    Eigen::MatrixXd m_factors;
+    Eigen::PartialPivLU<Eigen::Ref<Eigen::MatrixXd>> m_lu;
+};
+
 } // namespace
 
 int RealNumericalRank(const TMatrix &m)
@@ -510,6 +657,17 @@ int RealNumericalRank(const TMatrix &m)
 bool IsRealSingular(const TMatrix &m)
 {
     return !m.IsSquare() || RealNumericalRank(m) < m.RowCount();
+}
+
+bool RealSolve(const TMatrix &a, const TMatrix *b, std::vector<double> &x)
+{
+    ThrowIfCancelled();
+    const ScaledLU lu(a);
+    if (lu.AnyEmpty() || !lu.Regular())
+        return false;
+    if (b != nullptr)
+        x = lu.Solve(*b);
+    return true;
 }
 
 bool GaussJordan(TMatrix &a, TMatrix &b)
@@ -544,17 +702,16 @@ void TMatrix::DeterminantItem(const TMatrix &m, TRealFractionItem &item) const
         return;
     }
     if (Mode() == cmReal) {
-        RealCells cells(m);
-        if (n <= ExpansionLimit) {
-            const auto [value, empty] = RealExpansion(cells).Compute();
-            SetRealItem(item, value, empty);
-            return;
-        }
-        if (cells.anyEmpty) {
+        // Every cell enters the determinant, so one empty cell makes it
+        // empty. The cofactor expansion loses every digit of an
+        // ill-conditioned matrix (and its products leave the range of reals
+        // long before the determinant does): the factorisation decides.
+        ThrowIfCancelled();
+        const ScaledLU lu(m);
+        if (lu.AnyEmpty())
             item.IsNull = true;
-            return;
-        }
-        SetRealItem(item, Eigen::PartialPivLU<Eigen::MatrixXd>(ToEigen(m)).determinant(), false);
+        else
+            SetRealItem(item, lu.Regular() ? lu.Determinant() : 0.0, false);
         return;
     }
     // Fraction mode is exact at every size. Every cell enters the expansion,
@@ -576,9 +733,6 @@ void TMatrix::Determinant(TRealFractionItem &item, Variant &text) const
         text = Variant();
         return;
     }
-    MinorCounter = ExpansionMinorCount(m_rowCount);
-    if (TraceEnabled())
-        Trace("MinorCounter: " + std::to_string(MinorCounter.load()));
     DeterminantItem(*this, item);
     text = Variant(ItemToStr(item, m_items));
 }

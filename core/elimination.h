@@ -2,17 +2,7 @@
 
 #include "matrix.h"
 
-#include <atomic>
-#include <cstdint>
-
-// The number of minors the cofactor expansion of the last determinant forms
-// (n + n(n-1) + ... + n!/1!, saturated at the largest 64-bit value); reported
-// through the core's trace when that is on.
-inline std::atomic<std::uint64_t> MinorCounter{0};
-
-// Matrices up to this size get their real determinant from the cofactor
-// expansion along the first row, exactly as item arithmetic computes it.
-inline constexpr int ExpansionLimit = 10;
+#include <vector>
 
 // destination := source without the given row and column (from 1); false when
 // the source has fewer than 2 rows or fewer rows than row or col.
@@ -33,3 +23,9 @@ bool IsRealSingular(const TMatrix &m);
 // is singular (by IsRealSingular in real mode, an exact zero in fraction
 // mode) or the sizes do not fit; A and B may then be changed.
 bool GaussJordan(TMatrix &a, TMatrix &b);
+
+// x := the solution of the real system a x = b (a square, b a's row count
+// x 1, empty cells of b counting as 0), by the LU factorisation with partial
+// pivoting that the real determinant uses too; false when a has an empty cell
+// or is singular by IsRealSingular. Without b only that is decided.
+bool RealSolve(const TMatrix &a, const TMatrix *b, std::vector<double> &x);

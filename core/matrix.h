@@ -70,7 +70,10 @@ public:
     // Otherwise text := null and item is not written.
     void Determinant(TRealFractionItem &item, Variant &text) const;
     // The determinant of m (square) under this matrix's mode. Any empty cell
-    // makes it empty, as it does in the cofactor expansion.
+    // makes it empty, as it does in the cofactor expansion. In real mode it
+    // is 0 exactly when m is singular by RealNumericalRank; a value beyond
+    // the range of reals is infinite, and a regular matrix's value that is
+    // closer to 0 than any real is NaN.
     void DeterminantItem(const TMatrix &m, TRealFractionItem &item) const;
     // The rank as an integer: exact in fraction mode, the numerical rank
     // (RealNumericalRank) in real mode; empty cells count as 0.

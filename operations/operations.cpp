@@ -73,6 +73,8 @@ TOperationResult DeterminantValue(const TMatrix &matrix, TCalcMode mode)
     Variant value;
     TRealFractionItem item;
     matrix.Determinant(item, value);
+    if (matrix.Mode() == cmReal && !item.IsNull && std::isnan(item.RealValue))
+        return Message(BelowRealRangeMessage);
     if (IsBeyondRealRange(item, matrix.Mode()))
         return Message(BeyondRealRangeMessage);
     if (matrix.Mode() == mode) {
@@ -89,15 +91,14 @@ TOperationResult DeterminantValue(const TMatrix &matrix, TCalcMode mode)
 
 TOperationResult SolveLinearEquations(const TMatrix &coefficients, const TMatrix &rightSides)
 {
-    TCramersRule cramer(coefficients.ColCount());
-    coefficients.CopyTo(cramer.Coefficients);
-    rightSides.CopyTo(cramer.RightSide);
-    if (!cramer.Solve())
+    // Solved where the operands lie: a 1000 x 1000 system is not copied.
+    TRealFraction results;
+    if (!TCramersRule::Solve(coefficients, rightSides, results))
         return Message("No unique solution for equations.");
-    TMatrix x(cramer.Results.Count(), 1);
-    x.SetMode(cramer.Coefficients.Mode());
-    for (int i = 0; i < cramer.Results.Count(); ++i)
-        x.SetItem(i + 1, 1, cramer.Results.At(i));
+    TMatrix x(results.Count(), 1);
+    x.SetMode(coefficients.Mode());
+    for (int i = 0; i < results.Count(); ++i)
+        x.SetItem(i + 1, 1, results.At(i));
     return Result(std::move(x));
 }
 

@@ -43,6 +43,11 @@ struct TOperationResult {
 inline constexpr const char *BeyondRealRangeMessage =
     "The result is beyond the range of real numbers (about ±1.8E308). Fraction mode "
     "computes it exactly.";
+// The message frame of a real determinant that is not 0 but closer to 0 than
+// any real: a 0 would contradict rank and inverse.
+inline constexpr const char *BelowRealRangeMessage =
+    "The result is not 0, but closer to 0 than real numbers reach (about ±4.9E-324). "
+    "Fraction mode computes it exactly.";
 
 // Why a switch to real numbers stops: the cells (named by the caller, e.g.
 // "A: row 1, column 2") whose fractions are beyond the range of reals. At

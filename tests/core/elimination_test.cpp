@@ -2,10 +2,14 @@
 #include "core/elimination.h"
 #include "core_test_support.h"
 
+#include <Eigen/Dense>
+#include <flint/fmpq_mat.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -77,19 +81,208 @@ void ReferenceExpansion(const TMatrix &m, const TRealFraction &calc, TRealFracti
     }
 }
 
-TEST_F(Determinant, RealEqualsTheCofactorExpansionToTheLastBit)
+// A real matrix of these doubles.
+std::unique_ptr<TMatrix> Reals(const std::vector<std::vector<double>> &rows)
 {
-    for (int n = 1; n <= 8; ++n) {
-        const auto m = Random(cmReal, n, n, 100 + n, true);
-        TRealFractionItem expected, actual;
-        ReferenceExpansion(*m, m->Items(), expected);
-        Variant text;
-        m->Determinant(actual, text);
-        ASSERT_FALSE(actual.IsNull);
-        EXPECT_EQ(std::memcmp(&expected.RealValue, &actual.RealValue, sizeof(double)), 0)
-            << "n = " << n << ": " << expected.RealValue << " vs " << actual.RealValue;
-        EXPECT_EQ(text.text(), ItemToStr(actual, m->Items()));
+    auto m = TMatrix::Create(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            m->SetReal(static_cast<int>(r + 1), static_cast<int>(c + 1), rows[r][c]);
+    return m;
+}
+
+// Exact rationals of doubles, to measure how far a real result lies from the
+// exact value of the very doubles it was computed from.
+struct Exact {
+    Exact() { fmpq_init(v); }
+    explicit Exact(double d) : Exact()
+    {
+        int e = 0;
+        const double m = std::frexp(d, &e);
+        fmpz_t num, den;
+        fmpz_init_set_si(num, static_cast<slong>(std::ldexp(m, 53)));
+        fmpz_init_set_ui(den, 1);
+        e -= 53;
+        if (e >= 0)
+            fmpz_mul_2exp(num, num, static_cast<ulong>(e));
+        else
+            fmpz_mul_2exp(den, den, static_cast<ulong>(-e));
+        fmpq_set_fmpz_frac(v, num, den);
+        fmpz_clear(num);
+        fmpz_clear(den);
     }
+    ~Exact() { fmpq_clear(v); }
+    Exact(const Exact &) = delete;
+    Exact &operator=(const Exact &) = delete;
+    // |d - this| as a double.
+    double DistanceTo(double d) const
+    {
+        Exact difference(d);
+        fmpq_sub(difference.v, difference.v, v);
+        return std::fabs(fmpq_get_d(difference.v));
+    }
+    fmpq_t v;
+};
+
+struct ExactMatrix {
+    explicit ExactMatrix(const std::vector<std::vector<double>> &rows)
+    {
+        fmpq_mat_init(m, static_cast<slong>(rows.size()), static_cast<slong>(rows[0].size()));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                fmpq_set(fmpq_mat_entry(m, r, c), Exact(rows[r][c]).v);
+    }
+    ~ExactMatrix() { fmpq_mat_clear(m); }
+    ExactMatrix(const ExactMatrix &) = delete;
+    ExactMatrix &operator=(const ExactMatrix &) = delete;
+    double At(slong r, slong c) const { return fmpq_get_d(fmpq_mat_entry(m, r, c)); }
+    fmpq_mat_t m;
+};
+
+// The largest absolute row sum.
+double InfinityNorm(const Eigen::MatrixXd &m)
+{
+    return m.cwiseAbs().rowwise().sum().maxCoeff();
+}
+
+// Determinant and solution of A x = (1, ..., 1) against the exact values of
+// the same doubles: never farther from them than 10 times the standard
+// library (Eigen's LU with partial pivoting, as LAPACK computes) or than
+// 10 n eps cond(A), whichever is more. Determinant and rank agree.
+TEST_F(Determinant, RealDeterminantAndSolutionAsAccurateAsTheStandardLibrary)
+{
+    struct Case {
+        std::string name;
+        std::vector<std::vector<double>> rows;
+    };
+    std::vector<Case> cases = {
+        {"J", {{100000001, 1e8, 1e8}, {1e8, 100000001, 1e8}, {1e8, 1e8, 100000001}}},
+        {"1e200 I", {{1e200, 0}, {0, 1e200}}},
+        {"huge rows", {{5e200, -1e200}, {1e201, -1e200}}},
+        {"tiny", {{1e-300, 2e-300}, {3e-300, 4e-300}}},
+        {"units", {{1e16, 1, 0}, {1, 1, 1}, {0, 1, 1e-16}}},
+    };
+    for (int n = 2; n <= 12; ++n) {
+        Case hilbert{"Hilbert " + std::to_string(n), {}};
+        for (int r = 0; r < n; ++r) {
+            hilbert.rows.emplace_back();
+            for (int c = 0; c < n; ++c)
+                hilbert.rows.back().push_back(1.0 / (r + c + 1));
+        }
+        cases.push_back(hilbert);
+    }
+    std::mt19937 gen(2027);
+    std::uniform_real_distribution<double> real(-10.0, 10.0);
+    for (int n : {1, 2, 3, 5, 8, 10, 11, 20, 40}) {
+        Case random{"random " + std::to_string(n), {}};
+        for (int r = 0; r < n; ++r) {
+            random.rows.emplace_back();
+            for (int c = 0; c < n; ++c)
+                random.rows.back().push_back(real(gen));
+        }
+        cases.push_back(random);
+    }
+    constexpr double Eps = std::numeric_limits<double>::epsilon();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = static_cast<int>(c.rows.size());
+        const auto a = Reals(c.rows);
+        Eigen::MatrixXd plain(n, n);
+        for (int r = 0; r < n; ++r)
+            for (int k = 0; k < n; ++k)
+                plain(r, k) = c.rows[r][k];
+        const Eigen::PartialPivLU<Eigen::MatrixXd> library(plain);
+        const ExactMatrix exact(c.rows);
+        Exact det;
+        fmpq_mat_det(det.v, exact.m);
+        ExactMatrix inverse(c.rows);
+        ASSERT_TRUE(fmpq_mat_inv(inverse.m, exact.m));
+        Eigen::MatrixXd exactInverse(n, n);
+        for (int r = 0; r < n; ++r)
+            for (int k = 0; k < n; ++k)
+                exactInverse(r, k) = inverse.At(r, k);
+        const double cond = InfinityNorm(plain) * InfinityNorm(exactInverse);
+        const double detBound = 10.0 * n * Eps * cond * std::fabs(fmpq_get_d(det.v));
+
+        TRealFractionItem item;
+        Variant text;
+        a->Determinant(item, text);
+        ASSERT_FALSE(item.IsNull);
+        Variant rank;
+        a->Rank(rank);
+        EXPECT_EQ(item.RealValue == 0.0, rank.integer() < n) << "det " << item.RealValue;
+        const double libraryDet = library.determinant();
+        if (std::isnan(item.RealValue)) {
+            // Below the range of reals (and not 0).
+            EXPECT_EQ(fmpq_get_d(det.v), 0.0);
+            EXPECT_FALSE(fmpq_is_zero(det.v));
+        } else if (std::isfinite(libraryDet)) {
+            EXPECT_LE(det.DistanceTo(item.RealValue),
+                      std::max(10.0 * det.DistanceTo(libraryDet), detBound))
+                << "det " << item.RealValue << ", the library's " << libraryDet << ", exact "
+                << fmpq_get_d(det.v);
+        }
+
+        TCramersRule cramer(n);
+        a->CopyTo(cramer.Coefficients);
+        for (int r = 1; r <= n; ++r)
+            cramer.RightSide.SetReal(r, 1, 1.0);
+        ASSERT_EQ(cramer.Solve(), rank.integer() == n);
+        if (rank.integer() < n)
+            continue;
+        const Eigen::VectorXd libraryX = library.solve(Eigen::VectorXd::Ones(n));
+        double error = 0.0, libraryError = 0.0, largest = 0.0;
+        for (int r = 0; r < n; ++r) {
+            // x = A^-1 (1, ..., 1): the exact row sums of the exact inverse.
+            Exact x;
+            for (int k = 0; k < n; ++k)
+                fmpq_add(x.v, x.v, fmpq_mat_entry(inverse.m, r, k));
+            error = std::max(error, x.DistanceTo(cramer.Results.At(r).RealValue));
+            libraryError = std::max(libraryError, x.DistanceTo(libraryX(r)));
+            largest = std::max(largest, std::fabs(fmpq_get_d(x.v)));
+        }
+        EXPECT_LE(error, std::max(10.0 * libraryError, 10.0 * n * Eps * cond * largest))
+            << "the library's error " << libraryError;
+    }
+}
+
+// The pivots are multiplied as mantissa and exponent: only a determinant
+// beyond the range of reals is infinite, however far its factors reach.
+TEST_F(Determinant, RealDeterminantLeavesTheRangeOnlyWhenItsValueDoes)
+{
+    struct Case {
+        std::vector<std::vector<double>> rows;
+        double det;
+    } cases[] = {
+        {{{1e200, 0, 0, 0}, {0, 1e200, 0, 0}, {0, 0, 1e-200, 0}, {0, 0, 0, 1e-200}}, 1.0},
+        {{{1e200, 2e200}, {2e200, 4e200}}, 0.0},
+        {{{1e200, 0}, {0, 1e200}}, HUGE_VAL},
+        {{{0, 1e200}, {1e200, 0}}, -HUGE_VAL},
+    };
+    for (const Case &c : cases) {
+        TRealFractionItem item;
+        Variant text;
+        Reals(c.rows)->Determinant(item, text);
+        ASSERT_FALSE(item.IsNull);
+        if (std::isinf(c.det))
+            EXPECT_EQ(item.RealValue, c.det);
+        else
+            EXPECT_NEAR(item.RealValue, c.det, 1e-15 * std::fabs(c.det)) << c.rows[0][0];
+    }
+    // Not 0, yet closer to 0 than a real can be: no number, never a 0 that
+    // rank and inverse would contradict.
+    TRealFractionItem tiny;
+    Variant tinyText;
+    Reals({{1e-200, 0}, {0, -1e-200}})->Determinant(tiny, tinyText);
+    EXPECT_FALSE(tiny.IsNull);
+    EXPECT_TRUE(std::isnan(tiny.RealValue)) << tiny.RealValue;
+    // The solution of the system whose determinant is beyond the range.
+    TCramersRule cramer(2);
+    Reals({{1e200, 0}, {0, 1e200}})->CopyTo(cramer.Coefficients);
+    Reals({{1}, {1}})->CopyTo(cramer.RightSide);
+    ASSERT_TRUE(cramer.Solve());
+    EXPECT_DOUBLE_EQ(cramer.Results.At(0).RealValue, 1e-200);
+    EXPECT_DOUBLE_EQ(cramer.Results.At(1).RealValue, 1e-200);
 }
 
 TEST_F(Determinant, FractionEqualsTheExpansionAndShowsItsForm)
@@ -162,13 +355,15 @@ TEST_F(Determinant, ExactBeyondTheExpansion)
     EXPECT_EQ(text.text(), BigInt::tdiv(numerator, g).toString() + "/" +
                                BigInt::tdiv(denominator, g).toString());
 
-    // Real mode beyond the expansion: a triangular matrix's determinant is
-    // the product of its diagonal.
+    // Real mode: a well-conditioned triangular matrix's determinant is the
+    // product of its diagonal.
     auto t = Random(cmReal, 40, 40, 7);
     double product = 1.0;
     for (int r = 1; r <= 40; ++r) {
         for (int c = 1; c < r; ++c)
             t->SetReal(r, c, 0.0);
+        for (int c = r + 1; c <= 40; ++c)
+            t->SetReal(r, c, *t->GetValue(r, c).toReal() / 100);
         t->SetReal(r, r, r % 3 == 0 ? -1.5 : 2.0);
         product *= r % 3 == 0 ? -1.5 : 2.0;
     }
@@ -188,17 +383,6 @@ TEST_F(Determinant, AnEmptyCellMakesItEmpty)
             EXPECT_TRUE(item.IsNull) << mode << " " << n;
             EXPECT_EQ(text.text(), "");
         }
-}
-
-TEST_F(Determinant, CountsTheMinorsOfTheExpansion)
-{
-    const std::pair<int, std::uint64_t> cases[] = {{1, 0}, {3, 9}, {4, 40}, {10, 6235300}};
-    for (const auto &[n, minors] : cases) {
-        TRealFractionItem item;
-        Variant text;
-        Random(cmReal, n, n, 1)->Determinant(item, text);
-        EXPECT_EQ(MinorCounter.load(), minors) << n;
-    }
 }
 
 TEST_F(Rank, IsTheMathematicalRankInBothModes)
@@ -369,6 +553,7 @@ struct RealVerdicts {
     bool inverse;
     bool solved;
     long long rank;
+    bool detZero;
 };
 
 RealVerdicts Verdicts(const TMatrix &a)
@@ -380,7 +565,10 @@ RealVerdicts Verdicts(const TMatrix &a)
         cramer.RightSide.SetReal(r, 1, r);
     Variant rank;
     a.Rank(rank);
-    return {a.Inverse() != nullptr, cramer.Solve(), rank.integer()};
+    TRealFractionItem det;
+    Variant text;
+    a.Determinant(det, text);
+    return {a.Inverse() != nullptr, cramer.Solve(), rank.integer(), det.RealValue == 0.0};
 }
 
 TEST_F(Inverse, OneSingularityRuleForInverseLinearEquationsAndRank)
@@ -392,6 +580,9 @@ TEST_F(Inverse, OneSingularityRuleForInverseLinearEquationsAndRank)
         // Rounding keeps the expanded determinant of this one from being 0.
         {{{"0.1", "0.2", "0.3"}, {"0.4", "0.5", "0.6"}, {"0.5", "0.7", "0.9"}}, 2},
         {{{"1.1", "2.2"}, {"3.3", "6.6"}}, 1},
+        // Exact zero pivots.
+        {{{"1", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}}, 1},
+        {{{"0", "0"}, {"0", "0"}}, 0},
         {{{"0.000000001", "0", "0"}, {"0", "0.000000001", "0"}, {"0", "0", "0.000000001"}}, 3},
         {{{"0.000000001", "0"}, {"0", "1"}}, 2},
         {{{"1e-300", "2e-300"}, {"3e-300", "4e-300"}}, 2},
@@ -407,6 +598,7 @@ TEST_F(Inverse, OneSingularityRuleForInverseLinearEquationsAndRank)
         EXPECT_EQ(v.rank, c.rank);
         EXPECT_EQ(v.inverse, regular);
         EXPECT_EQ(v.solved, regular);
+        EXPECT_EQ(v.detZero, !regular);
     }
 
     // Singular decimal systems of every size: one row is the sum of two
@@ -432,6 +624,7 @@ TEST_F(Inverse, OneSingularityRuleForInverseLinearEquationsAndRank)
         EXPECT_EQ(v.rank, n - 1) << n;
         EXPECT_FALSE(v.inverse) << n;
         EXPECT_FALSE(v.solved) << n;
+        EXPECT_TRUE(v.detZero) << n;
     }
 }
 

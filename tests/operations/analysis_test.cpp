@@ -9,7 +9,7 @@
 #include "tests/core/core_test_support.h"
 #include "tests/operations/matrixrows.h"
 
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -439,19 +439,23 @@ TEST_F(Analysis, LongWorkStopsWhenCancelled)
     for (const auto &[name, operation] : operations)
         EXPECT_THROW(operation(), TCancelled) << name;
 
-    // A power that would run for minutes stops when the token is set.
+    // A power that would run for hours stops when the token is set while it
+    // runs (without the token's checks the test would not end).
     TCancelToken running;
+    std::atomic<bool> started = false;
     bool stopped = false;
     std::thread worker([&] {
         TCancelScope workerScope(running);
+        started = true;
         try {
-            MatrixPower(exact, 999);
+            MatrixPower(exact, 999999);
         } catch (const TCancelled &) {
             stopped = true;
         }
         ReleaseThreadCaches();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (!started)
+        std::this_thread::yield();
     running.Cancel();
     worker.join();
     EXPECT_TRUE(stopped);

@@ -201,6 +201,12 @@ TEST_F(Operations, AResultBeyondTheRealRangeIsAMessageFrame)
         EXPECT_FALSE(result.matrix.has_value());
         EXPECT_EQ(result.message, beyond);
     }
+    // A regular matrix's determinant closer to 0 than any real is no 0.
+    const TOperationResult tiny =
+        Compute(TUnaryOperation::Determinant, Make({{"1e-200", "0"}, {"0", "1e-200"}}), cmReal);
+    EXPECT_FALSE(tiny.matrix.has_value());
+    EXPECT_EQ(tiny.message, "The result is not 0, but closer to 0 than real numbers reach (about "
+                            "±4.9E-324). Fraction mode computes it exactly.");
     // Fraction mode computes the same determinant exactly.
     large.SetMode(cmFraction);
     const TOperationResult exact = Compute(TUnaryOperation::Determinant, large, cmFraction);
