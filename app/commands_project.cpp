@@ -13,7 +13,11 @@
 
 void TFMain::ShowCalcMode(TCalcMode mode)
 {
-    ShowModeInForce(mode == cmFraction ? 1 : 0);
+    // The opened project's mode is the mode in force, and the setting's: a
+    // later OK in the settings dialog must not take it back.
+    const int index = mode == cmFraction ? 1 : 0;
+    ShowModeInForce(index);
+    FSetup->SetRealFractionMode(static_cast<std::uint8_t>(index));
     FBox->setFocus();
 }
 

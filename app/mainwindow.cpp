@@ -127,8 +127,19 @@ void TFMain::ApplySettings(const TSetup &setup)
 {
     if (&setup != FSetup.get())
         setup.CopyTo(*FSetup);
-    const int mode = FSetup->RealFractionMode();
-    ShowModeInForce(mode == 0 ? 0 : mode == 1 ? 1 : -1);
+    const int setting = FSetup->RealFractionMode();
+    const int mode = setting == 0 ? 0 : setting == 1 ? 1 : -1;
+    // At start the setting sets the mode. Later the settings' mode differs
+    // from the one in force only where the user changed it there (restoring
+    // the defaults): the frames then follow exactly as the mode box makes
+    // them, with its question, conversion and refusal, and the setting
+    // keeps the mode that is in force afterwards. Showing the setting alone
+    // would leave the frames in the other mode.
+    const bool switchFrames = m_calcMode >= 0 && mode >= 0 && mode != m_calcMode;
+    if (switchFrames)
+        FSetup->SetRealFractionMode(static_cast<std::uint8_t>(m_calcMode));
+    else
+        ShowModeInForce(mode);
     // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
     const int decimals = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
     const bool decimalsChanged = decimals != DecimalNumberCount;
@@ -142,6 +153,11 @@ void TFMain::ApplySettings(const TSetup &setup)
         frame->SetColumnAlignment(alignment);
     }
     RefreshDesktop();
+    if (switchFrames) {
+        const QSignalBlocker quiet(CCalcMode);
+        CCalcMode->setCurrentIndex(mode);
+        CalcModeChosen(mode);
+    }
 }
 
 void TFMain::showEvent(QShowEvent *event)

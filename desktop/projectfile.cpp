@@ -136,8 +136,10 @@ bool TProjectFile::OpenProject(const std::string &fileName)
     bool opened = false;
     try {
         std::optional<TProjectContent> content;
-        if (m_host.RunProjectWork(progress,
-                                  [&content, name] { content = ReadProjectContent(name); })) {
+        if (m_host.RunProjectWork(progress, [&content, name] {
+                content = ReadProjectContent(name);
+                BringIntoOneMode(*content);
+            })) {
             struct TSlicesEnd {
                 TProjectHost &host;
                 const std::string &text;

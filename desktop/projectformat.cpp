@@ -881,6 +881,41 @@ TProjectContent ReadProjectContent(const std::string &fileName)
     return content;
 }
 
+void BringIntoOneMode(TProjectContent &content)
+{
+    if (content.frames.empty())
+        return;
+    const TCalcMode first = content.frames.front().matrix.Mode();
+    TCalcMode target = first;
+    const auto other = [&](const TProjectContent::TFrame &frame) {
+        return frame.matrix.Mode() != target;
+    };
+    if (std::none_of(content.frames.begin(), content.frames.end(), other))
+        return;
+    if (target == cmReal &&
+        std::any_of(content.frames.begin(), content.frames.end(), [](const auto &frame) {
+            return frame.matrix.Mode() == cmFraction &&
+                   !frame.matrix.CellsBeyondMode(cmReal).empty();
+        }))
+        target = cmFraction;
+    for (std::size_t i = 0; i < content.frames.size(); ++i) {
+        TProjectContent::TFrame &frame = content.frames[i];
+        if (!other(frame))
+            continue;
+        ThrowIfCancelled();
+        frame.matrix.SetMode(target);
+        frame.texts = CellTexts(frame.matrix);
+        content.convertedFrames.push_back(i);
+    }
+    const std::size_t count = content.convertedFrames.size();
+    content.modeMessage =
+        std::string("The project holds matrices in both calculation modes. ") +
+        (count == 1 ? "One matrix was" : std::to_string(count) + " matrices were") +
+        " converted into \"" + (target == cmFraction ? "Fractions" : "Real numbers") +
+        "\", as the mode switch converts them" +
+        (target != first ? " (some fractions are beyond the range of real numbers)" : "") + ".";
+}
+
 bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
                          const std::function<void()> &betweenSlices)
 {
@@ -921,6 +956,17 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
         ShowMessage(content.itemMessage);
     CreateRelations(box, content.relations);
     AdoptRecipes(box, recipes);
+    if (!content.convertedFrames.empty()) {
+        // Marked as the mode switch marks a desktop with relations.
+        if (!box.Relations().empty()) {
+            const bool fractions = box.Frames().front()->Matrix().Mode() == cmFraction;
+            for (const std::size_t i : content.convertedFrames)
+                box.Frames()[i]->MarkInconsistent(fractions
+                                                      ? "Mode change (into \"Fractions\")"
+                                                      : "Mode change (into \"Real numbers\")");
+        }
+        Dialogs().Message(content.modeMessage);
+    }
     // What reading the file took and gave back lies between the new grids'
     // blocks: returned to the system, it no longer counts as the program's.
     ReleaseFreedMemory();
@@ -929,5 +975,7 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
 
 bool ReadProjectFile(const std::string &fileName, TBoxModel &box)
 {
-    return ApplyProjectContent(ReadProjectContent(fileName), box);
+    TProjectContent content = ReadProjectContent(fileName);
+    BringIntoOneMode(content);
+    return ApplyProjectContent(std::move(content), box);
 }

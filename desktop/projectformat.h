@@ -112,6 +112,13 @@ struct TProjectContent {
     std::string refusal;
     // What reading the items had to tell the user, once for all of them.
     std::string itemMessage;
+    // The desktop holds one calculation mode: the frames of a file that held
+    // both were converted as the mode switch converts them, into the first
+    // frame's mode, or into fractions where some fraction is beyond the
+    // range of reals (as the switch into reals is then refused). Which
+    // frames, by their place in frames; what the user is told about it.
+    std::vector<std::size_t> convertedFrames;
+    std::string modeMessage;
 };
 
 // Reads the project file. Throws TProjectFileError, with the reason, for a
@@ -119,6 +126,11 @@ struct TProjectContent {
 // identification text or an item, or has Relations without Count; a
 // cancelled run ends with TCancelled.
 TProjectContent ReadProjectContent(const std::string &fileName);
+// Two frames of different modes would meet in an operation (1/3 + 0.5 read
+// as 1/3): the content of a file that holds both is brought into one mode,
+// as convertedFrames says, before it goes on the desktop. Stops on the
+// current cancel token.
+void BringIntoOneMode(TProjectContent &content);
 // Replaces the desktop by the content. False, after the user was told why,
 // for content with a refusal; the desktop then stays as it was. Building
 // hundreds of frames with their windows takes a while: every SliceMilliseconds of it
@@ -127,5 +139,5 @@ inline constexpr int SliceMilliseconds = 50;
 bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
                          const std::function<void()> &betweenSlices = {});
 
-// Both in one: every refusal leaves the desktop as it was.
+// Reading, one mode and applying in one: every refusal leaves the desktop as it was.
 bool ReadProjectFile(const std::string &fileName, TBoxModel &box);

@@ -124,6 +124,10 @@ std::optional<TOperandRefusal> CheckOperands(TTwoMatrixOperation operation, cons
     const auto refuse = [](const char *text, TOperand operand) {
         return std::optional<TOperandRefusal>(TOperandRefusal{text, operand});
     };
+    // The desktop holds one mode; should two modes ever meet, the items of
+    // one would be read as the other's (1/3 + 0.5 gave 1/3).
+    if (first.Mode() != second.Mode())
+        return refuse(MixedModesRefusal, TOperand::Second);
     switch (operation) {
     case TTwoMatrixOperation::Addition:
     case TTwoMatrixOperation::Subtraction:

@@ -43,6 +43,11 @@ struct TOperationResult {
 inline constexpr const char *BeyondRealRangeMessage =
     "The result is beyond the range of real numbers (about ±1.8E308). Fraction mode "
     "computes it exactly.";
+// Why two matrices of different calculation modes are not combined.
+inline constexpr const char *MixedModesRefusal =
+    "The two matrices are in different calculation modes. Switch the calculation mode (and "
+    "back) to bring every matrix into one mode.";
+
 // The message frame of a real determinant that is not 0 but closer to 0 than
 // any real: a 0 would contradict rank and inverse.
 inline constexpr const char *BelowRealRangeMessage =

@@ -1096,6 +1096,58 @@ TEST_F(MainWindow, ASwitchToRealsThatCannotConvertEveryCellChangesNothing)
     EXPECT_EQ(b->Cells().Cell(0, 0), "0.3333");
 }
 
+// The settings carry the mode in force: an OK in the settings dialog after
+// opening a project of the other mode keeps it, and restoring the defaults
+// switches every frame as the mode box does.
+TEST_F(MainWindow, TheSettingsChangeTheModeOnlyWhereTheUserChangedIt)
+{
+    Open();
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    c.newMatrix.menu->trigger();
+    box.Frames()[0]->SetCellText(0, 0, "1/3");
+    const std::string path = folder + "thirds.xml";
+    dialogs->files.push_back(path);
+    c.saveProject.menu->trigger();
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
+    dialogs->replies.push_back({TAnswer::Yes});
+    c.closeAllMatrices.menu->trigger();
+    ASSERT_EQ(box.FrameCount(), 0);
+    mode->setCurrentIndex(0);
+    emit mode->activated(0);
+    ASSERT_FALSE(window->IsFractionMode());
+
+    // Opening the fraction project puts fraction mode in force...
+    dialogs->files.push_back(path);
+    dialogs->replies.push_back({TAnswer::No}); // the closed desktop is not saved
+    c.openProject.menu->trigger();
+    ASSERT_EQ(box.FrameCount(), 1);
+    EXPECT_EQ(mode->currentIndex(), 1);
+
+    // ...and an OK in the settings dialog leaves it so.
+    TSetup edited(folder);
+    window->Setup().CopyTo(edited);
+    window->ApplySettings(edited);
+    EXPECT_EQ(mode->currentIndex(), 1);
+    EXPECT_TRUE(window->IsFractionMode());
+    c.newMatrix.menu->trigger();
+    EXPECT_TRUE(box.Frames().back()->IsFractionMode());
+
+    // Restoring the defaults chooses reals: the frames follow.
+    edited.SetDefaults();
+    ASSERT_EQ(edited.RealFractionMode(), 0);
+    window->ApplySettings(edited);
+    EXPECT_EQ(mode->currentIndex(), 0);
+    EXPECT_FALSE(window->IsFractionMode());
+    EXPECT_EQ(window->Setup().RealFractionMode(), 0);
+    for (const auto &frame : box.Frames())
+        EXPECT_FALSE(frame->IsFractionMode());
+    EXPECT_EQ(box.Frames()[0]->Cells().Cell(0, 0), "0.3333");
+}
+
 TEST_F(MainWindow, AValueInAnOpenCellEditorIsNeverLost)
 {
     enum class Trigger { Close, Exit, Save, Open, Command };

@@ -63,6 +63,14 @@ TEST_F(Operations, TwoMatrixChecksRefuseWithTheTextAndTheOperandToChange)
             EXPECT_EQ(refusal->operand, c.operand);
         }
     }
+    // Matrices of two modes are never combined, whatever the shapes.
+    TMatrix fractions = Zeros(2, 3);
+    fractions.SetMode(cmFraction);
+    for (Op op : {Op::Addition, Op::Subtraction, Op::Multiplication, Op::LinearEquations}) {
+        const auto refusal = CheckOperands(op, Zeros(2, 3), fractions);
+        ASSERT_TRUE(refusal.has_value()) << static_cast<int>(op);
+        EXPECT_EQ(refusal->text, MixedModesRefusal);
+    }
     EXPECT_EQ(OperandDataProblem(TOperand::First), "First matrix data problem.");
     EXPECT_EQ(OperandDataProblem(TOperand::Second), "Second matrix data problem.");
 }

@@ -271,12 +271,12 @@ using ProjectOpen = ProjectTest;
 
 TEST_F(ProjectSave, DesktopOpensAgainIntact)
 {
-    // Each frame commits in its own mode.
-    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2.5"}, {"-3", "4"}}), "Prices <&> \"net\"");
+    TFrameModel *a =
+        AddFrame(50, 50, MatrixOf({{"1", "2.5"}, {"-3", "4"}}, cmFraction), "Prices <&> \"net\"");
     a->SetBounds(50, 50, 310, 180);
     TFrameModel *b =
         AddFrame(400, 60, MatrixOf({{"7/3", "-1/2"}, {"2", "0"}}, cmFraction), "Ärger · 価格");
-    TFrameModel *c = AddFrame(650, 300, MatrixOf({{"0"}}), " ");
+    TFrameModel *c = AddFrame(650, 300, MatrixOf({{"0"}}, cmFraction), " ");
     c->SetMessage("No unique solution for equations.");
     Relate(a, b, "Transposion", 1);
     Relate(a, c, "Addition(left)", 5);
@@ -295,8 +295,8 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact)
     EXPECT_EQ(Describe(*box), before);
     EXPECT_EQ(box->ActiveFrame(), nullptr);
     EXPECT_EQ(host.modifiedCalls, std::vector<bool>{false});
-    // The mode box shows the first frame's mode; nothing is converted.
-    EXPECT_EQ(host.shownModes, std::vector<TCalcMode>{cmReal});
+    // The mode box shows the project's mode.
+    EXPECT_EQ(host.shownModes, std::vector<TCalcMode>{cmFraction});
     EXPECT_EQ(host.recent, std::vector<std::string>{PathOf("Model.xml")});
     EXPECT_EQ(host.recentMenuBuilds, 1);
     EXPECT_EQ(host.updateCalls, 1);
@@ -855,6 +855,69 @@ TEST_F(ProjectOpen, AProjectDeclaredInLatin1OpensAsItWasSaved)
         box->Clear();
         ASSERT_TRUE(project.OpenProject(path)) << bytes.size() << " bytes";
         EXPECT_EQ(Describe(*box), before) << bytes.size() << " bytes";
+    }
+}
+
+// The desktop holds one calculation mode: a file with frames of both opens
+// with all of them in the first frame's mode, converted as the mode switch
+// converts them, or in fractions where one is beyond the range of reals.
+TEST_F(ProjectOpen, AFileWithBothModesOpensInOne)
+{
+    const std::string huge = "1" + std::string(400, '0');
+    struct Case {
+        std::string firstMode, secondMode, second;
+        TCalcMode opened;
+        std::vector<std::string> texts; // both frames' first cells
+        std::string message;
+    } cases[] = {
+        {"0",
+         "1",
+         "1/4",
+         cmReal,
+         {"2.50", "0.25"},
+         "The project holds matrices in both calculation modes. One matrix was converted into "
+         "\"Real numbers\", as the mode switch converts them."},
+        {"1",
+         "0",
+         "0.25",
+         cmFraction,
+         {"2 1/2", "1/4"},
+         "The project holds matrices in both calculation modes. One matrix was converted into "
+         "\"Fractions\", as the mode switch converts them."},
+        {"0",
+         "1",
+         huge,
+         cmFraction,
+         {"2 1/2", huge},
+         "The project holds matrices in both calculation modes. One matrix was converted into "
+         "\"Fractions\", as the mode switch converts them (some fractions are beyond the range "
+         "of real numbers)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.second);
+        const std::string path = PathOf("Mixed.xml");
+        const std::string first = c.firstMode == "0" ? "2.5" : "5/2";
+        WriteFile(path,
+                  Project(R"(<Frames Count="2">)" +
+                          Frame(1, "a", 1, 1, {first}, "<Mode>" + c.firstMode + "</Mode>") +
+                          Frame(2, "b", 1, 1, {c.second}, "<Mode>" + c.secondMode + "</Mode>") +
+                          "</Frames>" + R"(<Relations Count="1">)" +
+                          Relation(1, "a", "b", "Transposion", "1") + "</Relations>"));
+        host.shownModes.clear();
+        ASSERT_TRUE(project.OpenProject(path));
+        ASSERT_EQ(box->FrameCount(), 2);
+        std::vector<std::string> texts;
+        for (const auto &frame : box->Frames()) {
+            EXPECT_EQ(frame->Matrix().Mode(), c.opened);
+            texts.push_back(frame->Cells().Cell(0, 0));
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(host.shownModes, std::vector<TCalcMode>{c.opened});
+        // The converted frame is marked as the mode switch marks it.
+        const TFrameModel &converted =
+            *box->Frames()[c.opened == (c.firstMode == "0" ? cmReal : cmFraction) ? 1 : 0];
+        EXPECT_TRUE(converted.IsMarked());
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
     }
 }
 
