@@ -46,6 +46,7 @@ const std::map<std::string, TRecipeOperation> &RecipeOperations()
         {"Power", TAnalysisPart{TAnalysisOperation::Power}},
         {"CharacteristicPolynomial", TAnalysisPart{TAnalysisOperation::CharacteristicPolynomial}},
         {"Eigenvalues", TAnalysisPart{TAnalysisOperation::Eigenvalues}},
+        {"EigenvaluesNotRational", TAnalysisPart{TAnalysisOperation::Eigenvalues, 1}},
         {"NullSpace", TAnalysisPart{TAnalysisOperation::NullSpace}},
         {"LUDecompositionP", TAnalysisPart{TAnalysisOperation::LUDecomposition, 0}},
         {"LUDecompositionL", TAnalysisPart{TAnalysisOperation::LUDecomposition, 1}},
@@ -79,6 +80,9 @@ struct TRecomputeStep {
 struct TStepOutcome {
     TOperationResult result;
     std::vector<std::string> captions;
+    // The exact eigenvalues' step also carries the frame of those that are
+    // not rational, for a desktop that has none yet.
+    std::optional<TAnalysisFrame> sibling;
 };
 
 // What a step gave: nothing when an operand could not be had (the frame
@@ -89,23 +93,31 @@ TStepOutcome RunStep(const TRecomputeStep &step, const std::vector<const TMatrix
 {
     if (const auto *unary = std::get_if<TUnaryOperation>(&step.operation)) {
         if (auto refusal = CheckOperand(*unary, *operands[0]))
-            return {{std::nullopt, *refusal}, {}};
-        return {Compute(*unary, *operands[0], step.mode), {}};
+            return {{std::nullopt, *refusal}, {}, {}};
+        return {Compute(*unary, *operands[0], step.mode), {}, {}};
     }
     if (const auto *scalar = std::get_if<TScalarOperation>(&step.operation))
-        return {Compute(*scalar, *operands[0], step.value), {}};
+        return {Compute(*scalar, *operands[0], step.value), {}, {}};
     if (const auto *analysis = std::get_if<TAnalysisPart>(&step.operation)) {
         if (auto refusal = CheckOperand(analysis->operation, *operands[0]))
-            return {{std::nullopt, *refusal}, {}};
+            return {{std::nullopt, *refusal}, {}, {}};
         TAnalysisResult result =
             Compute(analysis->operation, *operands[0], static_cast<int>(step.value));
-        TAnalysisFrame &frame = result.frames.at(analysis->part);
-        return {std::move(frame.result), std::move(frame.captions)};
+        // The frame of eigenvalues that are not rational has nothing left
+        // to show once all are in the first.
+        if (analysis->part >= result.frames.size())
+            return {{std::nullopt, EveryEigenvalueShownMessage}, {}, {}};
+        TAnalysisFrame &frame = result.frames[analysis->part];
+        TStepOutcome outcome{std::move(frame.result), std::move(frame.captions), {}};
+        if (analysis->operation == TAnalysisOperation::Eigenvalues && analysis->part == 0 &&
+            result.frames.size() > 1)
+            outcome.sibling = std::move(result.frames[1]);
+        return outcome;
     }
     const auto two = std::get<TTwoMatrixOperation>(step.operation);
     if (auto refusal = CheckOperands(two, *operands[0], *operands[1]))
-        return {{std::nullopt, refusal->text}, {}};
-    return {Compute(two, *operands[0], *operands[1]), {}};
+        return {{std::nullopt, refusal->text}, {}, {}};
+    return {Compute(two, *operands[0], *operands[1]), {}, {}};
 }
 
 std::vector<TStepResult> RunSteps(const std::vector<TRecomputeStep> &steps)
@@ -208,9 +220,38 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
         frame->TakeRecomputed(result->result.Matrix(), result->result.message);
         if (!result->captions.empty() && result->result.matrix)
             frame->SetColumnCaptions(result->captions);
+        if (result->sibling)
+            AddMissingSibling(*frame, *result->sibling);
     }
     SetModified(true);
     RefreshDesktop();
+}
+
+void TFMain::AddMissingSibling(TFrameModel &frame, const TAnalysisFrame &sibling)
+{
+    // Eigenvalues that were all rational when the command ran: the frame of
+    // the others is made now, as the command would have made it, unless
+    // the desktop has it already.
+    const TFrameModel *source = m_boxModel.FindFrameByKey(frame.Recipe()->Operands.at(0));
+    if (source == nullptr)
+        return;
+    const TRecipe wanted = RecipeOf(TAnalysisOperation::Eigenvalues, 0, 1, *source);
+    for (const auto &other : m_boxModel.Frames())
+        if (other->Recipe() && other->Recipe()->Operation == wanted.Operation &&
+            other->Recipe()->Operands == wanted.Operands)
+            return;
+    const TRelation *from = nullptr;
+    for (const auto &relation : m_boxModel.Relations())
+        if (relation->Dest == &frame && relation->Source == source)
+            from = relation.get();
+    if (from == nullptr)
+        return;
+    TPlaceHint hint;
+    hint.First = from->Source;
+    hint.Second = &frame;
+    TFrameModel *added = PutResult(sibling.result, hint);
+    m_boxModel.AddRelation(from->Source, added, from->Step)->Title = sibling.label;
+    added->SetRecipe(wanted);
 }
 
 void TFMain::MRecomputeClick()

@@ -271,6 +271,9 @@ private:
 
     // Recomputing results from their recipes (commands_recompute.cpp).
     void Recompute(const std::vector<TFrameModel *> &targets);
+    // A recomputed exact eigenvalues' frame whose command made no frame for
+    // eigenvalues that are not rational gets that frame now.
+    void AddMissingSibling(TFrameModel &frame, const TAnalysisFrame &sibling);
     void MRecomputeClick();
     void MRecomputeAllClick();
     static TRecipe RecipeOf(TUnaryOperation operation, const TFrameModel &source);

@@ -64,7 +64,7 @@ const bool registered = [] {
                        bench::Body());
         Register(
             "Eigenvalues", n,
-            [](const TMatrix &a) { benchmark::DoNotOptimize(Eigenvalues(a).RowCount()); },
+            [](const TMatrix &a) { benchmark::DoNotOptimize(Eigenvalues(a).values.RowCount()); },
             [](const Eigen::MatrixXd &a) {
                 Eigen::EigenSolver<Eigen::MatrixXd> solver(a, false);
                 benchmark::DoNotOptimize(solver.eigenvalues().data());

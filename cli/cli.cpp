@@ -426,14 +426,11 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
             WriteStepsText(out, *matrix, result.steps);
             return 0;
         }
-        // The frames one after the other, an empty line between them; the
-        // message of a trivial null space is an answer, every other message
-        // a refusal.
-        for (std::size_t i = 0; i < result.frames.size(); ++i) {
-            const TOperationResult &frame = result.frames[i].result;
-            if (!frame.matrix && frame.message != TrivialNullSpaceMessage)
-                throw Refusal{frame.message};
-        }
+        // The frames one after the other, an empty line between them; a
+        // message is a refusal unless it is the answer itself.
+        for (const TAnalysisFrame &frame : result.frames)
+            if (!frame.result.matrix && !frame.answer)
+                throw Refusal{frame.result.message};
         for (std::size_t i = 0; i < result.frames.size(); ++i) {
             const TOperationResult &frame = result.frames[i].result;
             if (i > 0)

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <optional>
+#include <utility>
 
 using flint_bridge::FmpqMatrix;
 using flint_bridge::FmpqToItem;
@@ -716,16 +718,93 @@ TMatrix CharacteristicPolynomial(const TMatrix &a)
     return result;
 }
 
-TMatrix Eigenvalues(const TMatrix &a)
+namespace {
+
+// An integer polynomial's coefficients, the constant first, as long
+// doubles; none when one of them does not fit a machine word.
+std::optional<std::vector<long double>> LongDoubleCoefficients(const fmpz_poly_t poly)
+{
+    std::vector<long double> coefficients;
+    Int c;
+    for (long k = 0; k <= fmpz_poly_degree(poly); ++k) {
+        fmpz_poly_get_coeff_fmpz(c.v, poly, k);
+        if (!fmpz_fits_si(c.v))
+            return std::nullopt;
+        coefficients.push_back(static_cast<long double>(fmpz_get_si(c.v)));
+    }
+    return coefficients;
+}
+
+// An eigenvalue computed in doubles made as exact as a double holds: Newton's
+// method, in long double, on the irreducible factor it is a root of (there
+// a simple root, whatever its multiplicity in the matrix). The roots of the
+// factors are den times the eigenvalues. A value that does not settle close
+// by stays as it was.
+std::complex<double> Polished(std::complex<double> value,
+                              const std::vector<std::vector<long double>> &factors, long double den)
+{
+    using Complex = std::complex<long double>;
+    const auto evaluate = [](const std::vector<long double> &f, Complex x, Complex *derivative) {
+        Complex p = 0, dp = 0;
+        long double scale = 0;
+        for (auto c = f.rbegin(); c != f.rend(); ++c) {
+            dp = dp * x + p;
+            p = p * x + *c;
+            scale = scale * std::abs(x) + std::abs(*c);
+        }
+        if (derivative)
+            *derivative = dp;
+        return std::pair<Complex, long double>(p, scale);
+    };
+    const Complex start = Complex(value.real(), value.imag()) * den;
+    const std::vector<long double> *best = nullptr;
+    long double bestResidual = std::numeric_limits<long double>::infinity();
+    for (const auto &f : factors) {
+        const auto [p, scale] = evaluate(f, start, nullptr);
+        const long double residual = std::abs(p) / scale;
+        if (residual < bestResidual) {
+            bestResidual = residual;
+            best = &f;
+        }
+    }
+    if (best == nullptr)
+        return value;
+    Complex x = start;
+    for (int step = 0; step < 30; ++step) {
+        Complex derivative;
+        const Complex p = evaluate(*best, x, &derivative).first;
+        if (p == Complex(0) || derivative == Complex(0))
+            break;
+        const Complex change = p / derivative;
+        x -= change;
+        if (!std::isfinite(x.real()) || !std::isfinite(x.imag()))
+            return value;
+        if (std::abs(change) <= 4 * std::numeric_limits<long double>::epsilon() * std::abs(x))
+            break;
+    }
+    x /= den;
+    const std::complex<double> polished(static_cast<double>(x.real()),
+                                        static_cast<double>(x.imag()));
+    // Newton from a value far from its root may settle on another one.
+    if (std::abs(polished - value) > 1e-6 * std::max(1.0, std::abs(value)))
+        return value;
+    // A real start stays real; a conjugate pair stays a pair.
+    return value.imag() == 0.0 ? std::complex<double>(polished.real(), 0.0) : polished;
+}
+
+} // namespace
+
+TEigenvalues Eigenvalues(const TMatrix &a)
 {
     const int n = a.RowCount();
+    TEigenvalues result;
     std::vector<std::complex<double>> numeric = RealEigenvalues(ToReal(a));
     if (a.Mode() == cmReal) {
         std::sort(numeric.begin(), numeric.end(), Before);
-        TMatrix result = Sized(n, 2, cmReal);
+        result.values = Sized(n, 2, cmReal);
         for (int i = 0; i < n; ++i) {
-            result.Cell(i + 1, 1) = RealItem(numeric[static_cast<std::size_t>(i)].real());
-            result.Cell(i + 1, 2) = RealItem(numeric[static_cast<std::size_t>(i)].imag());
+            result.values.Cell(i + 1, 1) = RealItem(numeric[static_cast<std::size_t>(i)].real());
+            result.values.Cell(i + 1, 2) = RealItem(numeric[static_cast<std::size_t>(i)].imag());
         }
         return result;
     }
@@ -742,9 +821,17 @@ TMatrix Eigenvalues(const TMatrix &a)
         std::unique_ptr<Fmpq> exact;
     };
     std::vector<Root> rational;
+    std::vector<std::vector<long double>> nonlinear;
+    bool polishable = fmpz_fits_si(den.v) != 0;
     for (long i = 0; i < factors->num; ++i) {
-        if (fmpz_poly_degree(factors->p + i) != 1)
+        if (fmpz_poly_degree(factors->p + i) != 1) {
+            auto coefficients = LongDoubleCoefficients(factors->p + i);
+            if (coefficients)
+                nonlinear.push_back(std::move(*coefficients));
+            else
+                polishable = false;
             continue;
+        }
         for (long e = 0; e < factors->exp[i]; ++e) {
             auto root = std::make_unique<Fmpq>();
             // x + c0 (monic): the root is -c0, over d.
@@ -762,21 +849,19 @@ TMatrix Eigenvalues(const TMatrix &a)
     fmpz_poly_factor_clear(factors);
     ThrowIfCancelled();
 
-    if (static_cast<int>(rational.size()) == n) {
-        std::sort(rational.begin(), rational.end(), [](const Root &x, const Root &y) {
-            return fmpq_cmp(x.exact->v, y.exact->v) < 0;
-        });
-        TMatrix result = Sized(n, 2, cmFraction);
-        Fmpq zero;
-        for (int i = 0; i < n; ++i) {
-            result.Cell(i + 1, 1) = ExactItem(rational[static_cast<std::size_t>(i)].exact->v);
-            result.Cell(i + 1, 2) = ExactItem(zero.v);
-        }
-        return result;
+    std::sort(rational.begin(), rational.end(),
+              [](const Root &x, const Root &y) { return fmpq_cmp(x.exact->v, y.exact->v) < 0; });
+    const int k = static_cast<int>(rational.size());
+    result.values = Sized(k, 2, cmFraction);
+    Fmpq zero;
+    for (int i = 0; i < k; ++i) {
+        result.values.Cell(i + 1, 1) = ExactItem(rational[static_cast<std::size_t>(i)].exact->v);
+        result.values.Cell(i + 1, 2) = ExactItem(zero.v);
     }
-    // Some are not rational: each rational one takes the place of the
-    // numeric eigenvalue nearest to it, the others stay as computed.
-    std::vector<std::complex<double>> values;
+    if (k == n)
+        return result;
+    // Each rational one takes the place of the numeric eigenvalue nearest to
+    // it; the others stay as computed.
     for (const Root &root : rational) {
         auto nearest =
             std::min_element(numeric.begin(), numeric.end(), [&root](const auto &x, const auto &y) {
@@ -784,15 +869,14 @@ TMatrix Eigenvalues(const TMatrix &a)
             });
         if (nearest != numeric.end())
             numeric.erase(nearest);
-        values.emplace_back(root.value, 0.0);
     }
-    values.insert(values.end(), numeric.begin(), numeric.end());
-    std::sort(values.begin(), values.end(), Before);
-    TMatrix result = Sized(n, 2, cmReal);
-    for (int i = 0; i < n; ++i) {
-        result.Cell(i + 1, 1) = RealItem(values[static_cast<std::size_t>(i)].real());
-        result.Cell(i + 1, 2) = RealItem(values[static_cast<std::size_t>(i)].imag());
+    if (polishable) {
+        const auto d = static_cast<long double>(fmpz_get_si(den.v));
+        for (std::complex<double> &value : numeric)
+            value = Polished(value, nonlinear, d);
     }
+    std::sort(numeric.begin(), numeric.end(), Before);
+    result.others = std::move(numeric);
     return result;
 }
 

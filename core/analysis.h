@@ -11,6 +11,7 @@
 
 #include "matrix.h"
 
+#include <complex>
 #include <memory>
 #include <vector>
 
@@ -73,12 +74,17 @@ TMatrix MatrixTrace(const TMatrix &a);
 std::unique_ptr<TMatrix> MatrixPower(const TMatrix &a, int n);
 // det(λI − A), 1 x (n+1), the highest power first (its coefficient 1).
 TMatrix CharacteristicPolynomial(const TMatrix &a);
-// n x 2, real and imaginary parts, each value as often as it is a root,
-// ordered by real part, then imaginary part. In fraction mode the rational
-// eigenvalues are exact (the rational roots of the exact characteristic
-// polynomial); when there are others the result is in real mode, the
-// rational ones rounded from their exact values.
-TMatrix Eigenvalues(const TMatrix &a);
+// The eigenvalues, each as often as it is a root, ordered by real part, then
+// imaginary part. In real mode values holds all of them, n x 2 (real and
+// imaginary parts), and others is empty. In fraction mode values holds the
+// rational ones exactly (the rational roots of the exact characteristic
+// polynomial; k x 2 with k possibly 0, the imaginary parts 0), and others
+// the rest as computed in doubles: a rational one is never rounded.
+struct TEigenvalues {
+    TMatrix values;
+    std::vector<std::complex<double>> others;
+};
+TEigenvalues Eigenvalues(const TMatrix &a);
 // n x k, the columns a basis of {x : A x = 0}: one column per free column of
 // the reduced echelon form, 1 there and 0 at the other free columns. k may
 // be 0.

@@ -51,6 +51,7 @@ inline constexpr TRecipeOperationName RecipeOperationNames[] = {
     {"Power", 1, true},
     {"CharacteristicPolynomial", 1},
     {"Eigenvalues", 1},
+    {"EigenvaluesNotRational", 1},
     {"NullSpace", 1},
     {"LUDecompositionP", 1},
     {"LUDecompositionL", 1},

@@ -2,7 +2,9 @@
 
 #include "core/numbers.h"
 
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -41,6 +43,26 @@ std::vector<std::string> PowerCaptions(int degree)
     for (int k = degree; k >= 0; --k)
         captions.push_back("λ^" + std::to_string(k));
     return captions;
+}
+
+// The shortest text that reads back as the same double.
+std::string FullReal(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    return std::string(text, end);
+}
+
+std::string IrrationalEigenvaluesText(const std::vector<std::complex<double>> &values)
+{
+    std::string text = IrrationalEigenvaluesTitle;
+    for (const std::complex<double> &value : values) {
+        text += '\n' + FullReal(value.real());
+        if (value.imag() != 0.0)
+            text += (std::signbit(value.imag()) ? " - " : " + ") +
+                    FullReal(std::abs(value.imag())) + "i";
+    }
+    return text;
 }
 
 std::string LatexCell(const TMatrix &matrix, int row, int col)
@@ -132,14 +154,29 @@ TAnalysisResult Compute(TAnalysisOperation operation, const TMatrix &matrix, int
         result.frames.push_back(Frame(MatrixResult(CharacteristicPolynomial(matrix)), label,
                                       PowerCaptions(matrix.RowCount())));
         break;
-    case TAnalysisOperation::Eigenvalues:
-        result.frames.push_back(Frame(MatrixResult(Eigenvalues(matrix)), label, {"Re", "Im"}));
+    case TAnalysisOperation::Eigenvalues: {
+        TEigenvalues values = Eigenvalues(matrix);
+        if (values.values.RowCount() > 0) {
+            result.frames.push_back(
+                Frame(MatrixResult(std::move(values.values)), label, {"Re", "Im"}));
+        } else {
+            result.frames.push_back(Frame(MessageResult(NoRationalEigenvalueMessage), label));
+            result.frames.back().answer = true;
+        }
+        if (!values.others.empty()) {
+            result.frames.push_back(Frame(MessageResult(IrrationalEigenvaluesText(values.others)),
+                                          "Eigenvalues: not rational"));
+            result.frames.back().answer = true;
+        }
         break;
+    }
     case TAnalysisOperation::NullSpace: {
         TMatrix basis = NullSpaceBasis(matrix);
-        result.frames.push_back(Frame(basis.ColCount() == 0 ? MessageResult(TrivialNullSpaceMessage)
-                                                            : MatrixResult(std::move(basis)),
-                                      label));
+        const bool trivial = basis.ColCount() == 0;
+        result.frames.push_back(
+            Frame(trivial ? MessageResult(TrivialNullSpaceMessage) : MatrixResult(std::move(basis)),
+                  label));
+        result.frames.back().answer = trivial;
         break;
     }
     case TAnalysisOperation::LUDecomposition: {

@@ -26,6 +26,15 @@ inline constexpr int MaxPower = 999;
 
 inline constexpr const char *EmptyCellsRefusal = "The matrix has empty cells; fill them first.";
 inline constexpr const char *TrivialNullSpaceMessage = "The null space is {0}.";
+// Fraction mode: the frame of the exact eigenvalues when none is rational,
+// and the title of the frame of those that are not.
+inline constexpr const char *NoRationalEigenvalueMessage = "No eigenvalue is rational.";
+inline constexpr const char *IrrationalEigenvaluesTitle =
+    "Eigenvalues that are not rational, as reals:";
+// What the frame of eigenvalues that are not rational shows when a
+// recomputation finds every one in the first frame.
+inline constexpr const char *EveryEigenvalueShownMessage =
+    "Every eigenvalue is shown in the first frame of this command.";
 
 // The refusal of a matrix the operation cannot take, or none: every one needs
 // its cells filled, all but the echelon form and the null space a square
@@ -33,11 +42,14 @@ inline constexpr const char *TrivialNullSpaceMessage = "The null space is {0}.";
 std::optional<std::string> CheckOperand(TAnalysisOperation operation, const TMatrix &matrix);
 
 // One result frame: the matrix or message, the captions of its columns (none:
-// the usual numbers) and the title of its relation from the source.
+// the usual numbers) and the title of its relation from the source. A
+// message is a refusal unless answer says it is the result itself (a null
+// space of {0}, eigenvalues that are not rational).
 struct TAnalysisFrame {
     TOperationResult result;
     std::vector<std::string> captions;
     std::string label;
+    bool answer = false;
 };
 
 struct TAnalysisResult {
@@ -55,7 +67,11 @@ TAnalysisResult Compute(TAnalysisOperation operation, const TMatrix &matrix, int
 
 // "Echelon form", "Trace", "Power(3)", "Characteristic polynomial",
 // "Eigenvalues", "Null space"; the LU decomposition labels each of its
-// frames ("LU: P").
+// frames ("LU: P"). In fraction mode the eigenvalues come in one frame when
+// all are rational, else in two: the rational ones exactly (or
+// NoRationalEigenvalueMessage), and "Eigenvalues: not rational", a message
+// of IrrationalEigenvaluesTitle and one line per value at full precision
+// ("1.4142135623730951", "0.5 - 0.8660254037844386i").
 std::string RelationLabel(TAnalysisOperation operation, int power = 0);
 
 // The steps from the start to its echelon form: each operation's line and

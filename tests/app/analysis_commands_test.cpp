@@ -176,6 +176,36 @@ TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)
     EXPECT_TRUE(Run(c.power, singular).cells.empty());
 }
 
+// Eigenvalues that are not rational get a frame of their own beside the
+// exact ones; once every one is rational its recomputation says so.
+TEST_F(AnalysisCommands, EigenvaluesThatAreNotRationalFollowTheExactOnes)
+{
+    const TActions &c = window->Actions();
+    TFrameModel *a = Frame({{"1/3", "0", "0"}, {"0", "0", "2"}, {"0", "1", "0"}});
+    const Added added = Run(c.eigenvalues, a);
+    EXPECT_EQ(added.cells, (std::vector<Rows>{{{"1/3", "0"}},
+                                              {{"Eigenvalues that are not rational, as reals:\n"
+                                                "-1.4142135623730951\n1.4142135623730951"}}}));
+    EXPECT_EQ(added.labels, (std::vector<std::string>{"Step 1 - Eigenvalues",
+                                                      "Step 1 - Eigenvalues: not rational"}));
+    TBoxModel &box = window->BoxModel();
+    TFrameModel *exact = box.Frames()[1].get();
+    TFrameModel *others = box.Frames()[2].get();
+    ASSERT_TRUE(others->Recipe().has_value());
+    EXPECT_EQ(others->Recipe()->Operation, "EigenvaluesNotRational");
+
+    a->EditStarted(1, 2);
+    a->SetCellText(1, 2, "1");
+    a->EditEnded(1, 2);
+    window->UpdateTitleAndCommands();
+    c.recomputeAll.menu->trigger();
+    Added recomputed;
+    Show(*exact, recomputed);
+    Show(*others, recomputed);
+    EXPECT_EQ(recomputed.cells, (std::vector<Rows>{{{"-1/1", "0"}, {"1/3", "0"}, {"1", "0"}},
+                                                   {{EveryEigenvalueShownMessage}}}));
+}
+
 TEST_F(AnalysisCommands, EchelonFormOpensItsStepsWindow)
 {
     TFrameModel *a = Frame({{"0", "2"}, {"3", "-6"}, {"1", "1"}});
@@ -267,9 +297,21 @@ TEST_F(AnalysisCommands, RecomputedResultsEqualTheCommandRunAfresh)
     EXPECT_TRUE(results[0][0]->IsMarked());
     c.recomputeAll.menu->trigger();
 
+    // A command's frames are those of its step: the eigenvalues' frame of
+    // values that are not rational is made by the recomputation that finds
+    // them.
+    const auto stepOf = [&](const TFrameModel *frame) {
+        for (const auto &relation : window->BoxModel().Relations())
+            if (relation->Dest == frame)
+                return relation->Step;
+        return -1;
+    };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         Added recomputed;
-        for (const TFrameModel *frame : results[i]) {
+        const int step = stepOf(results[i].front());
+        for (const auto &frame : window->BoxModel().Frames()) {
+            if (frame.get() == a || stepOf(frame.get()) != step)
+                continue;
             EXPECT_FALSE(frame->IsMarked()) << i;
             Show(*frame, recomputed);
         }

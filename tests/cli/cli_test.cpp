@@ -182,6 +182,13 @@ TEST_F(CliTest, AnalysisCommandsPrintTheirFrames)
         {{fraction[0], fraction[1], "charpoly", a}, "1\t-4/1\t3\n"},
         {{fraction[0], fraction[1], "eig", a}, "1\t0\n3\t0\n"},
         {{"eig", File("0\t-1\n1\t0\n")}, "0.0000\t-1.0000\n0.0000\t1.0000\n"},
+        // The rational ones exactly, then the others as reals.
+        {{fraction[0], fraction[1], "eig", File("1/3\t0\t0\n0\t0\t2\n0\t1\t0\n")},
+         "1/3\t0\n\nEigenvalues that are not rational, as reals:\n-1.4142135623730951\n"
+         "1.4142135623730951\n"},
+        {{fraction[0], fraction[1], "eig", File("0\t-1\n1\t0\n")},
+         "No eigenvalue is rational.\n\nEigenvalues that are not rational, as reals:\n0 - 1i\n"
+         "0 + 1i\n"},
         {{fraction[0], fraction[1], "null", singular}, "-2/1\n1\n"},
         {{fraction[0], fraction[1], "null", a}, "The null space is {0}.\n"},
         {{fraction[0], fraction[1], "lu", File("1\t1\n2\t0\n")},

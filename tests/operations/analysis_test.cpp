@@ -265,14 +265,15 @@ TEST_F(Analysis, ExactResultsCheckOutOnRandomMatrices)
             EXPECT_TRUE(SameValue(value, CharacteristicValue(a, Integer(x)))) << "x = " << x;
         }
 
-        // Exact eigenvalues are roots; decimal ones come with a real frame.
-        const TMatrix values = Eigenvalues(a);
-        ASSERT_EQ(values.RowCount(), rows);
-        if (values.Mode() == cmFraction)
-            for (int r = 1; r <= rows; ++r) {
-                EXPECT_TRUE(IsZero(values.Cell(r, 2)));
-                EXPECT_TRUE(IsZero(CharacteristicValue(a, values.Cell(r, 1))));
-            }
+        // Exact eigenvalues are roots; the others make up the count.
+        const TEigenvalues eigen = Eigenvalues(a);
+        const TMatrix &values = eigen.values;
+        ASSERT_EQ(values.RowCount() + static_cast<int>(eigen.others.size()), rows);
+        ASSERT_EQ(values.Mode(), cmFraction);
+        for (int r = 1; r <= values.RowCount(); ++r) {
+            EXPECT_TRUE(IsZero(values.Cell(r, 2)));
+            EXPECT_TRUE(IsZero(CharacteristicValue(a, values.Cell(r, 1))));
+        }
 
         TRealFractionItem trace = Integer(0);
         for (int i = 1; i <= rows; ++i)
@@ -326,7 +327,9 @@ TEST_F(Analysis, RealModeAgreesWithTheExactResults)
 
         // Each eigenvalue is a root of the exact polynomial, found at its
         // place in the order of real parts.
-        const TMatrix values = Eigenvalues(real);
+        const TEigenvalues eigen = Eigenvalues(real);
+        EXPECT_TRUE(eigen.others.empty());
+        const TMatrix &values = eigen.values;
         const TMatrix poly = asReal(CharacteristicPolynomial(exact));
         for (int r = 1; r <= n; ++r) {
             const std::complex<double> x(values.Cell(r, 1).RealValue, values.Cell(r, 2).RealValue);
@@ -366,6 +369,31 @@ TEST_F(Analysis, SmallCasesGiveTheirExactFrames)
     EXPECT_EQ(frames(Op::Trace, {{"1/2"}}), (std::vector<Rows>{{{"1/2"}}}));
     EXPECT_EQ(frames(Op::Power, {{"1/2"}}, -2), (std::vector<Rows>{{{"4"}}}));
     EXPECT_EQ(frames(Op::Eigenvalues, {{"-1/2"}}), (std::vector<Rows>{{{"-1/2", "0"}}}));
+    // A rational eigenvalue stays exact beside ones that are not: those
+    // follow as reals at full precision, real and complex.
+    const std::string others = IrrationalEigenvaluesTitle;
+    EXPECT_EQ(frames(Op::Eigenvalues, {{"1/3", "0", "0"}, {"0", "0", "2"}, {"0", "1", "0"}}),
+              (std::vector<Rows>{{{"1/3", "0"}},
+                                 {{others + "\n-1.4142135623730951\n1.4142135623730951"}}}));
+    EXPECT_EQ(frames(Op::Eigenvalues, {{"1", "0", "0"}, {"0", "0", "-1"}, {"0", "1", "0"}}),
+              (std::vector<Rows>{{{"1", "0"}}, {{others + "\n0 - 1i\n0 + 1i"}}}));
+    // A double root of a defective matrix, which doubles alone find to about
+    // 8 digits, is as exact as the others.
+    EXPECT_EQ(frames(Op::Eigenvalues, {{"0", "2", "1", "0"},
+                                       {"1", "0", "0", "1"},
+                                       {"0", "0", "0", "2"},
+                                       {"0", "0", "1", "0"}}),
+              (std::vector<Rows>{{{NoRationalEigenvalueMessage}},
+                                 {{others + "\n-1.4142135623730951\n-1.4142135623730951"
+                                            "\n1.4142135623730951\n1.4142135623730951"}}}));
+    EXPECT_EQ(frames(Op::Eigenvalues, {{"0", "1"}, {"1", "1"}}),
+              (std::vector<Rows>{{{NoRationalEigenvalueMessage}},
+                                 {{others + "\n-0.6180339887498949\n1.618033988749895"}}}));
+    const TAnalysisResult twoFrames =
+        Compute(Op::Eigenvalues, Make({{"0", "1"}, {"1", "1"}}, cmFraction));
+    ASSERT_EQ(twoFrames.frames.size(), 2u);
+    EXPECT_TRUE(twoFrames.frames[0].answer && twoFrames.frames[1].answer);
+    EXPECT_EQ(twoFrames.frames[1].label, "Eigenvalues: not rational");
     // A column without a pivot keeps its 0 on U's diagonal.
     EXPECT_EQ(frames(Op::LUDecomposition, {{"0", "1"}, {"0", "2"}}),
               (std::vector<Rows>{

@@ -1114,9 +1114,9 @@ TEST_F(ProjectOpen, AnalysisRecipesTravelAndAPowerOutOfRangeIsDropped)
 {
     TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1"}}), "A");
     std::vector<TRecipe> recipes;
-    for (const char *name :
-         {"EchelonForm", "Trace", "CharacteristicPolynomial", "Eigenvalues", "NullSpace",
-          "LUDecompositionP", "LUDecompositionL", "LUDecompositionU"})
+    for (const char *name : {"EchelonForm", "Trace", "CharacteristicPolynomial", "Eigenvalues",
+                             "EigenvaluesNotRational", "NullSpace", "LUDecompositionP",
+                             "LUDecompositionL", "LUDecompositionU"})
         recipes.push_back({name, 0.0, {a->Key()}});
     recipes.push_back({"Power", -99.0, {a->Key()}});
     recipes.push_back({"Power", 999.0, {a->Key()}});
