@@ -261,8 +261,20 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
     auto matrix = std::make_unique<TMatrix>();
     matrix->SetMode(mode);
     TGridProblem problem;
-    if (CommitGrid(grid, *matrix, mode == cmFraction, &problem))
+    if (CommitGrid(grid, *matrix, mode == cmFraction, &problem)) {
+        // A decimal read as a nearby fraction is said on standard error, as
+        // the window's status line says it.
+        if (mode == cmFraction) {
+            std::vector<std::pair<int, int>> cells;
+            for (int r = 0; r < grid.RowCount(); ++r)
+                for (int c = 0; c < grid.ColCount(); ++c)
+                    cells.emplace_back(r, c);
+            const std::string note = RoundedDecimalNote(RoundedDecimals(grid, *matrix, cells));
+            if (!note.empty())
+                ShowMessage(note);
+        }
         return matrix;
+    }
     std::string detail;
     if (problem.row < 0)
         detail = "The matrix has no cells.";

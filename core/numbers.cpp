@@ -257,6 +257,84 @@ double StrToFloatEx(std::string_view text)
     return value;
 }
 
+bool DecimalToRational(std::string_view text, BigInt &num, BigInt &den)
+{
+    // Beyond this many digits an exact value is no longer a number a person
+    // typed on purpose, and building it would take long.
+    constexpr long MaxDigits = 4000;
+    if (text.size() > NumberTextLimit())
+        return false;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::string digits;
+    long scale = 0; // digits after the mark
+    while (i < n && text[i] >= '0' && text[i] <= '9')
+        digits += text[i++];
+    if (i < n && (text[i] == '.' || text[i] == ',')) {
+        ++i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            digits += text[i++];
+            ++scale;
+        }
+    }
+    if (digits.empty())
+        return false;
+    long exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        std::size_t expDigits = 0;
+        while (i < n && text[i] >= '0' && text[i] <= '9') {
+            if (exponent > MaxDigits)
+                return false;
+            exponent = exponent * 10 + (text[i++] - '0');
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        return false;
+    const long power = exponent - scale; // value = digits * 10^power
+    if (power > MaxDigits || power < -MaxDigits ||
+        static_cast<long>(digits.size()) + std::abs(power) > 2 * MaxDigits)
+        return false;
+    std::optional<BigInt> value = BigInt::fromDecimal(digits);
+    if (!value)
+        return false;
+    const BigInt ten(10);
+    BigInt tens(1);
+    for (long k = 0; k < std::abs(power); ++k)
+        tens *= ten;
+    num = negative ? -*value : *value;
+    den = BigInt(1);
+    if (power >= 0)
+        num *= tens;
+    else
+        den = tens;
+    const BigInt divisor = BigInt::gcd(num, den);
+    if (!divisor.isZero() && !divisor.isOne()) {
+        num = BigInt::tdiv(num, divisor);
+        den = BigInt::tdiv(den, divisor);
+    }
+    if (den.sign() < 0) {
+        num = -num;
+        den = -den;
+    }
+    return true;
+}
+
 bool IsProperFractionStr(std::string_view text, TRealFractionItem &item)
 {
     item.IsNull = true;

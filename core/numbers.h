@@ -72,6 +72,11 @@ double StrToFloatEx(std::string_view text);
 // The same without the exception.
 bool TryStrToFloatEx(std::string_view text, double &value);
 bool IsProperFractionStr(std::string_view text, TRealFractionItem &item);
+// The exact value of a decimal text as a reduced fraction num/den (den > 0):
+// "0.1" is 1/10, "-2,5e-3" is -1/400. The same notation the real parser
+// takes ("." or "," as the mark, an exponent); false for anything else and
+// for a value whose digits would run past a few thousand.
+bool DecimalToRational(std::string_view text, BigInt &num, BigInt &den);
 BigInt Gcd(const BigInt &a, const BigInt &b);
 bool RealToFraction(double value, TRealFractionItem &item);
 std::string VariantToStr(const Variant &value);

@@ -104,6 +104,10 @@ void TFrameModel::FillGridFrom(std::vector<std::string> &&texts)
         m_cells.Fill(rows, m_matrix.ColCount(), std::move(texts), alignment);
     }
     MarkFilledFrom(m_cells, m_matrix);
+    if (!m_roundedDecimals.empty()) {
+        m_roundedDecimals.clear();
+        emit statusChanged();
+    }
     // Adding rows marks the project modified.
     if (rows > 0)
         Host().SetModified(true);
@@ -126,8 +130,58 @@ bool TFrameModel::ValidateGrid()
 
 bool TFrameModel::GridToMatrix()
 {
-    return ::GridToMatrix(m_cells, m_matrix, IsFractionMode(), nullptr,
-                          [this](int r, int c) { emit cellChanged(r, c); });
+    // The cells typed since the last commit, for the note of decimals read
+    // as nearby fractions; in real mode every decimal is what it says.
+    std::vector<std::pair<int, int>> typed;
+    if (IsFractionMode()) {
+        if (m_cells.AllEdited()) {
+            for (int r = 0; r < m_cells.RowCount(); ++r)
+                for (int c = 0; c < m_cells.ColCount(); ++c)
+                    if (m_cells.WrittenItem(r, c) < 0)
+                        typed.emplace_back(r, c);
+        } else {
+            typed = m_cells.EditedCells();
+        }
+    }
+    const bool committed = ::GridToMatrix(m_cells, m_matrix, IsFractionMode(), nullptr,
+                                          [this](int r, int c) { emit cellChanged(r, c); });
+    if (committed && !typed.empty())
+        NoteRoundedDecimals(typed);
+    return committed;
+}
+
+void TFrameModel::NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells)
+{
+    std::vector<TRoundedDecimal> found = RoundedDecimals(m_cells, m_matrix, cells);
+    if (found.empty() && m_roundedDecimals.empty())
+        return;
+    std::vector<std::pair<int, int>> sorted = cells;
+    std::sort(sorted.begin(), sorted.end());
+    std::erase_if(m_roundedDecimals, [&sorted](const TRoundedDecimal &cell) {
+        return std::binary_search(sorted.begin(), sorted.end(), std::pair{cell.row, cell.col});
+    });
+    m_roundedDecimals.insert(m_roundedDecimals.end(), std::make_move_iterator(found.begin()),
+                             std::make_move_iterator(found.end()));
+    std::sort(m_roundedDecimals.begin(), m_roundedDecimals.end(),
+              [](const TRoundedDecimal &a, const TRoundedDecimal &b) {
+                  return std::pair{a.row, a.col} < std::pair{b.row, b.col};
+              });
+    emit statusChanged();
+}
+
+std::string TFrameModel::StatusText() const
+{
+    // A note stands while its cell still holds the decimal (rows and columns
+    // may have moved since).
+    std::vector<TRoundedDecimal> standing;
+    for (const TRoundedDecimal &cell : m_roundedDecimals)
+        if (cell.row < m_cells.RowCount() && cell.col < m_cells.ColCount() &&
+            m_cells.Cell(cell.row, cell.col) == cell.typed)
+            standing.push_back(cell);
+    const std::string note = RoundedDecimalNote(standing);
+    if (note.empty())
+        return m_status;
+    return m_status.empty() ? " " + note : m_status + " · " + note;
 }
 
 bool TFrameModel::CommitGrid()
@@ -381,8 +435,18 @@ void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
     if (!plan.ok)
         return;
     m_cells = std::move(grid);
-    if (committed)
+    if (committed) {
         m_matrix = std::move(matrix);
+        // The grid's own text (and a single number) is read as typed cells
+        // are; the note says which decimals became nearby fractions.
+        if (IsFractionMode()) {
+            std::vector<std::pair<int, int>> cells;
+            for (int r = 0; r < m_cells.RowCount(); ++r)
+                for (int c = 0; c < m_cells.ColCount(); ++c)
+                    cells.emplace_back(r, c);
+            NoteRoundedDecimals(cells);
+        }
+    }
     ChangedByHand();
     if (m_activeColumn >= m_cells.ColCount())
         m_activeColumn = m_cells.ColCount() - 1;

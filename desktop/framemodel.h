@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "core/matrix.h"
 #include "desktop/gridcells.h"
+#include "desktop/gridcommit.h"
 #include "desktop/recipe.h"
 #include "formats/matrixtext.h"
 
@@ -133,7 +134,10 @@ public:
     void EditStarted(int row, int col);
     void EditEnded(int row, int col);
 
-    const std::string &StatusText() const { return m_status; }
+    // The notice of a mark, then the note of typed decimals that fraction
+    // mode read as nearby simple fractions (0.1 as 1/8) while their cells
+    // still hold them.
+    std::string StatusText() const;
     bool IsMarked() const { return m_marked; }
     // Shows a notice in the status line; an empty text is the ancestor notice.
     void MarkInconsistent(const std::string &text = std::string());
@@ -166,6 +170,9 @@ signals:
 private:
     // Fills the grid from the matrix's cell texts (empty for an empty matrix).
     void FillGridFrom(std::vector<std::string> &&texts);
+    // After a commit of these cells: the decimals among them that were read
+    // as nearby fractions replace what was noted for them.
+    void NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells);
     void PasteLarge(const std::string &text, int focusedRow, int focusedCol,
                     std::optional<TMatrixTextFormat> format);
 
@@ -186,6 +193,7 @@ private:
     bool m_editStartWritten = false;
     std::string m_status;
     bool m_marked = false;
+    std::vector<TRoundedDecimal> m_roundedDecimals; // by row, then column
     std::optional<TRecipe> m_recipe;
     void ChangedByHand();
 };

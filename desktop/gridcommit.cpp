@@ -217,3 +217,57 @@ bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode, TGridProbl
     TrimTrailingBlanks(grid);
     return GridToMatrix(grid, matrix, fractionMode, problem);
 }
+
+std::vector<TRoundedDecimal> RoundedDecimals(const TGridCells &grid, const TMatrix &matrix,
+                                             const std::vector<std::pair<int, int>> &cells)
+{
+    std::vector<TRoundedDecimal> rounded;
+    if (matrix.Mode() != cmFraction)
+        return rounded;
+    for (const auto &[r, c] : cells) {
+        if (r >= grid.RowCount() || c >= grid.ColCount() || r >= matrix.RowCount() ||
+            c >= matrix.ColCount())
+            continue;
+        const std::string &text = grid.Cell(r, c);
+        // Only a decimal goes through the table; fractions and integers are
+        // read as they are.
+        if (text.find_first_of(".,eE") == std::string::npos || text.find('/') != std::string::npos)
+            continue;
+        BigInt exactNum, exactDen;
+        if (!DecimalToRational(text, exactNum, exactDen))
+            continue;
+        const TRealFractionItem &item = matrix.Cell(r + 1, c + 1);
+        if (item.IsNull)
+            continue;
+        BigInt num, den;
+        ItemToRational(item, num, den);
+        if (num * exactDen == exactNum * den)
+            continue;
+        rounded.push_back({r, c, text, ItemToStr(item, matrix.Items()),
+                           exactDen.isOne() ? exactNum.toString()
+                                            : exactNum.toString() + "/" + exactDen.toString()});
+    }
+    return rounded;
+}
+
+std::string RoundedDecimalNote(const std::vector<TRoundedDecimal> &cells)
+{
+    if (cells.empty())
+        return std::string();
+    const TRoundedDecimal &first = cells.front();
+    // A value of hundreds of digits is no hint anyone types.
+    const std::string how = first.exact.size() <= 40
+                                ? "type " + first.exact + " for the exact value"
+                                : "type the exact value as a fraction";
+    // What was read comes first: a narrow status line shows only the start.
+    std::string note = first.typed + " was read as " + first.read + " (row " +
+                       std::to_string(first.row + 1) + ", column " + std::to_string(first.col + 1) +
+                       "), a nearby simple fraction: " + how + ".";
+    if (cells.size() == 2)
+        note += " One more decimal was read the same way.";
+    else if (cells.size() > 2)
+        note.append(" ")
+            .append(std::to_string(cells.size() - 1))
+            .append(" more decimals were read the same way.");
+    return note;
+}

@@ -58,3 +58,21 @@ void MarkFilledFrom(TGridCells &grid, const TMatrix &matrix);
 // What every command runs before it uses a frame's matrix.
 bool CommitGrid(TGridCells &grid, TMatrix &matrix, bool fractionMode,
                 TGridProblem *problem = nullptr);
+
+// A typed decimal that a fraction-mode grid read as a nearby simple fraction
+// (its fixed table: 0.1 is 1/8) rather than as its exact value (1/10).
+// Positions from 0; the three texts as typed, as read and exactly.
+struct TRoundedDecimal {
+    int row = 0;
+    int col = 0;
+    std::string typed;
+    std::string read;
+    std::string exact;
+};
+// Those among the cells of a grid just committed into the fraction-mode
+// matrix (none in real mode).
+std::vector<TRoundedDecimal> RoundedDecimals(const TGridCells &grid, const TMatrix &matrix,
+                                             const std::vector<std::pair<int, int>> &cells);
+// What the frame's status line says of them: the first, how to type its
+// exact value, and how many more there are; "" for none.
+std::string RoundedDecimalNote(const std::vector<TRoundedDecimal> &cells);

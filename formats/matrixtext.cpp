@@ -177,6 +177,10 @@ std::optional<std::string> GridText(std::string_view token, TCalcMode mode)
             return std::nullopt;
         return RealToFullStr(value);
     }
+    // Another program's decimal is its exact value in fraction mode: 0.1 is
+    // 1/10, not the nearby fraction a typed 0.1 becomes.
+    if (BigInt num, den; mode == cmFraction && DecimalToRational(text, num, den))
+        return den.isOne() ? num.toString() : num.toString() + "/" + den.toString();
     double value = 0.0;
     if (!TryStrToFloatEx(text, value) || !std::isfinite(value))
         return std::nullopt;

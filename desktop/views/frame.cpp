@@ -94,6 +94,8 @@ void TMyStatusBar::SetText(const QString &text, bool marked)
 {
     m_text = text;
     m_marked = marked;
+    // The line is as narrow as the frame: the whole text on hovering.
+    setToolTip(text.trimmed());
     update();
 }
 

@@ -159,6 +159,21 @@ TEST_F(CliTest, DeterminantRankInverseAndSystems)
     }
 }
 
+// Fraction mode: a decimal of the grid's own text becomes a nearby simple
+// fraction, said on standard error; another notation reads it exactly.
+TEST_F(CliTest, DecimalsReadAsNearbyFractionsAreSaid)
+{
+    const Outcome tsv = Run({"--mode", "fraction", "transpose", File("0.1\t0.5\n")});
+    EXPECT_EQ(tsv.status, 0);
+    EXPECT_EQ(tsv.out, "1/8\n1/2\n");
+    EXPECT_EQ(tsv.err, "0.1 was read as 1/8 (row 1, column 1), a nearby simple fraction: type "
+                       "1/10 for the exact value.\n");
+    const Outcome matlab = Run({"--mode", "fraction", "transpose", File("[0.1 0.5]")});
+    EXPECT_EQ(matlab.status, 0);
+    EXPECT_EQ(matlab.out, "1/10\n1/2\n");
+    EXPECT_EQ(matlab.err, "");
+}
+
 TEST_F(CliTest, AnalysisCommandsPrintTheirFrames)
 {
     const std::string a = File("2\t1\n1\t2\n");

@@ -173,6 +173,54 @@ TEST_F(FrameTests, CommitInFractionModeTakesDecimalsAndFractions)
     }
 }
 
+// A typed decimal that fraction mode reads as a nearby simple fraction is
+// named in the status line, with its exact value, while its cell holds it;
+// another program's notation reads decimals exactly.
+TEST_F(FrameTests, DecimalsReadAsNearbyFractionsAreNamedInTheStatusLine)
+{
+    const TMatrix zeros = MatrixOf({{"0", "0", "0"}, {"0", "0", "0"}}, cmFraction);
+    TFrameModel *frame = NewFrame({}, &zeros);
+    const auto type = [frame](int row, int col, const std::string &text) {
+        frame->EditStarted(row, col);
+        frame->SetCellText(row, col, text);
+        frame->EditEnded(row, col);
+        ASSERT_TRUE(frame->CommitGrid());
+    };
+    // Exact through the table, or no decimal: nothing to say.
+    type(0, 0, "0.5");
+    type(0, 2, "7");
+    EXPECT_EQ(frame->StatusText(), "");
+
+    type(0, 1, "0.1");
+    EXPECT_EQ(frame->Matrix().GetText(1, 2), "1/8");
+    EXPECT_EQ(frame->StatusText(), " 0.1 was read as 1/8 (row 1, column 2), a nearby simple "
+                                   "fraction: type 1/10 for the exact value.");
+    type(1, 0, "1e-300");
+    type(1, 2, "0,3333");
+    EXPECT_EQ(frame->StatusText(), " 0.1 was read as 1/8 (row 1, column 2), a nearby simple "
+                                   "fraction: type 1/10 for the exact value. 2 more decimals "
+                                   "were read the same way.");
+    // Typed again exactly, the first goes; the next is named, its exact
+    // value too long to be a hint.
+    type(0, 1, "1/10");
+    EXPECT_EQ(frame->StatusText(), " 1e-300 was read as 0 (row 2, column 1), a nearby simple "
+                                   "fraction: type the exact value as a fraction. One more "
+                                   "decimal was read the same way.");
+    // Refilled from the matrix, the grid holds no typed decimal.
+    frame->FillGrid();
+    EXPECT_EQ(frame->StatusText(), "");
+
+    // The grid's own text is read as typed; CSV reads every decimal exactly.
+    frame->Paste("0.1\t2.25", 0, 0);
+    ASSERT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(frame->StatusText(), " 0.1 was read as 1/8 (row 1, column 1), a nearby simple "
+                                   "fraction: type 1/10 for the exact value.");
+    frame->Paste("0.2,0.1", 0, 0, TMatrixTextFormat::Csv);
+    ASSERT_TRUE(frame->CommitGrid());
+    EXPECT_EQ(frame->StatusText(), "");
+    EXPECT_EQ(MatrixTexts(frame->Matrix())[0], (std::vector<std::string>{"1/5", "1/10", "7"}));
+}
+
 TEST_F(FrameTests, AddedColumnsFollowTheAlignmentSettingAndBecomeActive)
 {
     host.alignment = TTextAlignment::Right;

@@ -130,7 +130,14 @@ TEST(MatrixText, ReadsTheWaysPeopleWriteThem)
         {"np.array([[Fraction('1/3'), 2,], [3.5, Fraction(4, 1)]], dtype=object)",
          TMatrixTextFormat::NumPy,
          cmFraction,
-         {{"1/3", "2"}, {"3.5", "4"}}},
+         {{"1/3", "2"}, {"7/2", "4"}}},
+        // In fraction mode another program's decimal is its exact value,
+        // also beyond the range of reals.
+        {"0.1,\"-0,125\",2.50,1e-3,1E400\r\n",
+         TMatrixTextFormat::Csv,
+         cmFraction,
+         {{"1/10", "-1/8", "5/2", "1/1000", "1" + std::string(400, '0')}}},
+        {"[0.1 2.5]", TMatrixTextFormat::Matlab, cmReal, {{"0.1", "2.5"}}},
         {"numpy.array([1, 2, 3])", TMatrixTextFormat::NumPy, cmReal, {{"1", "2", "3"}}},
         // Quoting per RFC 4180: a decimal comma inside quotes, a last line end.
         {"\"1,5\",2\r\n3,\"4\"\r\n", TMatrixTextFormat::Csv, cmReal, {{"1,5", "2"}, {"3", "4"}}},
