@@ -32,15 +32,20 @@ void TFMain::MPasteSpecialClick()
     }
     // "1,2" may be two CSV cells or one number with a decimal comma: the
     // user says which notation the text is in.
+    // The formats, then CSV whose first row names the columns.
     std::vector<std::string> captions;
     for (const TMatrixTextFormatInfo &info : MatrixTextFormats())
         captions.emplace_back(info.caption);
+    const int withNames = static_cast<int>(captions.size());
+    captions.emplace_back(PasteWithColumnNames);
     const std::optional<int> chosen =
         Dialogs().Choose("Paste special..", "Which format is the text in ?", captions);
-    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(captions.size()))
+    if (!chosen || *chosen < 0 || *chosen > withNames)
         return;
     const QModelIndex current = grid->currentIndex();
-    frame->Paste(text, current.isValid() ? current.row() : 0,
-                 current.isValid() ? current.column() : 0,
-                 MatrixTextFormats()[static_cast<std::size_t>(*chosen)].format);
+    frame->Paste(
+        text, current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0,
+        *chosen == withNames ? TMatrixTextFormat::Csv
+                             : MatrixTextFormats()[static_cast<std::size_t>(*chosen)].format,
+        *chosen == withNames);
 }

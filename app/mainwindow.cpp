@@ -309,8 +309,9 @@ void TFMain::UpdateTitleAndCommands()
             },
             Qt::QueuedConnection);
     }
-    for (const TCommand *command : {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy,
-                                    &c.copyAsCsv, &c.copyAsMarkdown, &c.pasteSpecial})
+    for (const TCommand *command :
+         {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy, &c.copyAsCsv,
+          &c.copyAsMarkdown, &c.copyAsSpreadsheet, &c.pasteSpecial})
         command->SetEnabled(operable);
     for (const TCommand *command : {&c.matrixAddition, &c.matrixSubtraction,
                                     &c.matrixMultiplication, &c.matrixLinearEquations})

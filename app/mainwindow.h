@@ -77,7 +77,8 @@ struct TActions {
     TCommand computeCount, computeSum, computeAverage, computeVariance, computeStdDev;
     // Edit menu and grid popup: the active matrix as another program's text
     TCommand copyAs; // the submenu
-    TCommand copyAsLatex, copyAsMatlab, copyAsNumPy, copyAsCsv, copyAsMarkdown, pasteSpecial;
+    TCommand copyAsLatex, copyAsMatlab, copyAsNumPy, copyAsCsv, copyAsMarkdown, copyAsSpreadsheet,
+        pasteSpecial;
     // Desktop: results computed again from their recipes
     TCommand recompute, recomputeAll;
 };

@@ -38,14 +38,19 @@ constexpr const char *UsageText =
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
     "number of decimals shown for reals.\n"
-    "--output tsv|latex|matlab|numpy|csv|markdown writes the result in that notation\n"
-    "(tsv, the default, as a result frame shows it; the others exactly in fraction mode).\n"
+    "--output tsv|latex|matlab|numpy|csv|markdown|spreadsheet writes the result in that\n"
+    "notation (tsv, the default, as a result frame shows it; spreadsheet as numbers a\n"
+    "spreadsheet reads, fractions as decimals; the others exactly in fraction mode).\n"
     "A matrix file may also be a MATLAB/Octave bracket, a LaTeX bmatrix or pmatrix, a\n"
-    "NumPy array or a Markdown table; --input csv reads CSV (RFC 4180 quoting).\n"
+    "NumPy array or a Markdown table; --input csv reads CSV (RFC 4180 quoting). With\n"
+    "--header the first row of a CSV, spreadsheet or TAB-separated file holds column names.\n"
     "Publishing updates:\n"
     "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
     "                               the public key printed\n"
     "  sign-update FOLDER --key KEYFILE  the signed manifest of a version folder\n";
+
+// What a refusal of the first row adds: it may hold column names.
+constexpr const char *HeaderHint = " If the first row holds column names, add --header.";
 
 // Input files larger than this are refused before they are read.
 constexpr std::streamoff MaxInputBytes = 64 * 1024 * 1024;
@@ -62,6 +67,7 @@ struct Options {
     std::optional<TCalcMode> to;
     int decimals = 4;
     bool steps = false;
+    bool header = false;
     TMatrixTextFormat output = TMatrixTextFormat::Tsv;
     // Nothing: each file says what it is, or is tab-separated.
     std::optional<TMatrixTextFormat> input;
@@ -95,6 +101,10 @@ Options ParseOptions(const std::vector<std::string> &args)
                 options.steps = true;
                 continue;
             }
+            if (arg == "--header" && !hasValue) {
+                options.header = true;
+                continue;
+            }
             if (arg != "--mode" && arg != "--decimals" && arg != "--to" && arg != "--output" &&
                 arg != "--input")
                 throw UsageError{"unknown option '" + arg + "'"};
@@ -111,7 +121,8 @@ Options ParseOptions(const std::vector<std::string> &args)
                 const std::optional<TMatrixTextFormat> format = MatrixTextFormatFromWord(value);
                 if (!format)
                     throw UsageError{"unknown format '" + value +
-                                     "' (tsv, latex, matlab, numpy, csv or markdown)"};
+                                     "' (tsv, latex, matlab, numpy, csv, markdown or "
+                                     "spreadsheet)"};
                 (arg == "--output" ? options.output : options.input.emplace()) = *format;
             } else {
                 int decimals = 0;
@@ -131,8 +142,9 @@ Options ParseOptions(const std::vector<std::string> &args)
 // line.
 class GridReader {
 public:
-    GridReader(std::istream &in, TCalcMode mode, std::optional<TMatrixTextFormat> format)
-        : m_in(in), m_mode(mode), m_format(format)
+    GridReader(std::istream &in, TCalcMode mode, std::optional<TMatrixTextFormat> format,
+               bool header)
+        : m_in(in), m_mode(mode), m_format(format), m_header(header)
     {}
 
     // problemTitle heads a refusal of what the file holds, as it heads the
@@ -157,6 +169,16 @@ public:
         const TMatrixTextFormat format = m_format.value_or(RecognizeMatrixText(content));
         if (format != TMatrixTextFormat::Tsv)
             return ParseFormat(shownName, content, format, problemTitle);
+        if (m_header) {
+            // The first line that holds anything names the columns.
+            std::size_t start = content.find_first_not_of("\r\n");
+            if (start != std::string::npos) {
+                std::size_t end = content.find_first_of("\r\n", start);
+                if (end != std::string::npos && content.compare(end, 2, "\r\n") == 0)
+                    ++end;
+                content.erase(0, end == std::string::npos ? content.size() : end + 1);
+            }
+        }
         return Parse(shownName, content);
     }
 
@@ -229,10 +251,11 @@ private:
                            TMatrixTextFormat format, const std::string &problemTitle) const
     {
         TMatrixTextReading reading =
-            ReadMatrixText(content, format, m_mode, MaxGridRows, MaxGridColumns);
+            ReadMatrixText(content, format, m_mode, MaxGridRows, MaxGridColumns, m_header);
         if (!reading.Ok())
             throw Refusal{(problemTitle.empty() ? std::string() : problemTitle + "\n") +
-                          "The input '" + name + "': " + reading.refusal};
+                          "The input '" + name + "': " + reading.refusal +
+                          (reading.firstRowRefused ? std::string(HeaderHint) : std::string())};
         TGridCells grid;
         grid.SetSize(static_cast<int>(reading.rows.size()),
                      static_cast<int>(reading.rows.front().size()));
@@ -246,6 +269,7 @@ private:
     std::istream &m_in;
     TCalcMode m_mode;
     std::optional<TMatrixTextFormat> m_format;
+    bool m_header = false;
     bool m_stdinUsed = false;
 };
 
@@ -282,7 +306,8 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
         detail = "Row " + std::to_string(problem.row + 1) + ", column " +
                  std::to_string(problem.col + 1) + ": " + Quoted(problem.text) +
                  (mode == cmFraction ? " is neither a number nor a fraction."
-                                     : " is not a real number.");
+                                     : " is not a real number.") +
+                 (problem.row == 0 ? HeaderHint : "");
     throw Refusal{problemTitle.empty() ? detail : problemTitle + "\n" + detail};
 }
 
@@ -335,7 +360,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     if (std::count(options.positional.begin(), options.positional.end(), "-") > 1)
         throw UsageError{"standard input (\"-\") can be read only once"};
     const TCalcMode mode = options.mode;
-    GridReader reader(in, mode, options.input);
+    GridReader reader(in, mode, options.input, options.header);
     auto one = [&](std::size_t index) {
         return Commit(reader.Read(options.positional[index]), mode, std::string());
     };

@@ -343,33 +343,61 @@ void TFrameModel::SetCellText(int row, int col, std::string text)
     emit cellChanged(row, col);
 }
 
+namespace {
+
+// Why a text in another program's notation was not pasted; a first row of
+// names in CSV or spreadsheet text gets the hint of how to read it.
+std::string PasteRefusal(const TMatrixTextReading &reading, TMatrixTextFormat format)
+{
+    if (!reading.firstRowRefused ||
+        (format != TMatrixTextFormat::Csv && format != TMatrixTextFormat::Spreadsheet))
+        return reading.refusal;
+    return reading.refusal + " If the first row holds column names, choose \"" +
+           std::string(PasteWithColumnNames) + "\" in \"Paste special..\".";
+}
+
+} // namespace
+
+void TFrameModel::NamePastedColumns(const std::vector<std::string> &captions, int firstColumn)
+{
+    for (std::size_t i = 0; i < captions.size(); ++i) {
+        const int c = firstColumn + static_cast<int>(i);
+        if (c >= 0 && c < m_cells.ColCount())
+            m_cells.Column(c).Caption = captions[i];
+    }
+}
+
 void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
-                        std::optional<TMatrixTextFormat> format)
+                        std::optional<TMatrixTextFormat> format, bool header)
 {
     // A text that large is read in another program's notation, pasted and
     // committed on the worker as a whole: reading a MATLAB or LaTeX matrix
     // takes as long as pasting its cells.
     if (PastedCellCount(text) >= LongWorkCells ||
         static_cast<std::int64_t>(text.size()) >= LongWorkCells * LargePasteBytesPerCell) {
-        PasteLarge(text, focusedRow, focusedCol, format);
+        PasteLarge(text, focusedRow, focusedCol, format, header);
         return;
     }
     const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
     std::string cells = text;
+    std::vector<std::string> captions;
     if (notation != TMatrixTextFormat::Tsv) {
-        const TMatrixTextReading reading =
-            ReadMatrixText(text, notation, Matrix().Mode(), MaxGridRows, MaxGridColumns);
+        TMatrixTextReading reading =
+            ReadMatrixText(text, notation, Matrix().Mode(), MaxGridRows, MaxGridColumns, header);
         if (!reading.Ok()) {
-            Dialogs().Message(reading.refusal);
+            Dialogs().Message(PasteRefusal(reading, notation));
             return;
         }
         cells = CellsToTsv(reading.rows);
+        captions = std::move(reading.captions);
     }
     if (PastedCellCount(cells) >= LongWorkCells) {
-        PasteLarge(cells, focusedRow, focusedCol, TMatrixTextFormat::Tsv);
+        if (PasteLarge(cells, focusedRow, focusedCol, TMatrixTextFormat::Tsv, false))
+            NamePastedColumns(captions, focusedCol);
         return;
     }
     if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
+        NamePastedColumns(captions, focusedCol);
         ChangedByHand();
         // Pasted data is a change of the project, as typed data is.
         Host().SetModified(true);
@@ -379,8 +407,8 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
     }
 }
 
-void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol,
-                             std::optional<TMatrixTextFormat> format)
+bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol,
+                             std::optional<TMatrixTextFormat> format, bool header)
 {
     // The text is read, the cells written and the grid committed on copies,
     // off the window's thread; the frame takes the results at once, so the
@@ -390,6 +418,7 @@ void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
     TMatrix matrix;
     bool committed = false;
     std::string unreadable;
+    std::vector<std::string> captions;
     const bool fractionMode = IsFractionMode();
     const TCalcMode mode = Matrix().Mode();
     // The cells of the grid's own text, or an estimate from the length of
@@ -403,13 +432,14 @@ void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
                 const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
                 std::string converted;
                 if (notation != TMatrixTextFormat::Tsv) {
-                    const TMatrixTextReading reading =
-                        ReadMatrixText(text, notation, mode, MaxGridRows, MaxGridColumns);
+                    TMatrixTextReading reading =
+                        ReadMatrixText(text, notation, mode, MaxGridRows, MaxGridColumns, header);
                     if (!reading.Ok()) {
-                        unreadable = reading.refusal;
+                        unreadable = PasteRefusal(reading, notation);
                         return;
                     }
                     converted = CellsToTsv(reading.rows);
+                    captions = std::move(reading.captions);
                 }
                 const std::string &cells = notation == TMatrixTextFormat::Tsv ? text : converted;
                 plan = PlanPaste(cells, focusedRow, focusedCol, m_cells.RowCount(),
@@ -421,20 +451,21 @@ void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
                 matrix = m_matrix;
                 committed = ::CommitGrid(grid, matrix, fractionMode);
             }))
-            return; // cancelled: the grid stays as it was
+            return false; // cancelled: the grid stays as it was
     } catch (const std::exception &error) {
         Dialogs().Error(error.what());
-        return;
+        return false;
     }
     if (!unreadable.empty()) {
         Dialogs().Message(unreadable);
-        return;
+        return false;
     }
     if (!plan.refusal.empty())
         ShowMessage(plan.refusal);
     if (!plan.ok)
-        return;
+        return false;
     m_cells = std::move(grid);
+    NamePastedColumns(captions, focusedCol);
     if (committed) {
         m_matrix = std::move(matrix);
         // The grid's own text (and a single number) is read as typed cells
@@ -453,6 +484,7 @@ void TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
     Host().SetModified(true);
     emit structureChanged();
     Host().UpdateTitleAndCommands();
+    return true;
 }
 
 bool TFrameModel::AcceptsEditText(const std::string &text) const

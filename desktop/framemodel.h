@@ -116,9 +116,10 @@ public:
     // tab-separated text. A text in another program's notation is pasted only
     // when every cell is a number; otherwise the user hears which cell is not
     // and nothing changes. A paste of LongWorkCells cells or more is read and
-    // committed through the host's RunFrameWork.
+    // committed through the host's RunFrameWork. With header, the first row
+    // of CSV or spreadsheet text names the pasted columns: their captions.
     void Paste(const std::string &text, int focusedRow, int focusedCol,
-               std::optional<TMatrixTextFormat> format = std::nullopt);
+               std::optional<TMatrixTextFormat> format = std::nullopt, bool header = false);
 
     // Whether the cell editor keeps a typed text: what the commit accepts in
     // the frame's mode, or the unchanged text of a cell the program wrote.
@@ -173,8 +174,11 @@ private:
     // After a commit of these cells: the decimals among them that were read
     // as nearby fractions replace what was noted for them.
     void NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells);
-    void PasteLarge(const std::string &text, int focusedRow, int focusedCol,
-                    std::optional<TMatrixTextFormat> format);
+    // Whether the text went into the grid.
+    bool PasteLarge(const std::string &text, int focusedRow, int focusedCol,
+                    std::optional<TMatrixTextFormat> format, bool header);
+    // The pasted columns from the first on take the names of a header row.
+    void NamePastedColumns(const std::vector<std::string> &captions, int firstColumn);
 
     TBoxModel &m_box;
     std::string m_title;

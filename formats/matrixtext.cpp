@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -31,12 +32,37 @@ struct TWrittenCell {
     }
 };
 
+// The shortest digits that read back as the real: plain between 1e-5 and
+// 1e16, else with an exponent ("1.5e-300", "-2e20"), as other programs read
+// it; never hundreds of zeros.
+std::string InterchangeReal(double value)
+{
+    const double size = std::fabs(value);
+    if (value == 0.0 || !std::isfinite(value) || (size >= 1e-5 && size < 1e16))
+        return RealToFullStr(value);
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string text(buffer, result.ptr);
+    // "1.5e-07" as "1.5e-7", "2e+20" as "2e20".
+    const std::size_t e = text.find('e');
+    std::size_t digits = e + 1;
+    std::string exponent;
+    if (text[digits] == '-')
+        exponent = "-";
+    if (text[digits] == '-' || text[digits] == '+')
+        ++digits;
+    while (digits + 1 < text.size() && text[digits] == '0')
+        ++digits;
+    return text.substr(0, e + 1) + exponent + text.substr(digits);
+}
+
 TWrittenCell WrittenCell(const TMatrix &matrix, int row, int col)
 {
     const TRealFractionItem &item = matrix.Cell(row, col);
     TWrittenCell cell;
     if (matrix.Mode() == cmReal) {
-        cell.real = item.IsNull ? std::string("0") : RealToFullStr(item.RealValue);
+        cell.real = item.IsNull ? std::string("0") : InterchangeReal(item.RealValue);
         return cell;
     }
     cell.exact = true;
@@ -55,6 +81,9 @@ TWrittenCell WrittenCell(const TMatrix &matrix, int row, int col)
 
 std::string LatexCell(const TWrittenCell &cell)
 {
+    // An exponent in TeX's own notation: "e" would be set as a variable.
+    if (const std::size_t e = cell.real.find('e'); !cell.exact && e != std::string::npos)
+        return cell.real.substr(0, e) + " \\times 10^{" + cell.real.substr(e + 1) + "}";
     if (!cell.IsFraction())
         return cell.Plain();
     return std::string(cell.IsNegative() ? "-" : "") + "\\frac{" + cell.AbsNum() + "}{" +
@@ -63,11 +92,23 @@ std::string LatexCell(const TWrittenCell &cell)
 
 std::string NumPyCell(const TWrittenCell &cell)
 {
+    // A real is a float, also where it is whole: an array of "2" would be
+    // one of integers, which stores 0.5 as 0.
     if (!cell.exact)
-        return cell.real;
+        return cell.real.find_first_of(".e") == std::string::npos ? cell.real + ".0" : cell.real;
     if (!cell.IsFraction())
         return "Fraction(" + cell.num.toString() + ")";
     return "Fraction(" + cell.num.toString() + ", " + cell.den.toString() + ")";
+}
+
+// A number a spreadsheet reads as a number: a fraction as the decimal of
+// its nearest real, unless it is beyond the range of reals.
+std::string SpreadsheetCell(const TWrittenCell &cell)
+{
+    if (!cell.IsFraction())
+        return cell.Plain();
+    const double value = RationalToDouble(cell.num, cell.den);
+    return std::isfinite(value) ? InterchangeReal(value) : cell.Plain();
 }
 
 // RFC 4180: a field with a comma, a quote or a line break is quoted, and
@@ -109,6 +150,7 @@ std::string JoinRows(const TMatrix &matrix, const std::string &cellSeparator,
 
 struct TRefusal {
     std::string text;
+    bool firstRow = false; // of a cell of the first row that is no number
 };
 
 std::string Shown(std::string_view text)
@@ -195,6 +237,10 @@ public:
         : m_mode(mode), m_maxRows(maxRows), m_maxCols(maxCols)
     {}
 
+    // The first row to come holds the column names.
+    void ExpectHeader() { m_headerAhead = true; }
+    std::vector<std::string> TakeCaptions() { return std::move(m_captions); }
+
     // cells hold the texts as written; number is what the cell says as a
     // number text (LaTeX and NumPy spell fractions otherwise), or nothing.
     void BeginRow()
@@ -202,26 +248,48 @@ public:
         // A large text is read off the window, and its Cancel is heard
         // once a row.
         ThrowIfCancelled();
+        if (m_headerAhead) {
+            m_headerAhead = false;
+            m_inHeader = true;
+            return;
+        }
         if (static_cast<int>(m_rows.size()) >= m_maxRows)
             throw TRefusal{"The text has more than " + std::to_string(m_maxRows) + " rows."};
         m_rows.emplace_back();
     }
     void AddCell(std::string_view written, const std::optional<std::string> &number)
     {
+        if (m_inHeader) {
+            if (static_cast<int>(m_captions.size()) >= m_maxCols)
+                throw TRefusal{"The text has more than " + std::to_string(m_maxCols) + " columns."};
+            m_captions.emplace_back(TrimView(written));
+            return;
+        }
         std::vector<std::string> &row = m_rows.back();
         const int r = static_cast<int>(m_rows.size());
         const int c = static_cast<int>(row.size()) + 1;
         if (c > m_maxCols)
             throw TRefusal{"The text has more than " + std::to_string(m_maxCols) + " columns."};
         std::optional<std::string> text = number ? GridText(*number, m_mode) : std::nullopt;
-        if (!text)
-            throw NotANumber(r, c, TrimView(written));
+        if (!text) {
+            TRefusal refusal = NotANumber(r, c, TrimView(written));
+            // An empty cell names no column.
+            refusal.firstRow = r == 1 && m_captions.empty() && !TrimView(written).empty();
+            throw refusal;
+        }
         row.push_back(std::move(*text));
     }
     void AddCell(std::string_view written) { AddCell(written, std::string(written)); }
     void EndRow()
     {
+        if (m_inHeader) {
+            m_inHeader = false;
+            return;
+        }
         const std::size_t count = m_rows.back().size();
+        if (m_rows.size() == 1 && !m_captions.empty() && count != m_captions.size())
+            throw TRefusal{"The first row names " + std::to_string(m_captions.size()) +
+                           " columns, row 1 has " + std::to_string(count) + " cells."};
         if (m_rows.size() > 1 && count != m_rows.front().size())
             throw TRefusal{"Row " + std::to_string(m_rows.size()) + " has " +
                            std::to_string(count) + " cells, row 1 has " +
@@ -239,6 +307,9 @@ private:
     int m_maxRows;
     int m_maxCols;
     std::vector<std::vector<std::string>> m_rows;
+    bool m_headerAhead = false;
+    bool m_inHeader = false;
+    std::vector<std::string> m_captions;
 };
 
 // Splits at every separator outside parentheses and quotes.
@@ -329,6 +400,28 @@ std::optional<std::string> LatexNumber(std::string_view cell)
     if (!rest.empty() && (rest.front() == '-' || rest.front() == '+')) {
         negative = rest.front() == '-';
         rest = TrimView(rest.substr(1));
+    }
+    // "1.5 \times 10^{-300}", "2\cdot10^{5}", "10^{-3}": a real with its
+    // exponent, as LaTeX writes it.
+    if (const std::size_t power = rest.find("10^"); power != std::string_view::npos) {
+        std::string_view mantissa = TrimView(rest.substr(0, power));
+        bool times = false;
+        for (std::string_view operation : {"\\times", "\\cdot"})
+            if (mantissa.size() >= operation.size() &&
+                mantissa.substr(mantissa.size() - operation.size()) == operation) {
+                mantissa = TrimView(mantissa.substr(0, mantissa.size() - operation.size()));
+                times = true;
+            }
+        if (times == mantissa.empty())
+            return std::nullopt;
+        std::string_view exponent = TrimView(rest.substr(power + 3));
+        if (exponent.size() >= 2 && exponent.front() == '{' && exponent.back() == '}')
+            exponent = TrimView(exponent.substr(1, exponent.size() - 2));
+        if (exponent.empty() ||
+            exponent.find_first_not_of("+-0123456789") != std::string_view::npos)
+            return std::nullopt;
+        return std::string(negative ? "-" : "") + (times ? std::string(mantissa) : "1") + "e" +
+               std::string(exponent);
     }
     for (std::string_view command : {"\\frac", "\\dfrac", "\\tfrac"}) {
         if (!StartsWith(rest, command))
@@ -527,12 +620,19 @@ void ReadMarkdown(std::string_view text, TRowCollector &rows)
 {
     std::vector<std::string_view> lines = Lines(text);
     std::size_t first = 0;
-    if (lines.size() >= 2 && IsMarkdownRule(lines[1]))
+    // A header whose first cell is empty stands over an index column (pandas'
+    // to_markdown writes one): its numbers count the rows, they are no data.
+    bool index = false;
+    if (lines.size() >= 2 && IsMarkdownRule(lines[1])) {
         first = 2;
+        const std::vector<std::string_view> header = MarkdownCells(lines[0]);
+        index = header.size() > 1 && header.front().empty();
+    }
     for (std::size_t l = first; l < lines.size(); ++l) {
         rows.BeginRow();
-        for (std::string_view cell : MarkdownCells(lines[l]))
-            rows.AddCell(cell);
+        const std::vector<std::string_view> cells = MarkdownCells(lines[l]);
+        for (std::size_t c = index ? 1 : 0; c < cells.size(); ++c)
+            rows.AddCell(cells[c]);
         rows.EndRow();
     }
 }
@@ -607,6 +707,7 @@ const std::vector<TMatrixTextFormatInfo> &MatrixTextFormats()
         {TMatrixTextFormat::NumPy, "NumPy", "numpy"},
         {TMatrixTextFormat::Csv, "CSV", "csv"},
         {TMatrixTextFormat::Markdown, "Markdown table", "markdown"},
+        {TMatrixTextFormat::Spreadsheet, "Spreadsheet", "spreadsheet"},
     };
     return formats;
 }
@@ -635,7 +736,11 @@ std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format)
         return JoinRows(matrix, "\t", "", "", "\n",
                         [&](int r, int c) { return matrix.GetText(r, c); });
     case TMatrixTextFormat::Latex:
-        return "\\begin{bmatrix}\n" +
+        // amsmath sets matrices of at most MaxMatrixCols (10) columns.
+        return (matrix.ColCount() > 10
+                    ? "\\setcounter{MaxMatrixCols}{" + std::to_string(matrix.ColCount()) + "}\n"
+                    : std::string()) +
+               "\\begin{bmatrix}\n" +
                JoinRows(matrix, " & ", "", "", " \\\\\n",
                         [&](int r, int c) { return LatexCell(cell(r, c)); }) +
                "\n\\end{bmatrix}";
@@ -654,6 +759,9 @@ std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format)
     case TMatrixTextFormat::Csv:
         return JoinRows(matrix, ",", "", "", "\r\n",
                         [&](int r, int c) { return CsvField(cell(r, c).Plain()); });
+    case TMatrixTextFormat::Spreadsheet:
+        return JoinRows(matrix, "\t", "", "", "\n",
+                        [&](int r, int c) { return SpreadsheetCell(cell(r, c)); });
     case TMatrixTextFormat::Markdown: {
         std::string header = "|";
         std::string rule = "|";
@@ -671,6 +779,9 @@ std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format)
 
 TMatrixTextFormat RecognizeMatrixText(std::string_view text)
 {
+    // A byte-order mark says nothing of the notation.
+    if (StartsWith(text, "\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     const std::string_view trimmed = TrimView(text);
     if (trimmed.find("\\begin{bmatrix}") != std::string_view::npos ||
         trimmed.find("\\begin{pmatrix}") != std::string_view::npos)
@@ -696,10 +807,12 @@ TMatrixTextFormat RecognizeMatrixText(std::string_view text)
 }
 
 TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat format, TCalcMode mode,
-                                  int maxRows, int maxCols)
+                                  int maxRows, int maxCols, bool header)
 {
     TMatrixTextReading reading;
     TRowCollector rows(mode, maxRows, maxCols);
+    if (header && (format == TMatrixTextFormat::Csv || format == TMatrixTextFormat::Spreadsheet))
+        rows.ExpectHeader();
     // A byte-order mark is no part of the first cell.
     if (StartsWith(text, "\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -721,6 +834,7 @@ TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat forma
             ReadMarkdown(text, rows);
             break;
         case TMatrixTextFormat::Tsv:
+        case TMatrixTextFormat::Spreadsheet:
             for (std::string_view line : Lines(text)) {
                 rows.BeginRow();
                 std::size_t start = 0;
@@ -736,9 +850,11 @@ TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat forma
             break;
         }
         reading.rows = rows.Take();
+        reading.captions = rows.TakeCaptions();
     } catch (const TRefusal &refusal) {
         reading.rows.clear();
         reading.refusal = refusal.text;
+        reading.firstRowRefused = refusal.firstRow;
     }
     return reading;
 }

@@ -134,7 +134,7 @@ QToolButton *ToolButton(const TFMain &window, const QString &hint)
     return nullptr;
 }
 
-#define CopyAsItems "..LaTeX, ..MATLAB/Octave, ..NumPy, ..CSV, ..Markdown table"
+#define CopyAsItems "..LaTeX, ..MATLAB/Octave, ..NumPy, ..CSV, ..Markdown table, ..Spreadsheet"
 
 TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
 {
@@ -455,6 +455,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
         {&TActions::copyAsNumPy, "..NumPy", {}, "", When::Operable},
         {&TActions::copyAsCsv, "..CSV", {}, "", When::Operable},
         {&TActions::copyAsMarkdown, "..Markdown table", {}, "", When::Operable},
+        {&TActions::copyAsSpreadsheet, "..Spreadsheet", {}, "", When::Operable},
         {&TActions::pasteSpecial, "Paste special..", {}, "", When::Operable},
         {&TActions::recompute, "Recompute", {}, "F9", When::Computed},
         {&TActions::recomputeAll, "Recompute all", {}, "Shift+F9", When::Computed},
@@ -647,6 +648,7 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
                         "Fraction(-3, 2)], [Fraction(3), Fraction(-4)]])"},
         {c.copyAsCsv, "1/2,-3/2\r\n3,-4"},
         {c.copyAsMarkdown, "| Column_1 | Column_2 |\n| --- | --- |\n| 1/2 | -3/2 |\n| 3 | -4 |"},
+        {c.copyAsSpreadsheet, "0.5\t-1.5\n3\t-4"},
     };
     std::vector<std::pair<std::string, int>> pastes; // text, position in the choice
     for (const auto &copy : copies) {
@@ -688,7 +690,8 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
     ASSERT_FALSE(dialogs->choiceLists.empty());
     EXPECT_EQ(dialogs->choiceLists.front(), "Paste special..\nWhich format is the text in ?\n"
                                             "Tab-separated\nLaTeX\nMATLAB/Octave\nNumPy\nCSV\n"
-                                            "Markdown table");
+                                            "Markdown table\nSpreadsheet\n"
+                                            "CSV, first row holds column names");
 
     // What cannot be read, or a cancelled choice, changes nothing.
     const auto before = a->Cells().Cell(1, 1);
@@ -703,6 +706,28 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
     EXPECT_EQ(a->Cells().Cell(1, 1), before);
     EXPECT_EQ(a->Cells().Cell(0, 0), "1/2");
     EXPECT_TRUE(dialogs->choices.empty());
+
+    // CSV with a first row of names is refused with the hint, and read with
+    // the choice that names the columns: the names become their captions.
+    clipboard->setText("width,height\r\n0.1,2\r\n");
+    const int csv = 4;
+    ASSERT_EQ(MatrixTextFormats()[csv].format, TMatrixTextFormat::Csv);
+    dialogs->choices.push_back(csv);
+    c.pasteSpecial.menu->trigger();
+    EXPECT_EQ(dialogs->shown,
+              std::vector<std::string>{"Row 1, column 1: 'width' is not a number. If the first "
+                                       "row holds column names, choose \"CSV, first row holds "
+                                       "column names\" in \"Paste special..\"."});
+    dialogs->shown.clear();
+    EXPECT_EQ(a->Cells().Cell(0, 0), "1/2");
+    dialogs->choices.push_back(static_cast<int>(MatrixTextFormats().size()));
+    window->ActiveGrid()->setCurrentIndex(window->ActiveGrid()->model()->index(0, 0));
+    c.pasteSpecial.menu->trigger();
+    ASSERT_TRUE(a->CommitGrid());
+    EXPECT_EQ(a->Cells().Column(0).Caption, "width");
+    EXPECT_EQ(a->Cells().Column(1).Caption, "height");
+    EXPECT_EQ(a->Matrix().GetText(1, 1), "1/10");
+    EXPECT_EQ(a->Matrix().GetText(2, 1), "3");
 }
 
 TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)

@@ -174,6 +174,29 @@ TEST_F(CliTest, DecimalsReadAsNearbyFractionsAreSaid)
     EXPECT_EQ(matlab.err, "");
 }
 
+// A first row of column names is read with --header, and refused with that
+// hint without it; a spreadsheet gets numbers it reads as numbers.
+TEST_F(CliTest, ColumnNamesAndSpreadsheets)
+{
+    const std::string named = File("a,b\r\n1,0.5\r\n");
+    const Outcome read = Run({"--mode", "fraction", "--input", "csv", "--header", "--output",
+                              "spreadsheet", "show", named});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, "1\t0.5\n");
+    const Outcome refused = Run({"--input", "csv", "show", named});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "The input '" + named +
+                               "': Row 1, column 1: 'a' is not a number. If the first row "
+                               "holds column names, add --header.\n");
+    const Outcome tsv = Run({"--header", "show", File("x\ty\n1\t2\n")});
+    EXPECT_EQ(tsv.out, "1.0000\t2.0000\n");
+    const Outcome thirds =
+        Run({"--mode", "fraction", "--output", "spreadsheet", "show", File("1/3\t-2 1/2\n")});
+    EXPECT_EQ(thirds.out, "0.3333333333333333\t-2.5\n");
+    const Outcome whole = Run({"--output", "numpy", "show", File("1\t2\n")});
+    EXPECT_EQ(whole.out, "np.array([[1.0, 2.0]])\n");
+}
+
 TEST_F(CliTest, AnalysisCommandsPrintTheirFrames)
 {
     const std::string a = File("2\t1\n1\t2\n");

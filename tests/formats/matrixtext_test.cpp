@@ -53,10 +53,14 @@ TEST(MatrixText, EveryFormatReadsBackTheSameExactMatrix)
             SCOPED_TRACE(std::string(info.word) + (mode == cmFraction ? " fraction" : " real"));
             if (info.format == TMatrixTextFormat::Tsv)
                 continue; // the grid's own clipboard shows rounded reals
+            if (info.format == TMatrixTextFormat::Spreadsheet && mode == cmFraction)
+                continue; // a spreadsheet holds reals
             const TMatrix matrix =
                 Committed(mode == cmFraction ? FractionSample : RealSample, mode);
             const std::string text = MatrixToText(matrix, info.format);
-            if (info.format != TMatrixTextFormat::Csv) {
+            // CSV and a spreadsheet's text do not say what they are.
+            if (info.format != TMatrixTextFormat::Csv &&
+                info.format != TMatrixTextFormat::Spreadsheet) {
                 EXPECT_EQ(info.format, RecognizeMatrixText(text)) << text;
             }
             const TMatrixTextReading reading = ReadMatrixText(text, info.format, mode, 1000, 1000);
@@ -105,10 +109,91 @@ TEST(MatrixText, WrittenTextsAreWhatOtherToolsRead)
         {reals, TMatrixTextFormat::Latex,
          "\\begin{bmatrix}\n1 & 2.5 \\\\\n-3 & 0.1\n\\end{bmatrix}"},
         {reals, TMatrixTextFormat::Matlab, "[1 2.5; -3 0.1]"},
-        {reals, TMatrixTextFormat::NumPy, "np.array([[1, 2.5], [-3, 0.1]])"},
+        {reals, TMatrixTextFormat::NumPy, "np.array([[1.0, 2.5], [-3.0, 0.1]])"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.expected, MatrixToText(c.matrix, c.format));
+}
+
+// Very small and large reals with an exponent, in each notation's own
+// spelling, and read back; wide LaTeX that amsmath sets; fractions a
+// spreadsheet reads as numbers.
+TEST(MatrixText, NumbersOfAnySizeAndShapeAsOtherProgramsWriteThem)
+{
+    const TMatrix tiny = Committed({{"1.5e-300", "-2e20", "0.00001", "123"}}, cmReal);
+    const struct {
+        TMatrixTextFormat format;
+        std::string expected;
+    } cases[] = {
+        {TMatrixTextFormat::Latex,
+         "\\begin{bmatrix}\n1.5 \\times 10^{-300} & -2 \\times 10^{20} & 0.00001 & "
+         "123\n\\end{bmatrix}"},
+        {TMatrixTextFormat::Matlab, "[1.5e-300 -2e20 0.00001 123]"},
+        {TMatrixTextFormat::NumPy, "np.array([[1.5e-300, -2e20, 0.00001, 123.0]])"},
+        {TMatrixTextFormat::Csv, "1.5e-300,-2e20,0.00001,123"},
+        {TMatrixTextFormat::Spreadsheet, "1.5e-300\t-2e20\t0.00001\t123"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = MatrixToText(tiny, c.format);
+        EXPECT_EQ(c.expected, text);
+        const TMatrixTextReading reading = ReadMatrixText(text, c.format, cmReal, 10, 10);
+        ASSERT_TRUE(reading.Ok()) << reading.refusal;
+        ExpectSameMatrix(tiny, Committed(reading.rows, cmReal));
+    }
+    EXPECT_EQ(ReadMatrixText("\\begin{pmatrix} 2\\cdot10^{3} & -10^{-2} \\end{pmatrix}",
+                             TMatrixTextFormat::Latex, cmFraction, 10, 10)
+                  .rows,
+              (Rows{{"2000", "-1/100"}}));
+
+    std::vector<std::string> wideRow;
+    for (int c = 1; c <= 12; ++c)
+        wideRow.push_back(std::to_string(c));
+    const std::string wide =
+        MatrixToText(Committed({wideRow}, cmFraction), TMatrixTextFormat::Latex);
+    EXPECT_EQ(wide.substr(0, wide.find('\n')), "\\setcounter{MaxMatrixCols}{12}");
+    EXPECT_EQ(RecognizeMatrixText(wide), TMatrixTextFormat::Latex);
+    EXPECT_EQ(ReadMatrixText(wide, TMatrixTextFormat::Latex, cmFraction, 20, 20).rows,
+              (Rows{wideRow}));
+    EXPECT_EQ(MatrixToText(Committed({{"1", "2"}}, cmFraction), TMatrixTextFormat::Latex)
+                  .find("MaxMatrixCols"),
+              std::string::npos);
+
+    const TMatrix thirds = Committed(
+        {{"1/3", "-2 1/2", "7"}, {"123456789012345678901", "0", "1/1000000"}}, cmFraction);
+    EXPECT_EQ(MatrixToText(thirds, TMatrixTextFormat::Spreadsheet),
+              "0.3333333333333333\t-2.5\t7\n123456789012345678901\t0\t1e-6");
+}
+
+// What other programs write around a matrix: a byte-order mark, pandas'
+// index column, a first row of column names.
+TEST(MatrixText, ReadsWhatOtherProgramsWriteAroundTheMatrix)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(RecognizeMatrixText(bom + "[1 2]"), TMatrixTextFormat::Matlab);
+    EXPECT_EQ(RecognizeMatrixText(bom + "| a |\n|---|\n| 1 |"), TMatrixTextFormat::Markdown);
+    EXPECT_EQ(ReadMatrixText(bom + "[1 2]", TMatrixTextFormat::Matlab, cmReal, 9, 9).rows,
+              (Rows{{"1", "2"}}));
+
+    const std::string pandas = "|    |   a |   b |\n|---:|----:|----:|\n|  0 |   1 | 2.5 |\n"
+                               "|  1 |   3 |   4 |";
+    EXPECT_EQ(ReadMatrixText(pandas, TMatrixTextFormat::Markdown, cmFraction, 9, 9).rows,
+              (Rows{{"1", "5/2"}, {"3", "4"}}));
+
+    const std::string named = "x,\"y, in m\"\r\n1,2\r\n3,4\r\n";
+    const TMatrixTextReading refused = ReadMatrixText(named, TMatrixTextFormat::Csv, cmReal, 9, 9);
+    EXPECT_EQ(refused.refusal, "Row 1, column 1: 'x' is not a number.");
+    EXPECT_TRUE(refused.firstRowRefused);
+    EXPECT_FALSE(ReadMatrixText("1,2\nx,3", TMatrixTextFormat::Csv, cmReal, 9, 9).firstRowRefused);
+    const TMatrixTextReading read =
+        ReadMatrixText(named, TMatrixTextFormat::Csv, cmReal, 9, 9, true);
+    ASSERT_TRUE(read.Ok()) << read.refusal;
+    EXPECT_EQ(read.captions, (std::vector<std::string>{"x", "y, in m"}));
+    EXPECT_EQ(read.rows, (Rows{{"1", "2"}, {"3", "4"}}));
+    EXPECT_EQ(
+        ReadMatrixText("a\tb\n1\t2", TMatrixTextFormat::Spreadsheet, cmReal, 9, 9, true).captions,
+        (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ReadMatrixText("a,b,c\n1,2", TMatrixTextFormat::Csv, cmReal, 9, 9, true).refusal,
+              "The first row names 3 columns, row 1 has 2 cells.");
 }
 
 TEST(MatrixText, ReadsTheWaysPeopleWriteThem)
