@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 #include "printing/chartprintobjects.h"
 #include "printing/printerservice.h"
+#include "storage/xmlfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,6 +12,11 @@
 #include <QPrinter>
 #include <QTemporaryFile>
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -83,6 +89,30 @@ bool TPrintManager::Print()
     return PrintPages();
 }
 
+namespace {
+
+// What is wrong with a PDF the painter said it wrote, or "" when it is whole:
+// a write that failed (a full disk) leaves a file without its end, of which
+// the painter says nothing.
+std::string IncompletePdf(const QString &fileName)
+{
+    QFile file(fileName);
+    const qint64 size = file.size();
+    QByteArray tail;
+    if (size > 0 && file.open(QIODevice::ReadOnly) && file.seek(std::max<qint64>(0, size - 1024)))
+        tail = file.readAll();
+    if (tail.contains("%%EOF"))
+        return std::string();
+    // The likely reason, where the system says it.
+    struct statvfs disk {};
+    if (statvfs(QFileInfo(fileName).absolutePath().toLocal8Bit().constData(), &disk) == 0 &&
+        disk.f_bavail == 0)
+        return std::strerror(ENOSPC);
+    return "the file was not written whole";
+}
+
+} // namespace
+
 bool TPrintManager::PrintPages(const TPrintProgress &progress)
 {
     if (!m_printObject || m_printObject->GetPageCount() == 0)
@@ -105,13 +135,16 @@ bool TPrintManager::PrintPages(const TPrintProgress &progress)
         printer.setOutputFileName(QString::fromStdString(*file));
     }
 
-    // A PDF is written beside its name first and takes the name only when it
-    // is complete: a failed print leaves nothing half-written behind.
+    // A PDF is written beside the file it replaces first and takes its place
+    // only when it is complete, with that file's permissions and links: a
+    // failed print leaves the old file and nothing half-written behind.
     const QString target =
         printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
     std::unique_ptr<QTemporaryFile> partial;
     if (!target.isEmpty()) {
-        partial = std::make_unique<QTemporaryFile>(target + ".XXXXXX");
+        const QString beside =
+            QString::fromStdString(XmlFile::SaveTarget(target.toStdString()).string());
+        partial = std::make_unique<QTemporaryFile>(beside + ".XXXXXX");
         if (!partial->open()) {
             Dialogs().Error(PrintFailedMessage + QDir::toNativeSeparators(target).toStdString() +
                             " cannot be written.");
@@ -127,12 +160,11 @@ bool TPrintManager::PrintPages(const TPrintProgress &progress)
     }
     if (!target.isEmpty()) {
         printer.setOutputFileName(target);
+        if (failure.empty())
+            failure = IncompletePdf(partial->fileName());
         if (failure.empty()) {
-            std::error_code error;
-            std::filesystem::rename(partial->fileName().toStdString(), target.toStdString(), error);
-            if (error)
-                failure = error.message();
-            else
+            if (XmlFile::TakeWrittenFile(partial->fileName().toStdString(), target.toStdString(),
+                                         failure))
                 partial->setAutoRemove(false);
         }
     }

@@ -414,6 +414,46 @@ bool WriteFileSafely(const fs::path &path, const std::function<void(const TWrite
     return true;
 }
 
+fs::path SaveTarget(const fs::path &path)
+{
+    return ResolveLinks(path);
+}
+
+bool TakeWrittenFile(const fs::path &written, const fs::path &path, std::string &error)
+{
+    const fs::path target = ResolveLinks(path);
+    struct stat previous {};
+    const bool exists = stat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode);
+    int failure = 0;
+    const int fd = open(written.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        failure = errno;
+    } else {
+        if (exists) {
+            TakeOverAttributes(fd, previous);
+        } else {
+            // A new file gets the permissions any new file of the user gets,
+            // whatever its writer chose (a temporary file is private).
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(fd, 0666 & ~mask);
+        }
+        if (fsync(fd) != 0)
+            failure = errno;
+        if (close(fd) != 0 && failure == 0)
+            failure = errno;
+    }
+    if (failure == 0)
+        failure = Replace(written, target);
+    else
+        unlink(written.c_str());
+    if (failure != 0) {
+        error = ErrorText(failure);
+        return false;
+    }
+    return true;
+}
+
 std::string CreatedText()
 {
     using namespace std::chrono;

@@ -69,6 +69,17 @@ bool WriteFileSafely(const std::filesystem::path &path,
                      const std::function<void(const TWriteChunk &)> &produce, std::string &error,
                      bool keepBackup = false);
 
+// The file a save of path replaces: path itself, or what its chain of
+// symbolic links names. A file written elsewhere (by a library, say) is
+// written beside it, to take its place with TakeWrittenFile.
+std::filesystem::path SaveTarget(const std::filesystem::path &path);
+// Puts a complete file, written beside path's save target, in its place as
+// WriteFileSafely puts a text: on the disk first, with the owner and
+// permissions of the file it replaces, symbolic links kept. False with the
+// reason; written is then removed and path untouched.
+bool TakeWrittenFile(const std::filesystem::path &written, const std::filesystem::path &path,
+                     std::string &error);
+
 // The local date and time now in ISO 8601 with milliseconds and the offset
 // from UTC, "Z" when local time is UTC: 2026-03-01T14:05:09.042+01:00.
 std::string CreatedText();

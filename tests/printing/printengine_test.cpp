@@ -1,18 +1,22 @@
 // The print engine on a PDF printer of known size and resolution: pages,
 // header, footer and page numbers as they come out of the printed file, the
 // layout's measures, the picture's scale, the font check and failures.
+#include "filesizelimit.h"
 #include "pdfprinter.h"
 #include "printing/printmanager.h"
 #include "scripteddialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -350,6 +354,58 @@ TEST_F(PrintEngine, PdfOutputFileIsAskedForAndFailuresAreReported)
     ASSERT_EQ(dialogs->errors.size(), 2U);
     EXPECT_EQ(dialogs->errors[1].rfind(PrintFailedMessage, 0), 0U) << dialogs->errors[1];
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chosen.pdf"});
+}
+
+// A print onto a full disk keeps the PDF it would have replaced and says
+// why; a print over a link writes the linked file and keeps the link; the
+// new file keeps the old one's permissions, and a new one gets the usual.
+TEST_F(PrintEngine, APrintedPdfReplacesItsFileOnlyWhole)
+{
+    auto manager = TextJob(NumberedLines(40), "Data");
+    const QByteArray old = "%PDF-1.4 the previous document\n%%EOF\n";
+    const auto writeOld = [&](const QString &path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    };
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    writeOld(pdf);
+    printer.Printer().setOutputFileName(pdf);
+    {
+        const TFileSizeLimit full(2000);
+        EXPECT_FALSE(manager->Print());
+    }
+    ASSERT_EQ(dialogs->errors.size(), 1U);
+    EXPECT_EQ(dialogs->errors[0].rfind(PrintFailedMessage, 0), 0U) << dialogs->errors[0];
+    EXPECT_EQ(contents(pdf), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"job.pdf"});
+
+    // Through a link into another folder, onto a file only its owner reads.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.filePath("real/target.pdf");
+    writeOld(real);
+    ASSERT_EQ(chmod(real.toLocal8Bit().constData(), 0640), 0);
+    const QString link = dir.filePath("link.pdf");
+    ASSERT_TRUE(QFile::link(real, link));
+    printer.Printer().setOutputFileName(link);
+    ASSERT_TRUE(manager->Print()) << (dialogs->errors.size() > 1 ? dialogs->errors[1] : "");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(PdfPageCount(real), 1);
+    struct stat status {};
+    ASSERT_EQ(stat(real.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(QDir(dir.filePath("real")).entryList(QDir::Files), QStringList{"target.pdf"});
+
+    const QString fresh = dir.filePath("fresh.pdf");
+    printer.Printer().setOutputFileName(fresh);
+    const mode_t mask = umask(022);
+    ASSERT_TRUE(manager->Print());
+    umask(mask);
+    ASSERT_EQ(stat(fresh.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0644U);
 }
 
 } // namespace
