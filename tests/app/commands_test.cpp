@@ -10,6 +10,7 @@
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
+#include "focuswait.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "scripteddialogs.h"
@@ -505,7 +506,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
     grid->edit(grid->model()->index(0, 0));
     QApplication::processEvents();
     ASSERT_NE(grid->CellEditor(), nullptr);
-    if (QApplication::focusWidget() == grid->CellEditor())
+    if (WaitForFocusIn(*grid->CellEditor()) == grid->CellEditor())
         check({"a cell editor", true, false, true, 2, true});
     else
         ADD_FAILURE() << "the cell editor did not get the focus";

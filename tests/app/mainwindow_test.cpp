@@ -38,6 +38,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 #include <deque>
@@ -739,28 +740,49 @@ TEST_F(MainWindow, MatrixDialogsWorkOnTheWindowsDesktopAndSettings)
     EXPECT_TRUE(window->Modified());
 }
 
+// Work that goes on until the test lets it end (or, should the test never
+// come to that, half a minute): whether a run waited for it shows in
+// finished, without a clock.
+struct THeldWork {
+    std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+    std::function<int()> Work() const
+    {
+        return [release = release, finished = finished] {
+            for (int i = 0; i < 3000 && !release->load(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            finished->store(true);
+            return 42;
+        };
+    }
+    ~THeldWork() { release->store(true); }
+};
+
 TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
 {
     Open();
     bool sawModalGauge = false;
     QPointer<TFGauge> shown;
-    QTimer::singleShot(900, [&] {
+    // Cancel as soon as the progress window is there.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto *gauge = qobject_cast<TFGauge *>(QApplication::activeModalWidget());
-        sawModalGauge = gauge != nullptr && gauge->isVisible();
+        if (gauge == nullptr || !gauge->isVisible())
+            return;
+        poll.stop();
+        sawModalGauge = true;
         shown = gauge;
-        if (gauge != nullptr)
-            emit gauge->cancelRequested();
+        emit gauge->cancelRequested();
     });
-    QElapsedTimer clock;
-    clock.start();
-    const std::optional<int> result = RunLong("Computing..", [] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        return 42;
-    });
+    poll.start();
+    const THeldWork held;
+    const std::optional<int> result = RunLong("Computing..", held.Work());
     EXPECT_TRUE(sawModalGauge) << "the rest of the program must be out of reach";
     EXPECT_FALSE(result.has_value()) << "Cancel drops the result";
-    EXPECT_LT(clock.elapsed(), 2000) << "Cancel does not wait for the work";
+    EXPECT_FALSE(held.finished->load()) << "Cancel does not wait for the work";
     EXPECT_FALSE(shown) << "the progress window goes with its run";
+    held.release->store(true);
 
     // A short computation returns its result without any window.
     EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
@@ -841,14 +863,10 @@ TEST_F(MainWindow, RealInputReachesTheProgressWindowOnly)
             c.input(*gauge);
         });
         poll.start();
-        QElapsedTimer clock;
-        clock.start();
-        const std::optional<int> result = RunLong("Computing..", [] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            return 42;
-        });
+        const THeldWork held;
+        const std::optional<int> result = RunLong("Computing..", held.Work());
         EXPECT_FALSE(result.has_value()) << "the input cancels the run";
-        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_FALSE(held.finished->load()) << "the run did not wait for its work";
         EXPECT_EQ(static_cast<int>(window->BoxModel().Frames().size()), frames)
             << "the main window is out of reach";
     }
@@ -874,7 +892,10 @@ TMatrix LongExactWork()
     return matrix;
 }
 
-std::optional<Variant> DeterminantCancelledAfter(int milliseconds, const TMatrix &matrix)
+// completed hears whether the determinant was computed to its end instead
+// of stopping at the Cancel.
+std::optional<Variant> DeterminantCancelledAfter(int milliseconds, const TMatrix &matrix,
+                                                 std::shared_ptr<std::atomic<bool>> completed)
 {
     // Cancel as soon as the progress window is there after the given time: on
     // a loaded machine it may come later than its half second.
@@ -887,10 +908,11 @@ std::optional<Variant> DeterminantCancelledAfter(int milliseconds, const TMatrix
         }
     });
     QTimer::singleShot(milliseconds, &poll, [&poll] { poll.start(); });
-    return RunLong("Computing..", [matrix] {
+    return RunLong("Computing..", [matrix, completed] {
         TRealFractionItem item;
         Variant text;
         matrix.Determinant(item, text);
+        completed->store(true);
         return text;
     });
 }
@@ -899,25 +921,28 @@ TEST_F(MainWindow, CancelStopsTheComputationItself)
 {
     Open();
     TWorker worker; // this test's own, to watch it
-    EXPECT_FALSE(DeterminantCancelledAfter(700, LongExactWork()).has_value());
-    QElapsedTimer clock;
-    clock.start();
-    while (!worker.Idle() && clock.elapsed() < 5000)
+    const auto completed = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_FALSE(DeterminantCancelledAfter(700, LongExactWork(), completed).has_value());
+    // The worker becomes idle either way; a computation that ignored the
+    // Cancel gets there only after its end.
+    QElapsedTimer bound;
+    bound.start();
+    while (!worker.Idle() && bound.elapsed() < 120000)
         QThread::msleep(5);
-    EXPECT_TRUE(worker.Idle()) << "still computing " << clock.elapsed() << " ms after Cancel";
+    EXPECT_TRUE(worker.Idle());
+    EXPECT_FALSE(completed->load()) << "the computation ran to its end after Cancel";
 }
 
 TEST_F(MainWindow, TheProgramEndsRightAfterACancel)
 {
     Open();
-    QElapsedTimer clock;
+    const auto completed = std::make_shared<std::atomic<bool>>(false);
     {
         TWorker worker; // the program's worker, ended as main ends it
-        EXPECT_FALSE(DeterminantCancelledAfter(700, LongExactWork()).has_value());
-        clock.start();
+        EXPECT_FALSE(DeterminantCancelledAfter(700, LongExactWork(), completed).has_value());
         window.reset();
     }
-    EXPECT_LT(clock.elapsed(), 3000) << "the end waited for the cancelled work";
+    EXPECT_FALSE(completed->load()) << "the end waited for the cancelled work to complete";
 }
 
 // A project of one frame "Other" holding 9, written by hand.

@@ -3,6 +3,7 @@
 #include "app/dialogs/aboutdialog.h"
 #include "core/constants.h"
 #include "dialogs_test_support.h"
+#include "focuswait.h"
 #include "platform/memory.h"
 
 #include <QDesktopServices>
@@ -93,8 +94,8 @@ TEST(About, EnterAndEscapeClose)
         SCOPED_TRACE(key);
         TFAbout about;
         ModalDriver driver([key](QDialog &dialog) {
-            QWidget *focus = QApplication::focusWidget();
-            ASSERT_TRUE(focus && dialog.isAncestorOf(focus));
+            QWidget *focus = WaitForFocusIn(dialog);
+            ASSERT_NE(focus, nullptr);
             QTest::keyClick(focus, key);
         });
         about.exec();

@@ -3,6 +3,7 @@
 #include "app/dialogs/programdialogs.h"
 #include "app/dialogs/yesnodialog.h"
 #include "dialogs_test_support.h"
+#include "focuswait.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,8 +34,8 @@ void Perform(QDialog &dialog, Act act)
     case Act::Escape:
     case Act::Enter: {
         // The key goes where the keyboard would send it: to the focused control.
-        QWidget *focus = QApplication::focusWidget();
-        ASSERT_TRUE(focus && dialog.isAncestorOf(focus));
+        QWidget *focus = WaitForFocusIn(dialog);
+        ASSERT_NE(focus, nullptr);
         QTest::keyClick(focus, act == Act::Enter ? Qt::Key_Return : Qt::Key_Escape);
         break;
     }

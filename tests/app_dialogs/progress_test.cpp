@@ -109,8 +109,8 @@ TEST_F(Progress, AnimationRunsWhileShown)
     TBusyAnimation &animation = progress.Window()->Animation();
     const QImage before = animation.grab().toImage();
     const int frame = animation.Frame();
-    QTest::qWait(250);
-    EXPECT_NE(animation.Frame(), frame);
+    // The next frame comes with the animation's timer: waited for, not timed.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.Frame() != frame; }, 30000));
     EXPECT_NE(animation.grab().toImage(), before);
 }
 

@@ -2,6 +2,7 @@
 // follow the window's edges.
 #include "app/dialogs/valueshowdialog.h"
 #include "dialogs_test_support.h"
+#include "focuswait.h"
 
 #include <QClipboard>
 #include <QLabel>
@@ -66,7 +67,7 @@ TEST(ValueShowDialog, CopyPutsTheValueOnTheClipboardThenEnterCloses)
     bool focusedOnClose = false;
     bool openAfterCopy = false;
     ModalDriver driver([&](QDialog &) {
-        focusedOnClose = QApplication::focusWidget() == &dialog.BOK();
+        focusedOnClose = WaitForFocusIn(dialog) == &dialog.BOK();
         QTest::mouseClick(&dialog.BCopy(), Qt::LeftButton);
         openAfterCopy = dialog.isVisible();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
