@@ -1,6 +1,6 @@
-#!/ usr / bin / env bash
-#Installs the Debian packages the calculator needs to build, run and test.
-#Cheap when everything is already there : apt is only touched for missing packages.
+#!/usr/bin/env bash
+# Installs the Debian packages the calculator needs to build, run and test.
+# Cheap when everything is already there: apt is only touched for missing packages.
 set -euo pipefail
 
 PACKAGES=(
@@ -12,20 +12,23 @@ PACKAGES=(
   xvfb xauth fonts-liberation2 poppler-utils python3-pyftpdlib python3-numpy texlive-latex-base
   clang-format git
 )
-#Extra packages may be named on the command line(the driving tools, say).
+# Extra packages may be named on the command line (the driving tools, say).
 PACKAGES+=("$@")
 
 missing=()
-for p in "${PACKAGES[@]}";
-do
-    if
-        !dpkg - query - W - f = '${Status}' "$p" 2 > / dev / null | grep - q 'install ok installed';
-then missing += ("$p")fi done
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
 
-    if[$ { #missing[@] } - eq 0];
-then exit 0 fi
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
 
-    echo "Installing: ${missing[*]}" SUDO = "" if["$(id -u)" - ne 0];
-then SUDO = "sudo";
-fi export DEBIAN_FRONTEND = noninteractive $SUDO apt - get update - q $SUDO apt - get install - y -
-                            q-- no - install - recommends "${missing[@]}"
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
