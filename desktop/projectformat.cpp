@@ -407,10 +407,14 @@ TRecipe ReadRecipe(const pugi::xml_node &element)
 {
     TRecipe recipe;
     recipe.Operation = element.attribute("Operation").as_string();
+    // The whole text is the number: "0x10" is none (not 0 and the rest).
     const std::string_view value = element.attribute("Value").as_string();
-    if (!value.empty() &&
-        std::from_chars(value.data(), value.data() + value.size(), recipe.Value).ec != std::errc())
-        recipe.Operation.clear();
+    if (!value.empty()) {
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), recipe.Value);
+        if (error != std::errc() || end != value.data() + value.size())
+            recipe.Operation.clear();
+    }
     for (const pugi::xml_node &operand : element.children()) {
         if (operand.type() != pugi::node_element)
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,18 @@ inline constexpr const char *RecipeSourceDeletedStatus =
 inline constexpr int RecipeMinPower = -99;
 inline constexpr int RecipeMaxPower = 999;
 
+// What a recipe's value is to its operation: nothing (it is 0), the scalar of
+// a scalar operation (a finite real), or a power's exponent (a whole number
+// the power command takes).
+enum class TRecipeValue { None, Scalar, Power };
+
 // The operations a recipe may name, with the number of operands each takes
-// and whether its value is a power's exponent. An operation with several
-// result frames has a name per frame ("LUDecompositionL").
+// and what its value is. An operation with several result frames has a name
+// per frame ("LUDecompositionL").
 struct TRecipeOperationName {
     const char *name;
     int operands;
-    bool power = false;
+    TRecipeValue value = TRecipeValue::None;
 };
 inline constexpr TRecipeOperationName RecipeOperationNames[] = {
     {"Transposition", 1},
@@ -39,16 +45,16 @@ inline constexpr TRecipeOperationName RecipeOperationNames[] = {
     {"Inversion", 1},
     {"Determinant", 1},
     {"Rank", 1},
-    {"ScalarAddition", 1},
-    {"ScalarSubtraction", 1},
-    {"ScalarMultiplication", 1},
+    {"ScalarAddition", 1, TRecipeValue::Scalar},
+    {"ScalarSubtraction", 1, TRecipeValue::Scalar},
+    {"ScalarMultiplication", 1, TRecipeValue::Scalar},
     {"Addition", 2},
     {"Subtraction", 2},
     {"Multiplication", 2},
     {"LinearEquations", 2},
     {"EchelonForm", 1},
     {"Trace", 1},
-    {"Power", 1, true},
+    {"Power", 1, TRecipeValue::Power},
     {"CharacteristicPolynomial", 1},
     {"Eigenvalues", 1},
     {"EigenvaluesNotRational", 1},
@@ -58,14 +64,26 @@ inline constexpr TRecipeOperationName RecipeOperationNames[] = {
     {"LUDecompositionU", 1},
 };
 // Whether a recipe names a known operation with the right number of operands
-// (and, for a power, a whole exponent the power command takes).
+// and a value as the operation needs it (anything read from a file may be
+// NaN, infinite or huge).
 inline bool IsWellFormedRecipe(const TRecipe &recipe)
 {
-    for (const TRecipeOperationName &known : RecipeOperationNames)
-        if (recipe.Operation == known.name)
-            return static_cast<int>(recipe.Operands.size()) == known.operands &&
-                   (!known.power ||
-                    (recipe.Value >= RecipeMinPower && recipe.Value <= RecipeMaxPower &&
-                     recipe.Value == static_cast<double>(static_cast<int>(recipe.Value))));
+    for (const TRecipeOperationName &known : RecipeOperationNames) {
+        if (recipe.Operation != known.name)
+            continue;
+        if (static_cast<int>(recipe.Operands.size()) != known.operands)
+            return false;
+        const double value = recipe.Value;
+        switch (known.value) {
+        case TRecipeValue::None:
+            return value == 0.0;
+        case TRecipeValue::Scalar:
+            return std::isfinite(value);
+        case TRecipeValue::Power:
+            // The range first: only a value within it may become an int.
+            return value >= RecipeMinPower && value <= RecipeMaxPower &&
+                   value == static_cast<double>(static_cast<int>(value));
+        }
+    }
     return false;
 }

@@ -1130,18 +1130,44 @@ TEST_F(ProjectOpen, AnalysisRecipesTravelAndAPowerOutOfRangeIsDropped)
         EXPECT_EQ(box->Frames()[i + 1]->Recipe(), recipes[i]) << recipes[i].Operation;
     EXPECT_TRUE(TakeMessages().empty());
 
-    for (const char *value : {"2.5", "1000", "-100", "nan"}) {
-        SCOPED_TRACE(value);
-        WriteFile(PathOf("power.xml"),
+    // A value as its operation needs it, or the frame stays data: a power
+    // a whole number it takes, a scalar a finite real, the rest nothing; the
+    // whole text is the number.
+    const struct {
+        const char *operation;
+        const char *value;
+        bool kept;
+    } values[] = {
+        {"Power", "2.5", false},
+        {"Power", "1000", false},
+        {"Power", "-100", false},
+        {"Power", "nan", false},
+        {"Power", "0x10", false},
+        {"Power", "3 ", false},
+        {"Power", "-99", true},
+        {"Trace", "nan", false},
+        {"Trace", "inf", false},
+        {"Trace", "1e300", false},
+        {"EchelonForm", "2147483648", false},
+        {"LUDecompositionU", "-1e300", false},
+        {"Trace", "0", true},
+        {"ScalarMultiplication", "inf", false},
+        {"ScalarAddition", "-nan", false},
+        {"ScalarMultiplication", "0x10", false},
+        {"ScalarMultiplication", "-2.5e-3", true},
+    };
+    for (const auto &c : values) {
+        SCOPED_TRACE(std::string(c.operation) + " " + c.value);
+        WriteFile(PathOf("value.xml"),
                   Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) +
                           Frame(2, "B", 1, 1, {"2"},
-                                std::string("<Recipe Operation=\"Power\" Value=\"") + value +
-                                    "\"><Operand>A</Operand></Recipe>") +
+                                std::string("<Recipe Operation=\"") + c.operation + "\" Value=\"" +
+                                    c.value + "\"><Operand>A</Operand></Recipe>") +
                           "</Frames>"));
-        ASSERT_TRUE(project.OpenProject(PathOf("power.xml")));
+        ASSERT_TRUE(project.OpenProject(PathOf("value.xml")));
         ASSERT_EQ(box->FrameCount(), 2);
-        EXPECT_EQ(box->Frames()[1]->Recipe(), std::nullopt);
-        EXPECT_EQ(TakeMessages().size(), 1u);
+        EXPECT_EQ(box->Frames()[1]->Recipe().has_value(), c.kept);
+        EXPECT_EQ(TakeMessages().size(), c.kept ? 0u : 1u);
     }
 }
 
