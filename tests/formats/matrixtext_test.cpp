@@ -1,27 +1,13 @@
 #include "formats/matrixtext.h"
 
+#include "committed.h"
 #include "core/cancel.h"
-#include "desktop/gridcommit.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-// A matrix as a frame makes it from typed cells.
-TMatrix Committed(const Rows &rows, TCalcMode mode)
-{
-    TGridCells grid;
-    grid.SetSize(static_cast<int>(rows.size()), static_cast<int>(rows.front().size()));
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            grid.SetCell(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
-    TMatrix matrix;
-    matrix.SetMode(mode);
-    EXPECT_TRUE(CommitGrid(grid, matrix, mode == cmFraction));
-    return matrix;
-}
 
 // Equal to the last bit in real mode, the same rational in fraction mode.
 void ExpectSameMatrix(const TMatrix &expected, const TMatrix &actual)

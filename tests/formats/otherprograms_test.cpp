@@ -2,9 +2,7 @@
 // NumPy reads the same numbers (exactly, or the same doubles) of the same
 // kind, and pdflatex with amsmath sets every LaTeX matrix, however wide.
 
-#include "core/matrix.h"
-#include "desktop/gridcells.h"
-#include "desktop/gridcommit.h"
+#include "committed.h"
 #include "formats/matrixtext.h"
 
 #include <gtest/gtest.h>
@@ -22,19 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Rows = std::vector<std::vector<std::string>>;
-
-TMatrix Committed(const Rows &rows, TCalcMode mode)
-{
-    TGridCells grid;
-    grid.SetSize(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
-    for (std::size_t r = 0; r < rows.size(); ++r)
-        for (std::size_t c = 0; c < rows[r].size(); ++c)
-            grid.SetCell(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
-    TMatrix matrix;
-    matrix.SetMode(mode);
-    EXPECT_TRUE(CommitGrid(grid, matrix, mode == cmFraction));
-    return matrix;
-}
 
 bool Have(const std::string &command)
 {
