@@ -826,7 +826,7 @@ bool WriteProjectFile(const TBoxModel &box, const std::string &fileName, bool ke
         error, keepBackup);
 }
 
-TProjectContent ReadProjectContent(const std::string &fileName)
+TProjectContent ReadProjectContent(const std::string &fileName, bool packItems)
 {
     TProjectContent content;
     pugi::xml_document document;
@@ -838,21 +838,34 @@ TProjectContent ReadProjectContent(const std::string &fileName)
         document.reset();
         // Items are short values: kept in their elements, they take half the
         // tree.
-        if (!XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, text,
-                                   reason, pugi::parse_embed_pcdata,
-                                   [&](char *data, std::size_t length) {
-                                       if (pack)
-                                           packed = PackItemLists(data, length);
-                                   }))
+        return XmlFile::ReadDocument(fs::path(fileName), ProjectLimits::MaxFileSize, document, text,
+                                     reason, pugi::parse_embed_pcdata,
+                                     [&](char *data, std::size_t length) {
+                                         if (pack)
+                                             packed = PackItemLists(data, length);
+                                     });
+    };
+    // Packing only saves memory: whatever a file means, it means the same
+    // read as it is. A file that packing would read otherwise (one that does
+    // not parse, a packed list where no frame's matrix is, a refusal) is
+    // read again as it is, and its own error is the one reported.
+    const auto readUnpacked = [&] {
+        if (!read(false))
             throw TProjectFileError(reason);
     };
-    read(true);
+    if (!read(packItems)) {
+        if (packed.starts.empty())
+            throw TProjectFileError(reason);
+        readUnpacked();
+    }
     // A file in another encoding (UTF-16, Latin-1) is converted by the
     // parser into a copy of its own: the values lie there, not where they
     // were packed. It is read again as it is.
-    const bool valuesInText = text != nullptr;
-    if (!valuesInText && !packed.starts.empty())
-        read(false);
+    bool valuesInText = text != nullptr;
+    if (!valuesInText && !packed.starts.empty()) {
+        readUnpacked();
+        valuesInText = text != nullptr;
+    }
     if (!document.first_child()) {
         content.refusal = "DataProject.Open() - loaded project is empty.";
         return content;
@@ -869,7 +882,26 @@ TProjectContent ReadProjectContent(const std::string &fileName)
         content.refusal = "Data node not exist.";
         return content;
     }
-    std::vector<TFramePlan> plans = ReadPlans(data, packed, content);
+    std::vector<TFramePlan> plans;
+    bool again = false;
+    try {
+        plans = ReadPlans(data, packed, content);
+        // Every packed list must be the matrix of a frame: one nested in
+        // another matrix, or in a recipe, means something else unpacked.
+        again = packed.split.size() != packed.starts.size();
+    } catch (const TProjectFileError &) {
+        if (packed.starts.empty())
+            throw;
+        again = true;
+    }
+    if (again) {
+        plans.clear();
+        content = TProjectContent();
+        readUnpacked();
+        valuesInText = text != nullptr;
+        const pugi::xml_node unpacked = FindElement(document.document_element(), "data", AnyCase);
+        plans = ReadPlans(unpacked, packed, content);
+    }
     // The tree goes before the matrices are built from the items' texts, and
     // the file's text before the grids' texts are formed, so that none of
     // them takes memory at the same time as the next. (A converted file's

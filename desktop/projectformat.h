@@ -125,7 +125,10 @@ struct TProjectContent {
 // file that cannot be read, exceeds the limits above, lacks its
 // identification text or an item, or has Relations without Count; a
 // cancelled run ends with TCancelled.
-TProjectContent ReadProjectContent(const std::string &fileName);
+// Item lists in the form this program writes are packed before parsing, to
+// spare memory; packItems false reads every file as it is, which must give
+// the same content and refusals (what its tests check).
+TProjectContent ReadProjectContent(const std::string &fileName, bool packItems = true);
 // Two frames of different modes would meet in an operation (1/3 + 0.5 read
 // as 1/3): the content of a file that holds both is brought into one mode,
 // as convertedFrames says, before it goes on the desktop. Stops on the

@@ -731,6 +731,75 @@ TEST_F(ProjectOpen, TitlesMessagesAndStepsAreBounded)
 // Item lists in the very form the program writes them are read by a shorter
 // way than the parsed tree; any other form goes the long way. Both must give
 // the same frames, texts and values, item by item.
+// Packing the written item lists only saves memory: every file, however
+// odd, reads to the same frames, relations and refusals without it.
+TEST_F(ProjectRead, PackingChangesNothingAFileMeans)
+{
+    const auto summary = [&](const std::string &path, bool pack) {
+        std::string seen;
+        try {
+            const TProjectContent content = ReadProjectContent(path, pack);
+            seen = "refusal '" + content.refusal + "' message '" + content.itemMessage + "'";
+            for (const TProjectContent::TFrame &frame : content.frames) {
+                seen += "\n" + frame.key + " " + frame.title + " '" + frame.message + "' " +
+                        std::to_string(frame.matrix.RowCount()) + "x" +
+                        std::to_string(frame.matrix.ColCount());
+                for (const std::string &text : frame.texts)
+                    seen += " " + text;
+                if (frame.recipe) {
+                    seen += " recipe " + frame.recipe->Operation;
+                    for (const std::string &operand : frame.recipe->Operands)
+                        seen += " [" + operand + "]";
+                }
+            }
+            for (const TProjectContent::TLink &link : content.relations)
+                seen += "\n" + link.source + ">" + link.dest + " " + link.title;
+        } catch (const std::exception &error) {
+            seen = std::string("error: ") + error.what();
+        }
+        return seen;
+    };
+    const std::string written =
+        "<Matrix RowCount=\"1\" ColCount=\"2\">" + Items({"5", "1/2"}) + "</Matrix>";
+    const std::string plain = Frame(1, "A", 1, 2, {"5", "1/2"});
+    const struct {
+        const char *name;
+        std::string data;
+    } files[] = {
+        {"written lists",
+         "<Frames Count=\"2\">" + plain + Frame(2, "B", 2, 1, {"1", "2"}) + "</Frames>"},
+        // A written-form matrix inside a frame's matrix: its items are the
+        // frame's.
+        {"wrapped", "<Frames Count=\"1\"><Frame_1><Key>A</Key><Title>A</Title><Matrix RowCount="
+                    "\"1\" ColCount=\"2\">" +
+                        written + "</Matrix></Frame_1></Frames>"},
+        // ... and inside a recipe, where it is no operand of any use.
+        {"in a recipe", "<Frames Count=\"2\">" + plain +
+                            Frame(2, "B", 1, 1, {"3"},
+                                  "<Recipe Operation=\"Transposition\">" + written + "</Recipe>") +
+                            "</Frames>"},
+        {"operand", "<Frames Count=\"2\">" + plain +
+                        Frame(2, "B", 1, 1, {"3"},
+                              "<Recipe Operation=\"Transposition\"><Operand>A" + written +
+                                  "</Operand></Recipe>") +
+                        "</Frames>"},
+        // A parse error after a written list.
+        {"broken after", "<Frames Count=\"1\">" + plain + "<Frame_2><Key>B</Frames>"},
+        {"missing item", "<Frames Count=\"1\">" + Frame(1, "A", 1, 3, {"1", "2"}) + "</Frames>"},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = PathOf("packing.xml");
+        WriteFile(path, Project(file.data));
+        EXPECT_EQ(summary(path, true), summary(path, false));
+    }
+    // A file this program saved, as it is written.
+    AddFrame(50, 50, MatrixOf({{"1", "2.5"}, {"-3", "4"}}), "Saved");
+    ChooseFile(PathOf("saved.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    EXPECT_EQ(summary(PathOf("saved.xml"), true), summary(PathOf("saved.xml"), false));
+}
+
 TEST_F(ProjectRead, ItemListsReadTheSameInTheWrittenFormAndInAnyOther)
 {
     const std::string long25 = "1234567890123456789012345";
