@@ -11,6 +11,7 @@
 #include "operations/operations.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -51,6 +52,13 @@ constexpr const char *UsageText =
 
 // What a refusal of the first row adds: it may hold column names.
 constexpr const char *HeaderHint = " If the first row holds column names, add --header.";
+
+// A cell text that may name a column: it has a letter (a long number or a
+// stray sign does not).
+bool LooksLikeAName(const std::string &text)
+{
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); });
+}
 
 // Input files larger than this are refused before they are read.
 constexpr std::streamoff MaxInputBytes = 64 * 1024 * 1024;
@@ -307,7 +315,7 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
                  std::to_string(problem.col + 1) + ": " + Quoted(problem.text) +
                  (mode == cmFraction ? " is neither a number nor a fraction."
                                      : " is not a real number.") +
-                 (problem.row == 0 ? HeaderHint : "");
+                 (problem.row == 0 && LooksLikeAName(problem.text) ? HeaderHint : "");
     throw Refusal{problemTitle.empty() ? detail : problemTitle + "\n" + detail};
 }
 

@@ -92,6 +92,11 @@ bool QuickInOneCall(const fmpz_mat_t a, long outputs)
     // operations more. Measured here, a word operation of the first kind
     // takes some 0.7 ns, of the second some 4 ns; beyond a few tenths of a
     // second a call is worth stopping.
+    // Up to 4 x 4 FLINT takes direct formulas (cofactors, a few fraction-free
+    // steps): a few products of the entries, however long they are, where
+    // the primes of the long entries would take minutes.
+    if (std::max(a->r, a->c) <= 4)
+        return true;
     const double n = static_cast<double>(std::max(a->r, a->c));
     std::vector<long> bits;
     ColumnNormBits(a, bits);

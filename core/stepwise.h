@@ -16,7 +16,7 @@ namespace stepwise {
 
 // Whether FLINT may take the whole problem on the integer matrix a, with
 // `outputs` exact numbers for a result, at once: estimated to end within a
-// fraction of a second.
+// fraction of a second, or small enough for its direct formulas.
 bool QuickInOneCall(const fmpz_mat_t a, long outputs);
 
 // The determinant of a square integer matrix, by primes.

@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -239,6 +240,7 @@ public:
 
     // The first row to come holds the column names.
     void ExpectHeader() { m_headerAhead = true; }
+    std::size_t MaxRows() const { return static_cast<std::size_t>(m_maxRows); }
     std::vector<std::string> TakeCaptions() { return std::move(m_captions); }
 
     // cells hold the texts as written; number is what the cell says as a
@@ -273,8 +275,11 @@ public:
         std::optional<std::string> text = number ? GridText(*number, m_mode) : std::nullopt;
         if (!text) {
             TRefusal refusal = NotANumber(r, c, TrimView(written));
-            // An empty cell names no column.
-            refusal.firstRow = r == 1 && m_captions.empty() && !TrimView(written).empty();
+            // Only a text with a letter may name a column (not a long number).
+            const std::string_view shown = TrimView(written);
+            refusal.firstRow = r == 1 && m_captions.empty() &&
+                               std::any_of(shown.begin(), shown.end(),
+                                           [](unsigned char c) { return std::isalpha(c) != 0; });
             throw refusal;
         }
         row.push_back(std::move(*text));
@@ -567,21 +572,21 @@ void ReadNumPy(std::string_view text, TRowCollector &rows)
         throw malformed;
 }
 
-// The cells of a Markdown table's row: "| 1 | 2 |".
-std::vector<std::string_view> MarkdownCells(std::string_view line)
+// Hands the cells of a Markdown table's row ("| 1 | 2 |") to visit, one by
+// one, until visit says to stop: a row of a million bars is never split
+// whole.
+template <typename Visit> void ForEachMarkdownCell(std::string_view line, Visit visit)
 {
     line = TrimView(line);
     if (!line.empty() && line.front() == '|')
         line.remove_prefix(1);
     if (!line.empty() && line.back() == '|')
         line.remove_suffix(1);
-    std::vector<std::string_view> cells;
     std::size_t start = 0;
     for (;;) {
         const std::size_t bar = line.find('|', start);
-        cells.push_back(TrimView(line.substr(start, bar - start)));
-        if (bar == std::string_view::npos)
-            return cells;
+        if (!visit(TrimView(line.substr(start, bar - start))) || bar == std::string_view::npos)
+            return;
         start = bar + 1;
     }
 }
@@ -589,21 +594,25 @@ std::vector<std::string_view> MarkdownCells(std::string_view line)
 bool IsMarkdownRule(std::string_view line)
 {
     bool dash = false;
-    for (std::string_view cell : MarkdownCells(line)) {
+    bool rule = true;
+    ForEachMarkdownCell(line, [&](std::string_view cell) {
         for (char c : cell) {
             if (c != '-' && c != ':')
-                return false;
+                return rule = false;
             dash = dash || c == '-';
         }
-    }
-    return dash;
+        return true;
+    });
+    return rule && dash;
 }
 
-std::vector<std::string_view> Lines(std::string_view text)
+// The lines that hold anything, at most limit of them: the rows beyond are
+// refused anyway, and a text of millions of lines is never split whole.
+std::vector<std::string_view> Lines(std::string_view text, std::size_t limit)
 {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && lines.size() < limit) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = text.size();
@@ -618,21 +627,32 @@ std::vector<std::string_view> Lines(std::string_view text)
 // part of the matrix.
 void ReadMarkdown(std::string_view text, TRowCollector &rows)
 {
-    std::vector<std::string_view> lines = Lines(text);
+    // The header, its rule, and one row more than the collector takes.
+    std::vector<std::string_view> lines = Lines(text, rows.MaxRows() + 3);
     std::size_t first = 0;
     // A header whose first cell is empty stands over an index column (pandas'
     // to_markdown writes one): its numbers count the rows, they are no data.
     bool index = false;
     if (lines.size() >= 2 && IsMarkdownRule(lines[1])) {
         first = 2;
-        const std::vector<std::string_view> header = MarkdownCells(lines[0]);
-        index = header.size() > 1 && header.front().empty();
+        int seen = 0;
+        ForEachMarkdownCell(lines[0], [&](std::string_view cell) {
+            index = seen == 0 ? cell.empty() : index;
+            return ++seen < 2;
+        });
+        index = index && seen > 1;
     }
     for (std::size_t l = first; l < lines.size(); ++l) {
         rows.BeginRow();
-        const std::vector<std::string_view> cells = MarkdownCells(lines[l]);
-        for (std::size_t c = index ? 1 : 0; c < cells.size(); ++c)
-            rows.AddCell(cells[c]);
+        bool skip = index;
+        // The collector refuses the column past its bound, which ends the
+        // walk through the row.
+        ForEachMarkdownCell(lines[l], [&](std::string_view cell) {
+            if (!skip)
+                rows.AddCell(cell);
+            skip = false;
+            return true;
+        });
         rows.EndRow();
     }
 }
@@ -835,7 +855,8 @@ TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat forma
             break;
         case TMatrixTextFormat::Tsv:
         case TMatrixTextFormat::Spreadsheet:
-            for (std::string_view line : Lines(text)) {
+            // A header line, and one row more than the collector takes.
+            for (std::string_view line : Lines(text, rows.MaxRows() + 2)) {
                 rows.BeginRow();
                 std::size_t start = 0;
                 for (;;) {

@@ -181,6 +181,27 @@ TEST(Stepwise, GivesFlintsResults)
     }
 }
 
+// A few entries of a million digits are a few products for FLINT's direct
+// formulas, and hours by primes: small matrices always take the one call,
+// large ones of long entries the steps.
+TEST(Stepwise, SmallMatricesOfLongEntriesTakeTheDirectFormulas)
+{
+    for (const long n : {2L, 4L, 5L}) {
+        SCOPED_TRACE(n);
+        fmpz_mat_t a;
+        fmpz_mat_init(a, n, n);
+        for (long r = 0; r < n; ++r)
+            for (long c = 0; c < n; ++c) {
+                fmpz_set_ui(fmpz_mat_entry(a, r, c), 10);
+                fmpz_pow_ui(fmpz_mat_entry(a, r, c), fmpz_mat_entry(a, r, c), 800000);
+                fmpz_add_ui(fmpz_mat_entry(a, r, c), fmpz_mat_entry(a, r, c),
+                            static_cast<ulong>(r * n + c + (r == c ? 7 : 0)));
+            }
+        EXPECT_EQ(stepwise::QuickInOneCall(a, 1), n <= 4);
+        fmpz_mat_clear(a);
+    }
+}
+
 TEST(Stepwise, ProductsByBandsOfRows)
 {
     Rationals a(70, 45), b(45, 33), flint(70, 33), steps(70, 33);

@@ -241,6 +241,9 @@ TEST(MatrixText, RefusesWhatItCannotReadAndSaysWhere)
         {"np.array([[1, 2], [3, nan]])", TMatrixTextFormat::NumPy,
          "Row 2, column 2: 'nan' is not a number."},
         {"1,2,3,4", TMatrixTextFormat::Csv, "The text has more than 3 columns."},
+        {"| 1 | 2 | 3 | 4 | 5 |", TMatrixTextFormat::Markdown, "The text has more than 3 columns."},
+        {"|1|\n|2|\n|3|\n|4|\n|5|", TMatrixTextFormat::Markdown, "The text has more than 3 rows."},
+        {"1\n2\n3\n4\n5", TMatrixTextFormat::Spreadsheet, "The text has more than 3 rows."},
         {"\n\n", TMatrixTextFormat::Csv, "The text holds no matrix."},
     };
     for (const auto &c : cases) {
@@ -249,6 +252,13 @@ TEST(MatrixText, RefusesWhatItCannotReadAndSaysWhere)
         EXPECT_EQ(c.refusal, reading.refusal);
         EXPECT_TRUE(reading.rows.empty());
     }
+    // A header line is no row of the bound.
+    EXPECT_EQ(ReadMatrixText("a\n1\n2\n3", TMatrixTextFormat::Spreadsheet, cmReal, 3, 3, true)
+                  .rows.size(),
+              3u);
+    EXPECT_EQ(
+        ReadMatrixText("a\n1\n2\n3\n4", TMatrixTextFormat::Spreadsheet, cmReal, 3, 3, true).refusal,
+        "The text has more than 3 rows.");
 }
 
 TEST(MatrixText, RecognisesOnlyWhatSaysWhatItIs)
