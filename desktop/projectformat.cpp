@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -54,6 +55,7 @@ std::int32_t CountAttribute(const pugi::xml_attribute &attribute)
 // One frame of the file, checked and ready to be created: what the frame
 // takes as it stands, and where its matrix and recipe are in the file.
 struct TFramePlan {
+    std::int64_t number = 0; // Frame_N
     TProjectContent::TFrame frame;
     TCalcMode mode = cmReal;
     pugi::xml_node matrix;
@@ -495,8 +497,24 @@ TProjectContent::TFrame BuildFrame(TFramePlan &plan)
     std::size_t n = 0;
     for (int c = 1; c <= plan.cols; ++c) {
         ThrowIfCancelled();
-        for (int r = 1; r <= plan.rows; ++r)
-            matrix.SetVariant(r, c, Variant(std::string(plan.items[n++])));
+        for (int r = 1; r <= plan.rows; ++r) {
+            const char *text = plan.items[n++];
+            matrix.SetVariant(r, c, Variant(std::string(text)));
+            // No cell holds an infinite real: saved again it would come back
+            // empty. The file is refused with the cell named.
+            // (A decimal beyond the range reads as no number at all.)
+            const TRealFractionItem &item = matrix.Cell(r, c);
+            BigInt num, den;
+            if (plan.mode == cmReal && (item.IsNull ? DecimalToRational(text, num, den)
+                                                    : !std::isfinite(item.RealValue))) {
+                const std::string_view shown(text);
+                throw TProjectFileError("Frame_" + std::to_string(plan.number) + ", row " +
+                                        std::to_string(r) + ", column " + std::to_string(c) +
+                                        ": the real '" + std::string(shown.substr(0, 40)) +
+                                        (shown.size() > 40 ? "..." : "") +
+                                        "' is beyond the range of real numbers (about ±1.8E308)");
+            }
+        }
     }
     plan.items = {};
     return frame;
@@ -742,6 +760,7 @@ std::vector<TFramePlan> ReadPlans(const pugi::xml_node &data, TPackedLists &pack
         for (const auto &[number, element] :
              NumberedElements(frames, "frame_", CountAttribute(frameCount), AnyCase)) {
             TFramePlan plan;
+            plan.number = number;
             if (!ReadFramePlan(element, number, plan))
                 continue;
             if (const pugi::xml_node recipe = FindElement(element, "recipe", AnyCase))

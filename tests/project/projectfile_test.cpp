@@ -619,6 +619,17 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
          Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {}) +
                  "</Frames>"),
          "Load() - open error: Frame_2 has no Item_1"},
+        // Saved again, an infinite real would come back empty.
+        {"a real beyond the range",
+         Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 2, {"1", "1" + std::string(400, '0')}) +
+                 "</Frames>"),
+         "Load() - open error: Frame_1, row 1, column 2: the real "
+         "'1000000000000000000000000000000000000000...' is beyond the range of real numbers "
+         "(about ±1.8E308)"},
+        {"a real beyond the range with its exponent",
+         Project("<Frames Count=\"1\">" + Frame(1, "A", 2, 1, {"1", "-1e400"}) + "</Frames>"),
+         "Load() - open error: Frame_1, row 2, column 1: the real '-1e400' is beyond the range "
+         "of real numbers (about ±1.8E308)"},
         // Only lists the reading packed itself are taken as packed.
         {"items in the form of a packed list, by character references",
          Project("<Frames Count=\"1\"><Frame_1><Matrix RowCount=\"1\" ColCount=\"2\">"
