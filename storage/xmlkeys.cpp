@@ -30,10 +30,11 @@ std::string ValueText(TColor value)
 
 std::string ValueText(double value)
 {
-    // to_chars never looks at the locale, so the decimal mark is always ".".
+    // to_chars never looks at the locale, so the decimal mark is always ".";
+    // the shortest text that reads back as the same value (3.14159265 stays
+    // so, 2.5 is "2.5").
     char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
 

@@ -157,7 +157,7 @@ const std::string ChangedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
   <Data>
     <ClearDeleteQuestion>False</ClearDeleteQuestion>
     <WizardConstantValue>-0.125</WizardConstantValue>
-    <WizardSequentialValueFrom>1.23457e+06</WizardSequentialValueFrom>
+    <WizardSequentialValueFrom>1234567.25</WizardSequentialValueFrom>
     <ColumnAlignment>255</ColumnAlignment>
   </Data>
   <TextImport>
@@ -277,7 +277,7 @@ TEST_F(SetupFile, EveryKeyIsReadAndWrittenBackUnchanged)
     EXPECT_EQ(setup.InitColsCount(), -7);
     EXPECT_EQ(setup.RealFractionMode(), 1);
     EXPECT_TRUE(setup.RecomputeAutomatically());
-    EXPECT_EQ(setup.WizardSequentialValueFrom(), 1234570.0);
+    EXPECT_EQ(setup.WizardSequentialValueFrom(), 1234567.25);
     EXPECT_EQ(setup.NullValue(), "<none & nothing>");
     EXPECT_EQ(setup.Separator(), "\t");
     EXPECT_EQ(setup.Graph_SaveColor(), 0xFF00000Fu);
@@ -291,7 +291,8 @@ TEST_F(SetupFile, EveryKeyIsReadAndWrittenBackUnchanged)
     EXPECT_EQ(Masked(ReadFile("setup.xml")), changed);
 }
 
-TEST_F(SetupFile, RealsHaveSixSignificantDigitsAndAFullStopInAnyLocale)
+// Every digit a value has is kept: the shortest text that reads back as it.
+TEST_F(SetupFile, RealsReadBackExactlyWithAFullStopInAnyLocale)
 {
     const CommaLocale commas;
     const struct {
@@ -302,9 +303,10 @@ TEST_F(SetupFile, RealsHaveSixSignificantDigitsAndAFullStopInAnyLocale)
         {0.1, "0.1"},
         {2.5, "2.5"},
         {-3.0, "-3"},
-        {1234567.0, "1.23457e+06"},
+        {1234567.0, "1234567"},
+        {3.14159265358979, "3.14159265358979"},
         {123456.0, "123456"},
-        {0.0001234567, "0.000123457"},
+        {0.0001234567, "0.0001234567"},
         {1e-7, "1e-07"},
         {1e300, "1e+300"},
     };
