@@ -90,6 +90,10 @@ std::optional<int> VersionFolderNumber(std::string_view name)
         return std::nullopt;
     if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
+    // One name per version: "0053" would be 53 too, but the update fetches
+    // from the folder "53".
+    if (name.size() > 1 && name.front() == '0')
+        return std::nullopt;
     int value = 0;
     std::from_chars(name.data(), name.data() + name.size(), value);
     return value;

@@ -37,8 +37,8 @@ using TSecretKey = std::array<unsigned char, 64>;
 // character, empty, or longer than 255 bytes.
 std::string UnsafeNameReason(std::string_view name);
 
-// The version number a folder name stands for: plain decimal digits only,
-// below 10^9; anything else is no version folder.
+// The version number a folder name stands for: plain decimal digits without
+// leading zeros, below 10^9; anything else is no version folder.
 std::optional<int> VersionFolderNumber(std::string_view name);
 
 // The name as it may appear in a message: control characters and bytes that

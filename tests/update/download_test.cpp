@@ -76,10 +76,9 @@ TEST(UpdateNames, UnsafeNamesAndVersionFolders)
         EXPECT_EQ(UnsafeNameReason(name), "") << name;
 
     const std::pair<const char *, int> versions[] = {
-        {"53", 53},         {"052", 52},  {"999999999", 999999999},
-        {"1000000000", -1}, {"+53", -1},  {" 53", -1},
-        {"53 ", -1},        {"0x35", -1}, {"5e1", -1},
-        {"old", -1},        {"", -1},     {"-1", -1}};
+        {"53", 53},         {"052", -1}, {"0053", -1}, {"0", 0},    {"999999999", 999999999},
+        {"1000000000", -1}, {"+53", -1}, {" 53", -1},  {"53 ", -1}, {"0x35", -1},
+        {"5e1", -1},        {"old", -1}, {"", -1},     {"-1", -1}};
     for (const auto &[name, number] : versions)
         EXPECT_EQ(VersionFolderNumber(name).value_or(-1), number) << name;
 }
