@@ -292,6 +292,9 @@ public:
             return;
         }
         const std::size_t count = m_rows.back().size();
+        // "[,]" is punctuation, no matrix.
+        if (count == 0)
+            throw TRefusal{"Row " + std::to_string(m_rows.size()) + " has no cells."};
         if (m_rows.size() == 1 && !m_captions.empty() && count != m_captions.size())
             throw TRefusal{"The first row names " + std::to_string(m_captions.size()) +
                            " columns, row 1 has " + std::to_string(count) + " cells."};

@@ -231,6 +231,7 @@ TEST(MatrixText, RefusesWhatItCannotReadAndSaysWhere)
     } cases[] = {
         {"[1 2; 3 x]", TMatrixTextFormat::Matlab, "Row 2, column 2: 'x' is not a number."},
         {"[1 2; 3]", TMatrixTextFormat::Matlab, "Row 2 has 1 cells, row 1 has 2."},
+        {"[,]", TMatrixTextFormat::Matlab, "Row 1 has no cells."},
         {"[1 2", TMatrixTextFormat::Matlab, "A MATLAB matrix is written in brackets: [1 2; 3 4]."},
         {"[1/0]", TMatrixTextFormat::Matlab, "Row 1, column 1: '1/0' is not a number."},
         {"\\begin{bmatrix} 1 & \\frac{1}{x} \\end{bmatrix}", TMatrixTextFormat::Latex,
