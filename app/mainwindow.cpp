@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "settings/setup.h"
+#include "storage/xmlfile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,6 +101,12 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     FProjectFileName.clear();
     FModified = false;
     BuildRecentMenu();
+    // What saves that were killed left beside the settings and the recent
+    // projects (a large project's temporary file may be tens of megabytes)
+    // goes now, not only at the next save of that file.
+    XmlFile::RemoveStaleSaveFiles(FSetup->SetupFilePath());
+    for (int i = 0; i < FRecentProjects.Count(); ++i)
+        XmlFile::RemoveStaleSaveFiles(FRecentProjects.GetValue(i).text());
     UpdateTitleAndCommands();
     // 10. The update check at start, when the settings ask for it.
     CreateWebUpdate();

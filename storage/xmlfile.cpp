@@ -414,6 +414,11 @@ bool WriteFileSafely(const fs::path &path, const std::function<void(const TWrite
     return true;
 }
 
+void RemoveStaleSaveFiles(const fs::path &path)
+{
+    RemoveStaleTemporaries(ResolveLinks(path));
+}
+
 fs::path SaveTarget(const fs::path &path)
 {
     return ResolveLinks(path);

@@ -69,6 +69,11 @@ bool WriteFileSafely(const std::filesystem::path &path,
                      const std::function<void(const TWriteChunk &)> &produce, std::string &error,
                      bool keepBackup = false);
 
+// Removes the temporary files that interrupted saves of path left behind
+// (of the name every save gives them, whose process is gone and which no
+// one holds locked). Every save does it too; this is for the start.
+void RemoveStaleSaveFiles(const std::filesystem::path &path);
+
 // The file a save of path replaces: path itself, or what its chain of
 // symbolic links names. A file written elsewhere (by a library, say) is
 // written beside it, to take its place with TakeWrittenFile.

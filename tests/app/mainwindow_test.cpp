@@ -39,7 +39,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include <deque>
 #include <random>
@@ -212,6 +214,42 @@ TEST_F(MainWindow, ModeSwitchConvertsTheFullValueNotTheShownOne)
     emit mode->activated(1);
     EXPECT_EQ(frame->Cells().Cell(0, 0), "0");
     EXPECT_EQ(frame->Cells().Cell(0, 1), "2 3/8");
+}
+
+// What killed saves left beside the settings and the recent projects goes
+// at the start; other files of similar names stay.
+TEST_F(MainWindow, TheStartRemovesWhatKilledSavesLeftBehind)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, nullptr, 0); // a process that is gone
+    const std::string dead = std::to_string(child);
+    const std::string project = folder + "work.xml";
+    {
+        QFile file(dir.filePath("setup.xml"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(("<?xml version=\"1.0\" encoding=\"UTF-8\"?><setup><RecentProjects "
+                    "Count=\"1\"><Recent_0>" +
+                    project + "</Recent_0></RecentProjects></setup>")
+                       .c_str());
+    }
+    const std::vector<std::string> stale = {"setup.xml.tmp." + dead + ".abcdefgh",
+                                            "work.xml.tmp." + dead + ".ABCDEFGH"};
+    const std::vector<std::string> kept = {"work.xml", "work.xml.tmp.notapid",
+                                           "other.xml.tmp." + dead + ".x"};
+    for (const auto &names : {stale, kept})
+        for (const std::string &name : names) {
+            QFile file(QString::fromStdString(folder + name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+        }
+    Open();
+    for (const std::string &name : stale)
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + name))) << name;
+    for (const std::string &name : kept)
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + name))) << name;
 }
 
 TEST_F(MainWindow, DeletionIsDeferredAndRemembersDoNotShowAgain)
