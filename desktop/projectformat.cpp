@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -313,6 +314,71 @@ TPackedLists PackItemLists(char *text, std::size_t length)
         at = MarkupEnd(all, at);
     }
     return packed;
+}
+
+// The elements a project may hold besides its matrices' items: frames of a
+// dozen elements each, relations of five, and room for what a hand adds.
+constexpr std::int64_t MaxOtherElements = 1000000;
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
+               return std::tolower(static_cast<unsigned char>(c)) == lower;
+           });
+}
+
+// The whole number after name=" in a start tag (any case), or 0.
+std::int64_t TagNumber(std::string_view tag, std::string_view name)
+{
+    for (std::size_t at = 0; at + name.size() < tag.size(); ++at) {
+        if (!StartsWithNoCase(tag.substr(at), name))
+            continue;
+        std::size_t p = at + name.size();
+        while (p < tag.size() &&
+               (tag[p] == ' ' || tag[p] == '=' || tag[p] == '"' || tag[p] == '\''))
+            ++p;
+        int value = 0;
+        std::from_chars(tag.data() + p, tag.data() + tag.size(), value);
+        return std::max(value, 0);
+    }
+    return 0;
+}
+
+// Refuses a text, before its tree is built, that holds far more elements
+// than a project can use: the tree of a file of nothing but tiny elements
+// takes some twenty times the file's size. Counted are the elements that are
+// no matrix items, and the items against the cells their matrices claim.
+void CheckElementCounts(std::string_view all)
+{
+    std::int64_t others = 0;
+    std::int64_t items = 0;
+    std::int64_t cells = 0;
+    std::size_t at = 0;
+    while ((at = all.find('<', at)) != std::string_view::npos) {
+        const std::size_t end = MarkupEnd(all, at);
+        if (end == std::string_view::npos)
+            break; // the parser says what is wrong
+        const std::string_view tag = all.substr(at + 1, end - at - 1);
+        at = end;
+        if (tag.empty() || !(std::isalpha(static_cast<unsigned char>(tag.front())) ||
+                             tag.front() == '_' || tag.front() == ':'))
+            continue; // an end tag, comment, declaration or instruction
+        if (StartsWithNoCase(tag, "item_")) {
+            ++items;
+            continue;
+        }
+        if (++others > MaxOtherElements)
+            throw TProjectFileError("the file holds more than " + std::to_string(MaxOtherElements) +
+                                    " elements besides its matrix items");
+        if (StartsWithNoCase(tag, "matrix"))
+            cells += std::min<std::int64_t>(TagNumber(tag, "rowcount"), MaxGridRows) *
+                     std::min<std::int64_t>(TagNumber(tag, "colcount"), MaxGridColumns);
+    }
+    // Twice the cells: an edited file may repeat an item.
+    if (items > 2 * cells + 1000)
+        throw TProjectFileError("the file holds " + std::to_string(items) +
+                                " matrix items, far more than its matrices have cells");
 }
 
 // The texts of a list packed by PackItemLists, split in place where the
@@ -862,6 +928,7 @@ TProjectContent ReadProjectContent(const std::string &fileName, bool packItems)
                                      [&](char *data, std::size_t length) {
                                          if (pack)
                                              packed = PackItemLists(data, length);
+                                         CheckElementCounts(std::string_view(data, length));
                                      });
     };
     // Packing only saves memory: whatever a file means, it means the same

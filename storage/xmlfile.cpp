@@ -112,8 +112,15 @@ bool ReadDocumentText(const fs::path &path, std::uintmax_t maxSize, pugi::xml_do
     // file without any content from one without a root element.
     // Zero-terminated, as pugixml ends a text it copies itself.
     data[length] = '\0';
-    if (prepare)
-        prepare(data, length);
+    if (prepare) {
+        // A caller may refuse the text before it is parsed.
+        try {
+            prepare(data, length);
+        } catch (...) {
+            pugi::get_memory_deallocation_function()(data);
+            throw;
+        }
+    }
     const unsigned int options = pugi::parse_default | pugi::parse_doctype |
                                  pugi::parse_ws_pcdata_single | pugi::parse_declaration |
                                  pugi::parse_comments | pugi::parse_pi | extraOptions;

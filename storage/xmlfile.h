@@ -44,6 +44,8 @@ using TText = std::unique_ptr<char, TFreeText>;
 // given, may rewrite the text (never lengthen it) after it was read and
 // before it is parsed.
 using TPrepareText = std::function<void(char *text, std::size_t length)>;
+// (prepare may throw to refuse a text before it is parsed; the exception
+// goes on to the caller.)
 bool ReadDocument(const std::filesystem::path &path, std::uintmax_t maxSize,
                   pugi::xml_document &document, TText &text, std::string &reason,
                   unsigned int extraOptions = 0, const TPrepareText &prepare = {});

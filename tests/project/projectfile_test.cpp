@@ -619,6 +619,23 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
          Project("<Frames Count=\"2\">" + Frame(1, "A", 1, 1, {"1"}) + Frame(2, "B", 1, 1, {}) +
                  "</Frames>"),
          "Load() - open error: Frame_2 has no Item_1"},
+        // Elements no project needs are refused before their tree is built.
+        {"an element bomb",
+         Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 1, {"1"}) + "</Frames><x>" +
+                 [] {
+                     std::string bomb;
+                     for (int i = 0; i < 1000001; ++i)
+                         bomb += "<a/>";
+                     return bomb;
+                 }() +
+                 "</x>"),
+         "Load() - open error: the file holds more than 1000000 elements besides its matrix "
+         "items"},
+        {"an item bomb",
+         Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 1, std::vector<std::string>(3000, "1")) +
+                 "</Frames>"),
+         "Load() - open error: the file holds 3000 matrix items, far more than its matrices "
+         "have cells"},
         // Saved again, an infinite real would come back empty.
         {"a real beyond the range",
          Project("<Frames Count=\"1\">" + Frame(1, "A", 1, 2, {"1", "1" + std::string(400, '0')}) +
