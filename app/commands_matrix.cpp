@@ -149,8 +149,10 @@ void TFMain::FillWithRandom(TRandomKind kind, bool skipQuestion)
     }
     if (!filled)
         return; // cancelled: the grid stays as it was
-    if (rows > 0 && cols > 0)
+    if (rows > 0 && cols > 0) {
         frame->TakeMatrix(std::move(filled->first), std::move(filled->second));
+        frame->ChangedByHand();
+    }
     grid->setFocus();
     SetModified(true);
     UpdateTitleAndCommands();
@@ -183,6 +185,7 @@ void TFMain::MMatrixFillWithIdentityClick()
     if (!identity)
         return; // cancelled: the grid stays as it was
     frame->TakeMatrix(std::move(identity->first), std::move(identity->second));
+    frame->ChangedByHand();
     grid->setFocus();
     SetModified(true);
     UpdateTitleAndCommands();

@@ -104,6 +104,7 @@ void TFrameModel::FillGridFrom(std::vector<std::string> &&texts)
         m_cells.Fill(rows, m_matrix.ColCount(), std::move(texts), alignment);
     }
     MarkFilledFrom(m_cells, m_matrix);
+    m_changeAnnounced = false;
     if (!m_roundedDecimals.empty()) {
         m_roundedDecimals.clear();
         emit statusChanged();
@@ -145,6 +146,8 @@ bool TFrameModel::GridToMatrix()
     }
     const bool committed = ::GridToMatrix(m_cells, m_matrix, IsFractionMode(), nullptr,
                                           [this](int r, int c) { emit cellChanged(r, c); });
+    if (committed)
+        m_changeAnnounced = false; // the next change is news again
     if (committed && !typed.empty())
         NoteRoundedDecimals(typed);
     return committed;
@@ -468,6 +471,7 @@ bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
     NamePastedColumns(captions, focusedCol);
     if (committed) {
         m_matrix = std::move(matrix);
+        m_changeAnnounced = false;
         // The grid's own text (and a single number) is read as typed cells
         // are; the note says which decimals became nearby fractions.
         if (IsFractionMode()) {
@@ -536,6 +540,15 @@ void TFrameModel::EditEnded(int row, int col)
 void TFrameModel::ChangedByHand()
 {
     DropRecipe(RecipeDroppedStatus);
+    // Whatever changed the data (typing, a paste, a fill, rows and columns),
+    // what was computed from it is stale, as after a typed edit. Once until
+    // the grid is committed again: a fill changes a million cells.
+    if (m_changeAnnounced)
+        return;
+    m_changeAnnounced = true;
+    if ((m_box.HasAncestor(this) || m_box.HasDescendant(this)) && m_status != RecipeDroppedStatus)
+        MarkInconsistent(" Not consistent ( = change in data)");
+    m_box.MarkDescendantsInconsistent(this);
 }
 
 void TFrameModel::DropRecipe(const std::string &status)

@@ -151,6 +151,10 @@ public:
     // The recipe can no longer be followed: the frame keeps its matrix as
     // data and shows the status text.
     void DropRecipe(const std::string &status);
+    // The user changed the data (typing, a paste, a fill, rows or columns):
+    // the recipe goes, the frame is marked where it has relations, and every
+    // frame computed from it is marked stale, as after a typed edit.
+    void ChangedByHand();
     // Recomputed from its recipe: the new matrix, no message, consistent.
     void TakeRecomputed(const TMatrix *matrix, const std::string &message);
 
@@ -198,6 +202,8 @@ private:
     std::string m_status;
     bool m_marked = false;
     std::vector<TRoundedDecimal> m_roundedDecimals; // by row, then column
+    // The frames computed from this one were told of a change of its data
+    // since the grid was last committed.
+    bool m_changeAnnounced = false;
     std::optional<TRecipe> m_recipe;
-    void ChangedByHand();
 };

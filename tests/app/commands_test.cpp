@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QWidgetAction>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -729,6 +730,96 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
     EXPECT_EQ(a->Cells().Column(1).Caption, "height");
     EXPECT_EQ(a->Matrix().GetText(1, 1), "1/10");
     EXPECT_EQ(a->Matrix().GetText(2, 1), "3");
+}
+
+// Every change of a frame's data marks what was computed from it, whatever
+// the command: a paste, a fill, a new row, a paste into a result.
+TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    QClipboard *clipboard = QApplication::clipboard();
+    const auto texts = [](const TFrameModel *frame) {
+        std::vector<std::string> all;
+        for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
+            for (int col = 1; col <= frame->Matrix().ColCount(); ++col)
+                all.push_back(frame->Matrix().GetText(r, col));
+        return all;
+    };
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(2, 2);
+    const std::vector<std::vector<std::string>> start = {{"1", "2"}, {"3", "5"}};
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 2; ++col)
+            a->SetCellText(r, col, start[r][col]);
+    c.matrixTransposition.menu->trigger();
+    TFrameModel *b = window->ActiveFrame();
+    c.matrixInversion.menu->trigger();
+    TFrameModel *inverse = window->ActiveFrame();
+    window->UpdateTitleAndCommands();
+    ASSERT_FALSE(b->IsMarked());
+    ASSERT_FALSE(inverse->IsMarked());
+
+    const auto paste = [&](TFrameModel *frame, const std::string &text) {
+        box.SetActiveFrame(frame);
+        window->UpdateTitleAndCommands();
+        clipboard->setText(QString::fromStdString(text));
+        window->ActiveGrid()->setCurrentIndex(window->ActiveGrid()->model()->index(0, 0));
+        QTest::keyClick(window->ActiveGrid(), Qt::Key_V, Qt::ControlModifier);
+    };
+    struct Change {
+        const char *name;
+        std::function<void()> make;
+    } changes[] = {
+        {"paste", [&] { paste(a, "2\t1\r1\t1"); }},
+        {"paste special",
+         [&] {
+             box.SetActiveFrame(a);
+             clipboard->setText("[4 1; 1 1]");
+             dialogs->choices.push_back(2); // MATLAB/Octave
+             c.pasteSpecial.menu->trigger();
+         }},
+        {"identity",
+         [&] {
+             box.SetActiveFrame(a);
+             window->UpdateTitleAndCommands();
+             dialogs->replies.push_back({TAnswer::Yes});
+             c.fillWithIdentity.menu->trigger();
+         }},
+        {"add row",
+         [&] {
+             box.SetActiveFrame(a);
+             window->UpdateTitleAndCommands();
+             c.addRow.menu->trigger();
+         }},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.name);
+        c.recomputeAll.menu->trigger(); // the last change's marks go
+        ASSERT_FALSE(inverse->IsMarked());
+        change.make();
+        window->UpdateTitleAndCommands();
+        EXPECT_TRUE(b->IsMarked());
+        EXPECT_TRUE(inverse->IsMarked());
+        EXPECT_TRUE(c.recomputeAll.menu->isEnabled());
+    }
+
+    // F9 on the inverse goes through the transposition of the new A.
+    a->TruncateGrid(2, 2);
+    paste(a, "2\t1\r1\t1");
+    box.SetActiveFrame(inverse);
+    window->UpdateTitleAndCommands();
+    c.recompute.menu->trigger();
+    EXPECT_EQ(texts(inverse), (std::vector<std::string>{"1", "-1/1", "-1/1", "2"}));
+
+    // A paste into a result makes it data and marks what follows it.
+    paste(b, "5\t0\r0\t5");
+    EXPECT_EQ(b->StatusText(), RecipeDroppedStatus);
+    EXPECT_FALSE(b->Recipe().has_value());
+    EXPECT_TRUE(inverse->IsMarked());
 }
 
 TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)

@@ -489,7 +489,7 @@ TEST_F(FrameTests, DeleteRowsAsksForTheFocusedOrTheSelectedRows)
     EXPECT_FALSE(NewFrame()->DeleteRows({}, 0)) << "a grid without rows";
 }
 
-TEST_F(FrameTests, PastingChangesTheProjectButNeitherMarksNorMovesTheActiveColumn)
+TEST_F(FrameTests, PastingChangesTheProjectAndMarksAsTypingDoesButKeepsTheActiveColumn)
 {
     host.alignment = TTextAlignment::Left;
     host.initRows = 1;
@@ -509,7 +509,9 @@ TEST_F(FrameTests, PastingChangesTheProjectButNeitherMarksNorMovesTheActiveColum
     EXPECT_EQ(frame->ActiveColumn(), 0);
     // The pasted data must not be lost without the save question.
     EXPECT_EQ(host.modifiedCalls, std::vector<bool>{true});
-    EXPECT_FALSE(frame->IsMarked());
+    // A frame with relations says its data changed, as after typing.
+    EXPECT_TRUE(frame->IsMarked());
+    EXPECT_EQ(frame->StatusText(), " Not consistent ( = change in data)");
 
     // The next commit drops the empty row the final CR LF added.
     EXPECT_TRUE(frame->CommitGrid());
