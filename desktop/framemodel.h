@@ -139,6 +139,8 @@ public:
     // mode read as nearby simple fractions (0.1 as 1/8) while their cells
     // still hold them.
     std::string StatusText() const;
+    // The notice of the mark alone, as the project file keeps it.
+    const std::string &MarkText() const { return m_status; }
     bool IsMarked() const { return m_marked; }
     // Shows a notice in the status line; an empty text is the ancestor notice.
     void MarkInconsistent(const std::string &text = std::string());

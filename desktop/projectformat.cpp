@@ -135,6 +135,15 @@ bool ReadFramePlan(const pugi::xml_node &element, std::int64_t number, TFramePla
             throw TProjectFileError("Frame_" + std::to_string(number) + " has a " + name + " of " +
                                     std::to_string(value) + "; positions and sizes lie within " +
                                     std::to_string(MaxCoordinate) + " pixels");
+    // A notice of one line like a title; another keeps the mark with the
+    // usual notice.
+    if (const pugi::xml_attribute stale = element.attribute("Stale")) {
+        const std::string notice = stale.value();
+        const bool oneLine =
+            notice.find_first_of("\r\n") == std::string::npos &&
+            CharacterCount(notice) <= static_cast<std::size_t>(ProjectLimits::MaxTitleLength);
+        plan.frame.mark = oneLine ? notice : std::string();
+    }
     plan.frame.key = TextValue(element, "key", AnyCase);
     plan.frame.title = TextValue(element, "title", AnyCase);
     plan.frame.message = TextValue(element, "message", AnyCase);
@@ -745,7 +754,15 @@ void WriteData(const TBoxModel &box, TXmlOut &out)
     for (const auto &frame : box.Frames()) {
         ThrowIfCancelled();
         const std::string name = "Frame_" + std::to_string(++i);
-        out.Open(name);
+        // A stale frame stays stale when the project is opened again; the
+        // attribute is one that readers which do not know it skip.
+        if (frame->IsMarked()) {
+            out.Raw("<" + name);
+            out.Attribute("Stale", frame->MarkText());
+            out.Raw(">");
+        } else {
+            out.Open(name);
+        }
         const TMatrix &matrix = frame->Matrix();
         out.Element("Left", std::to_string(frame->Left()));
         out.Element("Top", std::to_string(frame->Top()));
@@ -1047,6 +1064,8 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
     }
     std::vector<std::optional<TRecipe>> recipes;
     recipes.reserve(content.frames.size());
+    std::vector<std::optional<std::string>> marks;
+    marks.reserve(content.frames.size());
     {
         // The frames are built as one batch; what the user is told about
         // them comes after it, over the painted desktop.
@@ -1068,6 +1087,7 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
                 sliceStart = Clock::now();
             }
             recipes.push_back(std::move(plan.recipe));
+            marks.push_back(std::move(plan.mark));
             box.AddLoadedFrame(
                 {plan.left, plan.top, plan.left + plan.width, plan.top + plan.height},
                 std::move(plan.key), std::move(plan.title), std::move(plan.message),
@@ -1077,6 +1097,11 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
     if (!content.itemMessage.empty())
         ShowMessage(content.itemMessage);
     CreateRelations(box, content.relations);
+    // The marks as they were saved; a recipe that cannot be followed gives
+    // its own notice below.
+    for (std::size_t i = 0; i < marks.size() && i < box.Frames().size(); ++i)
+        if (marks[i])
+            box.Frames()[i]->MarkInconsistent(*marks[i]);
     AdoptRecipes(box, recipes);
     if (!content.convertedFrames.empty()) {
         // Marked as the mode switch marks a desktop with relations.

@@ -98,6 +98,8 @@ struct TProjectContent {
         std::vector<std::string> texts;
         // How the frame was computed, as the file says; checked when applied.
         std::optional<TRecipe> recipe;
+        // The frame was marked when it was saved, with this notice.
+        std::optional<std::string> mark;
     };
     struct TLink {
         std::string source;

@@ -822,6 +822,52 @@ TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
     EXPECT_TRUE(inverse->IsMarked());
 }
 
+// Stale frames are stale again after Save as, Close all and Open, and F9 on
+// the last frame of the chain brings the whole chain up to date.
+TEST_F(Commands, StaleMarksSurviveAReopenAndF9FollowsTheChain)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(2, 2);
+    const std::vector<std::vector<std::string>> start = {{"2", "1"}, {"0", "1"}};
+    for (int r = 0; r < 2; ++r)
+        for (int col = 0; col < 2; ++col)
+            a->SetCellText(r, col, start[r][col]);
+    c.matrixTransposition.menu->trigger();
+    c.matrixInversion.menu->trigger();
+    a->EditStarted(0, 0);
+    a->SetCellText(0, 0, "4");
+    a->EditEnded(0, 0);
+    window->UpdateTitleAndCommands();
+    const std::string path = folder + "stale.xml";
+    dialogs->files.push_back(path);
+    c.saveProjectAs.menu->trigger();
+    dialogs->replies.push_back({TAnswer::Yes});
+    c.closeAllMatrices.menu->trigger();
+    ASSERT_EQ(box.FrameCount(), 0);
+    dialogs->files.push_back(path);
+    c.openProject.menu->trigger();
+    ASSERT_EQ(box.FrameCount(), 3);
+    TFrameModel *transposed = box.Frames()[1].get();
+    TFrameModel *inverse = box.Frames()[2].get();
+    EXPECT_TRUE(transposed->IsMarked());
+    EXPECT_TRUE(inverse->IsMarked());
+    EXPECT_TRUE(c.recomputeAll.menu->isEnabled());
+
+    box.SetActiveFrame(inverse);
+    window->UpdateTitleAndCommands();
+    c.recompute.menu->trigger();
+    EXPECT_FALSE(transposed->IsMarked());
+    EXPECT_FALSE(inverse->IsMarked());
+    EXPECT_EQ(inverse->Matrix().GetText(1, 1), "1/4");
+    EXPECT_EQ(inverse->Matrix().GetText(1, 2), "0");
+    EXPECT_EQ(inverse->Matrix().GetText(2, 1), "-1/4");
+}
+
 TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)
 {
     auto *mode = window->findChild<QComboBox *>("CCalcMode");

@@ -958,6 +958,45 @@ TEST_F(ProjectOpen, AProjectDeclaredInLatin1OpensAsItWasSaved)
 // The desktop holds one calculation mode: a file with frames of both opens
 // with all of them in the first frame's mode, converted as the mode switch
 // converts them, or in fractions where one is beyond the range of reals.
+// What was stale when saved is stale when opened again, with its notice; a
+// notice no title could be keeps the mark with the usual one.
+TEST_F(ProjectOpen, StaleFramesStayStaleAcrossASave)
+{
+    TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1", "2"}}), "A");
+    TFrameModel *b = AddFrame(400, 50, MatrixOf({{"1"}, {"2"}}), "B");
+    TFrameModel *c = AddFrame(650, 50, MatrixOf({{"3"}}), "C");
+    TFrameModel *d = AddFrame(650, 300, MatrixOf({{"4"}}), "D");
+    Relate(a, b, "Transposion", 1);
+    Relate(b, c, "Determinant", 2);
+    Relate(a, d, "Trace", 3);
+    b->SetRecipe(TRecipe{"Transposition", 0.0, {a->Key()}});
+    b->MarkInconsistent();
+    c->MarkInconsistent(RecipeDroppedStatus);
+    ChooseFile(PathOf("stale.xml"));
+    ASSERT_TRUE(project.SaveProject());
+    const std::string saved = ReadFile(PathOf("stale.xml"));
+    ASSERT_TRUE(project.OpenProject(PathOf("stale.xml")));
+    ASSERT_EQ(box->FrameCount(), 4);
+    const auto frame = [&](int i) { return box->Frames()[static_cast<std::size_t>(i)].get(); };
+    EXPECT_FALSE(frame(0)->IsMarked());
+    EXPECT_TRUE(frame(1)->IsMarked());
+    EXPECT_EQ(frame(1)->StatusText(), " Not consistent ( = change in ancestor) !");
+    EXPECT_TRUE(frame(1)->Recipe().has_value());
+    EXPECT_TRUE(frame(2)->IsMarked());
+    EXPECT_EQ(frame(2)->StatusText(), RecipeDroppedStatus);
+    EXPECT_FALSE(frame(3)->IsMarked());
+    EXPECT_TRUE(TakeMessages().empty());
+
+    std::string odd = saved;
+    const std::string notice = "Stale=\"" + std::string(RecipeDroppedStatus) + "\"";
+    ASSERT_NE(odd.find(notice), std::string::npos);
+    odd.replace(odd.find(notice), notice.size(), "Stale=\"two&#10;lines\"");
+    WriteFile(PathOf("odd.xml"), odd);
+    ASSERT_TRUE(project.OpenProject(PathOf("odd.xml")));
+    EXPECT_TRUE(frame(2)->IsMarked());
+    EXPECT_EQ(frame(2)->StatusText(), " Not consistent ( = change in ancestor) !");
+}
+
 TEST_F(ProjectOpen, AFileWithBothModesOpensInOne)
 {
     const std::string huge = "1" + std::string(400, '0');
