@@ -158,6 +158,17 @@ void TFrameModel::NoteRoundedDecimals(const std::vector<std::pair<int, int>> &ce
     std::vector<TRoundedDecimal> found = RoundedDecimals(m_cells, m_matrix, cells);
     if (found.empty() && m_roundedDecimals.empty())
         return;
+    // The cell shows the value the program computes with (1/8, not 0.1); it
+    // stands for its item, as a cell the program wrote does.
+    const int cols = m_cells.ColCount();
+    for (const TRoundedDecimal &cell : found) {
+        m_cells.SetCell(cell.row, cell.col, cell.read);
+        m_cells.SetWrittenItem(cell.row, cell.col, cell.row * cols + cell.col);
+    }
+    if (!found.empty())
+        m_cells.MarkCommitted();
+    for (const TRoundedDecimal &cell : found)
+        emit cellChanged(cell.row, cell.col);
     std::vector<std::pair<int, int>> sorted = cells;
     std::sort(sorted.begin(), sorted.end());
     std::erase_if(m_roundedDecimals, [&sorted](const TRoundedDecimal &cell) {
@@ -174,12 +185,14 @@ void TFrameModel::NoteRoundedDecimals(const std::vector<std::pair<int, int>> &ce
 
 std::string TFrameModel::StatusText() const
 {
-    // A note stands while its cell still holds the decimal (rows and columns
-    // may have moved since).
+    // A note stands while its cell still shows what the decimal was read as
+    // (rows and columns may have moved since, the cell may have been typed
+    // again).
     std::vector<TRoundedDecimal> standing;
     for (const TRoundedDecimal &cell : m_roundedDecimals)
         if (cell.row < m_cells.RowCount() && cell.col < m_cells.ColCount() &&
-            m_cells.Cell(cell.row, cell.col) == cell.typed)
+            m_cells.Cell(cell.row, cell.col) == cell.read &&
+            m_cells.WrittenItem(cell.row, cell.col) >= 0)
             standing.push_back(cell);
     const std::string note = RoundedDecimalNote(standing);
     if (note.empty())

@@ -193,6 +193,9 @@ TEST_F(FrameTests, DecimalsReadAsNearbyFractionsAreNamedInTheStatusLine)
 
     type(0, 1, "0.1");
     EXPECT_EQ(frame->Matrix().GetText(1, 2), "1/8");
+    // The cell shows the value computed with; an exact decimal stays as typed.
+    EXPECT_EQ(frame->Cells().Cell(0, 1), "1/8");
+    EXPECT_EQ(frame->Cells().Cell(0, 0), "0.5");
     EXPECT_EQ(frame->StatusText(), " 0.1 was read as 1/8 (row 1, column 2), a nearby simple "
                                    "fraction: type 1/10 for the exact value.");
     type(1, 0, "1e-300");
