@@ -13,7 +13,7 @@
 void TFMain::RunAnalysis(TAnalysisOperation operation)
 {
     TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitGrid())
+    if (source == nullptr || !source->CommitForCommand())
         return;
     if (const auto refusal = CheckOperand(operation, source->Matrix())) {
         Dialogs().Message(*refusal);

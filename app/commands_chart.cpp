@@ -11,7 +11,7 @@
 void TFMain::MMatrixChartClick()
 {
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || !frame->CommitGrid())
+    if (frame == nullptr || !frame->CommitForCommand())
         return;
     const TMatrix &matrix = frame->Matrix();
     if (matrix.RowCount() < 1 || matrix.ColCount() < 1)

@@ -13,7 +13,7 @@ void TFMain::CopyMatrixAs(TMatrixTextFormat format)
     // What is copied is the matrix the grid commits to: its exact values in
     // fraction mode, every digit of its reals, not the rounded display.
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || frame->HasMessage() || !frame->CommitGrid())
+    if (frame == nullptr || frame->HasMessage() || !frame->CommitForCommand())
         return;
     QApplication::clipboard()->setText(
         QString::fromStdString(MatrixToText(frame->Matrix(), format)));

@@ -242,7 +242,7 @@ void TFMain::MDeleteRowClick()
 void TFMain::MCloneMatrixClick()
 {
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || !frame->CommitGrid() || !RoomForNewFrame())
+    if (frame == nullptr || !frame->CommitForCommand() || !RoomForNewFrame())
         return;
     // The copy and its texts are made off the window for a large matrix.
     const TMatrix &source = frame->Matrix();
@@ -299,7 +299,7 @@ void TFMain::RunOneMatrixOperation(TUnaryOperation operation)
     // Offered for a matrix of any shape: one without an inverse gets the
     // message frame that says so.
     TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitGrid())
+    if (source == nullptr || !source->CommitForCommand())
         return;
     PutUnaryResult(source, operation);
 }
@@ -322,7 +322,7 @@ void TFMain::MMatrixInversionClick()
 void TFMain::RunSingleValue(TUnaryOperation operation)
 {
     TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitGrid())
+    if (source == nullptr || !source->CommitForCommand())
         return;
     // The grid may have changed shape since the commands were enabled.
     if (CheckOperand(operation, source->Matrix())) {
@@ -345,7 +345,7 @@ void TFMain::MMatrixRankClick()
 void TFMain::RunScalarOperation(TScalarOperation operation)
 {
     TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitGrid() || !RoomForNewFrame())
+    if (source == nullptr || !source->CommitForCommand() || !RoomForNewFrame())
         return;
     TFScalarOperation dialog(*this);
     dialog.InitScalarOperation(operation);

@@ -318,7 +318,7 @@ void TFMain::UpdateTitleAndCommands()
     }
     for (const TCommand *command :
          {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy, &c.copyAsCsv,
-          &c.copyAsMarkdown, &c.copyAsSpreadsheet, &c.pasteSpecial})
+          &c.copyAsMarkdown, &c.copyAsSpreadsheet, &c.copyAsMathematica, &c.pasteSpecial})
         command->SetEnabled(operable);
     for (const TCommand *command : {&c.matrixAddition, &c.matrixSubtraction,
                                     &c.matrixMultiplication, &c.matrixLinearEquations})

@@ -78,7 +78,7 @@ struct TActions {
     // Edit menu and grid popup: the active matrix as another program's text
     TCommand copyAs; // the submenu
     TCommand copyAsLatex, copyAsMatlab, copyAsNumPy, copyAsCsv, copyAsMarkdown, copyAsSpreadsheet,
-        pasteSpecial;
+        copyAsMathematica, pasteSpecial;
     // Desktop: results computed again from their recipes
     TCommand recompute, recomputeAll;
 };

@@ -260,7 +260,8 @@ void TFMain::CreateActions()
         {&c.copyAsNumPy, TMatrixTextFormat::NumPy},
         {&c.copyAsCsv, TMatrixTextFormat::Csv},
         {&c.copyAsMarkdown, TMatrixTextFormat::Markdown},
-        {&c.copyAsSpreadsheet, TMatrixTextFormat::Spreadsheet}};
+        {&c.copyAsSpreadsheet, TMatrixTextFormat::Spreadsheet},
+        {&c.copyAsMathematica, TMatrixTextFormat::Mathematica}};
     for (const auto &[command, format] : copyAs) {
         const std::string caption = ".." + std::string(MatrixTextFormatInfo(format).caption);
         command->menu = item(caption.c_str(), nullptr, [this, format] { CopyMatrixAs(format); });
@@ -301,7 +302,8 @@ void TFMain::CreateMenus()
     QMenu *copyAs = edit->addMenu(Icon("copy_as"), "Copy as");
     c.copyAs.menu = copyAs->menuAction();
     copyAs->addActions({c.copyAsLatex.menu, c.copyAsMatlab.menu, c.copyAsNumPy.menu,
-                        c.copyAsCsv.menu, c.copyAsMarkdown.menu, c.copyAsSpreadsheet.menu});
+                        c.copyAsCsv.menu, c.copyAsMarkdown.menu, c.copyAsSpreadsheet.menu,
+                        c.copyAsMathematica.menu});
     edit->addAction(c.pasteSpecial.menu);
     edit->addSeparator();
     edit->addAction(c.selectAll.menu);

@@ -39,11 +39,12 @@ constexpr const char *UsageText =
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
     "number of decimals shown for reals.\n"
-    "--output tsv|latex|matlab|numpy|csv|markdown|spreadsheet writes the result in that\n"
-    "notation (tsv, the default, as a result frame shows it; spreadsheet as numbers a\n"
-    "spreadsheet reads, fractions as decimals; the others exactly in fraction mode).\n"
-    "A matrix file may also be a MATLAB/Octave bracket, a LaTeX bmatrix or pmatrix, a\n"
-    "NumPy array or a Markdown table; --input csv reads CSV (RFC 4180 quoting). With\n"
+    "--output tsv|latex|matlab|numpy|csv|markdown|spreadsheet|mathematica writes the result\n"
+    "in that notation (tsv, the default, as a result frame shows it; spreadsheet as numbers\n"
+    "a spreadsheet reads, fractions as decimals; the others exactly in fraction mode).\n"
+    "A matrix file may also be a MATLAB/Octave bracket or Octave display, a LaTeX matrix\n"
+    "environment, a NumPy array, a Markdown table or a Mathematica list of lists; --input\n"
+    "csv reads CSV (RFC 4180 quoting). With\n"
     "--header the first row of a CSV, spreadsheet or TAB-separated file holds column names.\n"
     "Publishing updates:\n"
     "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
@@ -129,8 +130,8 @@ Options ParseOptions(const std::vector<std::string> &args)
                 const std::optional<TMatrixTextFormat> format = MatrixTextFormatFromWord(value);
                 if (!format)
                     throw UsageError{"unknown format '" + value +
-                                     "' (tsv, latex, matlab, numpy, csv, markdown or "
-                                     "spreadsheet)"};
+                                     "' (tsv, latex, matlab, numpy, csv, markdown, "
+                                     "spreadsheet or mathematica)"};
                 (arg == "--output" ? options.output : options.input.emplace()) = *format;
             } else {
                 int decimals = 0;

@@ -129,7 +129,7 @@ bool TFrameModel::ValidateGrid()
         &m_matrix);
 }
 
-bool TFrameModel::GridToMatrix()
+bool TFrameModel::GridToMatrix(TGridProblem *problem)
 {
     // The cells typed since the last commit, for the note of decimals read
     // as nearby fractions; in real mode every decimal is what it says.
@@ -144,7 +144,7 @@ bool TFrameModel::GridToMatrix()
             typed = m_cells.EditedCells();
         }
     }
-    const bool committed = ::GridToMatrix(m_cells, m_matrix, IsFractionMode(), nullptr,
+    const bool committed = ::GridToMatrix(m_cells, m_matrix, IsFractionMode(), problem,
                                           [this](int r, int c) { emit cellChanged(r, c); });
     if (committed)
         m_changeAnnounced = false; // the next change is news again
@@ -200,7 +200,23 @@ std::string TFrameModel::StatusText() const
     return m_status.empty() ? " " + note : m_status + " · " + note;
 }
 
-bool TFrameModel::CommitGrid()
+bool TFrameModel::CommitForCommand()
+{
+    TGridProblem problem;
+    if (CommitGrid(&problem))
+        return true;
+    if (problem.row >= 0) {
+        const std::string shown =
+            problem.text.size() > 40 ? problem.text.substr(0, 40) + "..." : problem.text;
+        Dialogs().Message(
+            "Row " + std::to_string(problem.row + 1) + ", column " +
+            std::to_string(problem.col + 1) + ": '" + shown + "' is " +
+            (IsFractionMode() ? "neither a number nor a fraction." : "not a real number."));
+    }
+    return false;
+}
+
+bool TFrameModel::CommitGrid(TGridProblem *problem)
 {
     if (EndEditing)
         EndEditing();
@@ -212,7 +228,7 @@ bool TFrameModel::CommitGrid()
             m_activeColumn = m_cells.ColCount() - 1;
         emit structureChanged();
     }
-    return m_cells.RowCount() > 0 && m_cells.ColCount() > 0 && GridToMatrix();
+    return m_cells.RowCount() > 0 && m_cells.ColCount() > 0 && GridToMatrix(problem);
 }
 
 int TFrameModel::AddRow()

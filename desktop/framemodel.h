@@ -86,9 +86,14 @@ public:
     // What every command runs before it uses Matrix(): ends editing, drops
     // blank trailing columns and rows, checks every cell in the frame's mode
     // and writes the grid into the matrix. False when the matrix is not usable.
-    bool CommitGrid();
+    // problem, when given, hears which cell stopped it.
+    bool CommitGrid(TGridProblem *problem = nullptr);
+    // CommitGrid for a command the user started: a cell that is no number
+    // is named in a message ("Row 2, column 1: 'x' is not a real number."),
+    // so that no command does nothing without a word.
+    bool CommitForCommand();
     bool ValidateGrid();
-    bool GridToMatrix();
+    bool GridToMatrix(TGridProblem *problem = nullptr);
 
     // The new row or column, or -1 when the grid is at its bound (the user is told).
     int AddRow();

@@ -102,6 +102,17 @@ std::string NumPyCell(const TWrittenCell &cell)
     return "Fraction(" + cell.num.toString() + ", " + cell.den.toString() + ")";
 }
 
+// Mathematica writes a real's exponent as *^ ("1.5*^-300"); fractions and
+// integers are its own exact numbers.
+std::string MathematicaCell(const TWrittenCell &cell)
+{
+    if (cell.exact)
+        return cell.Plain();
+    if (const std::size_t e = cell.real.find('e'); e != std::string::npos)
+        return cell.real.substr(0, e) + "*^" + cell.real.substr(e + 1);
+    return cell.real;
+}
+
 // A number a spreadsheet reads as a number: a fraction as the decimal of
 // its nearest real, unless it is beyond the range of reals.
 std::string SpreadsheetCell(const TWrittenCell &cell)
@@ -349,9 +360,58 @@ std::vector<std::string_view> SplitTopLevel(std::string_view text, char separato
 
 // "[1 2; 3 4]", "[1,2;3,4]", rows on lines of their own, an optional
 // "A = " before and ";" after.
+// The lines that hold anything, at most limit of them: the rows beyond are
+// refused anyway, and a text of millions of lines is never split whole.
+std::vector<std::string_view> Lines(std::string_view text, std::size_t limit)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size() && lines.size() < limit) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!TrimView(text.substr(start, end - start)).empty())
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Octave's display of a variable: "A =", then a row per line, blanks between
+// the numbers. A wide matrix shown in blocks of columns is refused.
+bool ReadOctaveDisplay(std::string_view text, TRowCollector &rows)
+{
+    const std::size_t equals = text.find('=');
+    const std::size_t lineEnd = text.find('\n');
+    if (equals == std::string_view::npos || lineEnd == std::string_view::npos || equals > lineEnd ||
+        !TrimView(text.substr(equals + 1, lineEnd - equals - 1)).empty() ||
+        text.find('[') != std::string_view::npos)
+        return false;
+    for (std::string_view line : Lines(text.substr(lineEnd + 1), rows.MaxRows() + 1)) {
+        if (TrimView(line).starts_with("Column"))
+            throw TRefusal{"Octave showed the matrix in blocks of columns; copy the text of "
+                           "mat2str(A) instead."};
+        rows.BeginRow();
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && IsBlank(line[i]))
+                ++i;
+            const std::size_t start = i;
+            while (i < line.size() && !IsBlank(line[i]))
+                ++i;
+            if (i > start)
+                rows.AddCell(line.substr(start, i - start));
+        }
+        rows.EndRow();
+    }
+    return true;
+}
+
 void ReadMatlab(std::string_view text, TRowCollector &rows)
 {
     text = TrimView(text);
+    if (ReadOctaveDisplay(text, rows))
+        return;
     if (const std::size_t open = text.find('['); open != std::string_view::npos && open > 0)
         text = text.substr(open);
     while (!text.empty() && (text.back() == ';' || IsBlank(text.back())))
@@ -453,11 +513,16 @@ std::optional<std::string> LatexNumber(std::string_view cell)
     return std::string(text);
 }
 
+// The matrix environments of amsmath; SymPy's latex() writes "matrix"
+// inside \left[ ... \right].
+constexpr std::string_view LatexMatrixEnvironments[] = {
+    "bmatrix", "pmatrix", "Bmatrix", "vmatrix", "Vmatrix", "smallmatrix", "matrix"};
+
 void ReadLatex(std::string_view text, TRowCollector &rows)
 {
     std::size_t begin = std::string_view::npos;
     std::string_view environment;
-    for (std::string_view name : {"bmatrix", "pmatrix"}) {
+    for (std::string_view name : LatexMatrixEnvironments) {
         const std::size_t at = text.find("\\begin{" + std::string(name) + "}");
         if (at < begin) {
             begin = at;
@@ -575,6 +640,61 @@ void ReadNumPy(std::string_view text, TRowCollector &rows)
         throw malformed;
 }
 
+// {{1, 2}, {3, 4}} or {1, 2, 3}: Mathematica's lists, numbers as it writes
+// them (1/2, -3, 2.5, 1.5*^-300).
+void ReadMathematica(std::string_view text, TRowCollector &rows)
+{
+    text = TrimView(text);
+    const TRefusal malformed{"A Mathematica matrix is written in braces: {{1, 2}, {3, 4}}."};
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}')
+        throw malformed;
+    const auto number = [](std::string_view cell) {
+        const std::string_view value = TrimView(cell);
+        const std::size_t power = value.find("*^");
+        if (power == std::string_view::npos)
+            return std::string(value);
+        std::string written(value.substr(0, power));
+        written += 'e';
+        written.append(value.substr(power + 2));
+        return written;
+    };
+    const auto readRow = [&](std::string_view inner) {
+        rows.BeginRow();
+        for (std::string_view cell : SplitTopLevel(inner, ','))
+            rows.AddCell(cell, number(cell));
+        rows.EndRow();
+    };
+    std::string_view body = TrimView(text.substr(1, text.size() - 2));
+    if (body.empty() || body.front() != '{') {
+        if (body.find_first_of("{}") != std::string_view::npos)
+            throw malformed;
+        readRow(body); // one row
+        return;
+    }
+    std::size_t i = 0;
+    while (i < body.size()) {
+        if (body[i] != '{')
+            throw malformed;
+        const std::size_t close = body.find('}', i);
+        if (close == std::string_view::npos)
+            throw malformed;
+        const std::string_view inner = body.substr(i + 1, close - i - 1);
+        if (inner.find('{') != std::string_view::npos)
+            throw malformed;
+        readRow(inner);
+        i = close + 1;
+        while (i < body.size() && IsBlank(body[i]))
+            ++i;
+        if (i < body.size()) {
+            if (body[i] != ',')
+                throw malformed;
+            ++i;
+            while (i < body.size() && IsBlank(body[i]))
+                ++i;
+        }
+    }
+}
+
 // Hands the cells of a Markdown table's row ("| 1 | 2 |") to visit, one by
 // one, until visit says to stop: a row of a million bars is never split
 // whole.
@@ -607,23 +727,6 @@ bool IsMarkdownRule(std::string_view line)
         return true;
     });
     return rule && dash;
-}
-
-// The lines that hold anything, at most limit of them: the rows beyond are
-// refused anyway, and a text of millions of lines is never split whole.
-std::vector<std::string_view> Lines(std::string_view text, std::size_t limit)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size() && lines.size() < limit) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (!TrimView(text.substr(start, end - start)).empty())
-            lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 // A table with a header row and its rule, or rows only; the header is no
@@ -731,6 +834,7 @@ const std::vector<TMatrixTextFormatInfo> &MatrixTextFormats()
         {TMatrixTextFormat::Csv, "CSV", "csv"},
         {TMatrixTextFormat::Markdown, "Markdown table", "markdown"},
         {TMatrixTextFormat::Spreadsheet, "Spreadsheet", "spreadsheet"},
+        {TMatrixTextFormat::Mathematica, "Mathematica", "mathematica"},
     };
     return formats;
 }
@@ -785,6 +889,11 @@ std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format)
     case TMatrixTextFormat::Spreadsheet:
         return JoinRows(matrix, "\t", "", "", "\n",
                         [&](int r, int c) { return SpreadsheetCell(cell(r, c)); });
+    case TMatrixTextFormat::Mathematica:
+        return "{" +
+               JoinRows(matrix, ", ", "{", "}", ", ",
+                        [&](int r, int c) { return MathematicaCell(cell(r, c)); }) +
+               "}";
     case TMatrixTextFormat::Markdown: {
         std::string header = "|";
         std::string rule = "|";
@@ -806,9 +915,11 @@ TMatrixTextFormat RecognizeMatrixText(std::string_view text)
     if (StartsWith(text, "\xEF\xBB\xBF"))
         text.remove_prefix(3);
     const std::string_view trimmed = TrimView(text);
-    if (trimmed.find("\\begin{bmatrix}") != std::string_view::npos ||
-        trimmed.find("\\begin{pmatrix}") != std::string_view::npos)
-        return TMatrixTextFormat::Latex;
+    for (std::string_view name : LatexMatrixEnvironments)
+        if (trimmed.find("\\begin{" + std::string(name) + "}") != std::string_view::npos)
+            return TMatrixTextFormat::Latex;
+    if (!trimmed.empty() && trimmed.front() == '{')
+        return TMatrixTextFormat::Mathematica;
     if (trimmed.find("array(") != std::string_view::npos)
         return TMatrixTextFormat::NumPy;
     if (!trimmed.empty() && trimmed.front() == '|')
@@ -821,8 +932,14 @@ TMatrixTextFormat RecognizeMatrixText(std::string_view text)
             return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                    (c >= '0' && c <= '9');
         });
-        if (isName)
+        if (isName) {
             bracket = TrimView(trimmed.substr(equals + 1));
+            // Octave's display: "A =", a line break, then the rows.
+            const std::string_view line =
+                trimmed.substr(equals + 1, trimmed.find('\n', equals) - equals - 1);
+            if (TrimView(line).empty() && !bracket.empty())
+                return TMatrixTextFormat::Matlab;
+        }
     }
     if (!bracket.empty() && bracket.front() == '[')
         return TMatrixTextFormat::Matlab;
@@ -855,6 +972,9 @@ TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat forma
             break;
         case TMatrixTextFormat::Markdown:
             ReadMarkdown(text, rows);
+            break;
+        case TMatrixTextFormat::Mathematica:
+            ReadMathematica(text, rows);
             break;
         case TMatrixTextFormat::Tsv:
         case TMatrixTextFormat::Spreadsheet:

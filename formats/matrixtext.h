@@ -11,7 +11,7 @@
 // own tab-separated clipboard, and the notations of papers and other tools.
 // Spreadsheet is TAB-separated too, but of numbers a spreadsheet reads as
 // numbers: every value as a decimal at full precision, fractions too.
-enum class TMatrixTextFormat { Tsv, Latex, Matlab, NumPy, Csv, Markdown, Spreadsheet };
+enum class TMatrixTextFormat { Tsv, Latex, Matlab, NumPy, Csv, Markdown, Spreadsheet, Mathematica };
 
 // The formats in the order the program offers them, each with the name the
 // user picks it by and the word the command line takes.
@@ -36,8 +36,10 @@ std::optional<TMatrixTextFormat> MatrixTextFormatFromWord(std::string_view word)
 // cell is written as 0.
 std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format);
 
-// The format a text says it is in by itself: a LaTeX bmatrix or pmatrix, a
-// NumPy array, a MATLAB/Octave bracket, a Markdown table. Anything else
+// The format a text says it is in by itself: a LaTeX matrix environment
+// (bmatrix, pmatrix, SymPy's matrix ...), a NumPy array, a MATLAB/Octave
+// bracket or Octave's display ("A =" and rows), a Markdown table, a
+// Mathematica list of lists in braces. Anything else
 // (the grid's own clipboard, a single number, CSV) is Tsv: CSV cannot be
 // told from numbers with a decimal comma, so the user has to name it.
 TMatrixTextFormat RecognizeMatrixText(std::string_view text);

@@ -136,7 +136,8 @@ QToolButton *ToolButton(const TFMain &window, const QString &hint)
     return nullptr;
 }
 
-#define CopyAsItems "..LaTeX, ..MATLAB/Octave, ..NumPy, ..CSV, ..Markdown table, ..Spreadsheet"
+#define CopyAsItems                                                                                \
+    "..LaTeX, ..MATLAB/Octave, ..NumPy, ..CSV, ..Markdown table, ..Spreadsheet, ..Mathematica"
 
 TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
 {
@@ -458,6 +459,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
         {&TActions::copyAsCsv, "..CSV", {}, "", When::Operable},
         {&TActions::copyAsMarkdown, "..Markdown table", {}, "", When::Operable},
         {&TActions::copyAsSpreadsheet, "..Spreadsheet", {}, "", When::Operable},
+        {&TActions::copyAsMathematica, "..Mathematica", {}, "", When::Operable},
         {&TActions::pasteSpecial, "Paste special..", {}, "", When::Operable},
         {&TActions::recompute, "Recompute", {}, "F9", When::Computed},
         {&TActions::recomputeAll, "Recompute all", {}, "Shift+F9", When::Computed},
@@ -651,6 +653,7 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
         {c.copyAsCsv, "1/2,-3/2\r\n3,-4"},
         {c.copyAsMarkdown, "| Column_1 | Column_2 |\n| --- | --- |\n| 1/2 | -3/2 |\n| 3 | -4 |"},
         {c.copyAsSpreadsheet, "0.5\t-1.5\n3\t-4"},
+        {c.copyAsMathematica, "{{1/2, -3/2}, {3, -4}}"},
     };
     std::vector<std::pair<std::string, int>> pastes; // text, position in the choice
     for (const auto &copy : copies) {
@@ -692,7 +695,7 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
     ASSERT_FALSE(dialogs->choiceLists.empty());
     EXPECT_EQ(dialogs->choiceLists.front(), "Paste special..\nWhich format is the text in ?\n"
                                             "Tab-separated\nLaTeX\nMATLAB/Octave\nNumPy\nCSV\n"
-                                            "Markdown table\nSpreadsheet\n"
+                                            "Markdown table\nSpreadsheet\nMathematica\n"
                                             "CSV, first row holds column names");
 
     // What cannot be read, or a cancelled choice, changes nothing.
@@ -820,6 +823,23 @@ TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
     EXPECT_EQ(b->StatusText(), RecipeDroppedStatus);
     EXPECT_FALSE(b->Recipe().has_value());
     EXPECT_TRUE(inverse->IsMarked());
+}
+
+// A command on a frame with a cell that is no number says which cell, and
+// makes nothing.
+TEST_F(Commands, ACellThatIsNoNumberIsNamedByTheCommand)
+{
+    const TActions &c = window->Actions();
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(2, 2);
+    a->SetCellText(1, 0, "{{1, 2}, {3, 4}}");
+    const int frames = window->BoxModel().FrameCount();
+    window->BoxModel().SetActiveFrame(a);
+    c.matrixTransposition.menu->trigger();
+    EXPECT_EQ(dialogs->shown, std::vector<std::string>{
+                                  "Row 2, column 1: '{{1, 2}, {3, 4}}' is not a real number."});
+    dialogs->shown.clear();
+    EXPECT_EQ(window->BoxModel().FrameCount(), frames);
 }
 
 // Stale frames are stale again after Save as, Close all and Open, and F9 on
