@@ -5,6 +5,7 @@
 #include "app/matrixdialogs/powerdialog.h"
 #include "app/matrixdialogs/stepsdialog.h"
 #include "desktop/gridcells.h"
+#include "desktop/gridcommit.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
 
@@ -204,6 +205,15 @@ TEST_F(AnalysisCommands, EigenvaluesThatAreNotRationalFollowTheExactOnes)
     Show(*others, recomputed);
     EXPECT_EQ(recomputed.cells, (std::vector<Rows>{{{"-1/1", "0"}, {"1/3", "0"}, {"1", "0"}},
                                                    {{EveryEigenvalueShownMessage}}}));
+}
+
+// One rule for an emptied cell, in every command: it counts as 0, and the
+// grid shows the 0 it was read as.
+TEST_F(AnalysisCommands, AnEmptiedCellCountsAsZeroAndShowsIt)
+{
+    TFrameModel *a = Frame({{"1", "2", "3"}, {"4", "", "6"}, {"7", "8", "10"}});
+    EXPECT_EQ(Run(window->Actions().trace, a).cells, (std::vector<Rows>{{{"11"}}}));
+    EXPECT_EQ(a->Cells().Cell(1, 1), DefaultCellValue());
 }
 
 TEST_F(AnalysisCommands, EchelonFormOpensItsStepsWindow)
