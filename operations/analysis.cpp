@@ -228,12 +228,14 @@ std::string MatrixText(const TMatrix &matrix)
 void WriteStepsText(std::ostream &out, const TMatrix &start,
                     const std::vector<TRowOperation> &steps)
 {
+    // The start, then each operation with the matrix after it: the last is
+    // the reduced form, written once.
+    out << MatrixText(start);
     TRowReplay replay(start);
     for (const TRowOperation &step : steps) {
         replay.Apply(step);
-        out << RowOperationText(step, start.Mode()) << '\n' << MatrixText(replay.Current()) << '\n';
+        out << '\n' << RowOperationText(step, start.Mode()) << '\n' << MatrixText(replay.Current());
     }
-    out << MatrixText(replay.Current());
 }
 
 std::string StepsText(const TMatrix &start, const std::vector<TRowOperation> &steps)

@@ -74,9 +74,10 @@ TAnalysisResult Compute(TAnalysisOperation operation, const TMatrix &matrix, int
 // ("1.4142135623730951", "0.5 - 0.8660254037844386i").
 std::string RelationLabel(TAnalysisOperation operation, int power = 0);
 
-// The steps from the start to its echelon form: each operation's line and
-// the matrix after it, then the form itself, blocks separated by an empty
-// line, matrices as TAB-separated rows of their cells' texts.
+// The steps from the start to its echelon form: the start, then each
+// operation's line and the matrix after it (the last is the form), blocks
+// separated by an empty line, matrices as TAB-separated rows of their
+// cells' texts.
 std::string StepsText(const TMatrix &start, const std::vector<TRowOperation> &steps);
 // The same text written as it is made, block by block.
 void WriteStepsText(std::ostream &out, const TMatrix &start,

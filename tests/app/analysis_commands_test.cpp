@@ -241,7 +241,10 @@ TEST_F(AnalysisCommands, EchelonFormOpensItsStepsWindow)
 
     steps->BCopyText().click();
     const std::string text = QApplication::clipboard()->text().toStdString();
-    EXPECT_TRUE(text.starts_with("swap R1, R2\n3\t-6/1\n0\t2\n1\t1\n\nR1 := 1/3·R1\n")) << text;
+    // The source matrix first, then the steps.
+    EXPECT_TRUE(text.starts_with("0\t2\n3\t-6\n1\t1\n\nswap R1, R2\n3\t-6/1\n0\t2\n1\t1\n\n"
+                                 "R1 := 1/3·R1\n"))
+        << text;
     steps->BCopyLatex().click();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\\[ A = \\begin{pmatrix} 0 & 2"));
     // Closed, the window goes away.

@@ -209,8 +209,9 @@ TEST_F(CliTest, AnalysisCommandsPrintTheirFrames)
         {{fraction[0], fraction[1], "rref", File("2\t4\n1\t3\n")}, "1\t0\n0\t1\n"},
         // Each step's line and the matrix after it, then the reduced form.
         {{fraction[0], fraction[1], "rref", File("0\t2\n1\t1\n"), "--steps"},
-         "swap R1, R2\n1\t1\n0\t2\n\nR2 := 1/2·R2\n1\t1\n0\t1\n\nR1 := R1 − R2\n1\t0\n0\t1\n"
-         "\n1\t0\n0\t1\n"},
+         "0\t2\n1\t1\n\nswap R1, R2\n1\t1\n0\t2\n\nR2 := 1/2·R2\n1\t1\n0\t1\n\nR1 := R1 − "
+         "R2\n1\t0\n"
+         "0\t1\n"},
         {{"rref", "--steps", File("1\t0\n")}, "1.0000\t0.0000\n"},
         {{fraction[0], fraction[1], "trace", File("1/2\t9\n9\t1/3\n")}, "5/6\n"},
         {{"trace", a}, "4.0000\n"},

@@ -426,9 +426,11 @@ TEST_F(Analysis, StepsReadAsRowOperationsInTextAndLatex)
               (std::vector<std::string>{"swap R1, R2", "R1 := 1/3·R1", "R3 := R3 − R1",
                                         "R2 := 1/2·R2", "R1 := R1 + 2·R2", "R3 := R3 − 3·R2"}));
     const std::string text = StepsText(a, form.steps);
-    EXPECT_TRUE(text.starts_with("swap R1, R2\n3\t-6/1\n0\t2\n1\t1\n\nR1 := 1/3·R1\n1\t-2/1\n"))
+    // The start first; the reduced form once, after the last operation.
+    EXPECT_TRUE(text.starts_with(
+        "0\t2\n3\t-6\n1\t1\n\nswap R1, R2\n3\t-6/1\n0\t2\n1\t1\n\nR1 := 1/3·R1\n1\t-2/1\n"))
         << text;
-    EXPECT_TRUE(text.ends_with("\n\n1\t0\n0\t1\n0\t0\n")) << text;
+    EXPECT_TRUE(text.ends_with("\n\nR3 := R3 − 3·R2\n1\t0\n0\t1\n0\t0\n")) << text;
     const std::string latex = StepsLatex(a, form.steps);
     EXPECT_TRUE(latex.starts_with(
         "\\[ A = \\begin{pmatrix} 0 & 2 \\\\ 3 & -6 \\\\ 1 & 1 \\end{pmatrix} \\]\n"
