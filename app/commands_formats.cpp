@@ -15,8 +15,11 @@ void TFMain::CopyMatrixAs(TMatrixTextFormat format)
     TFrameModel *frame = ActiveFrame();
     if (frame == nullptr || frame->HasMessage() || !frame->CommitForCommand())
         return;
+    std::vector<std::string> captions;
+    for (int c = 0; c < frame->Cells().ColCount(); ++c)
+        captions.push_back(frame->Cells().Column(c).Caption);
     QApplication::clipboard()->setText(
-        QString::fromStdString(MatrixToText(frame->Matrix(), format)));
+        QString::fromStdString(MatrixToText(frame->Matrix(), format, captions)));
 }
 
 void TFMain::MPasteSpecialClick()

@@ -320,10 +320,11 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
     throw Refusal{problemTitle.empty() ? detail : problemTitle + "\n" + detail};
 }
 
-void Print(const TMatrix &matrix, std::ostream &out, TMatrixTextFormat format)
+void Print(const TMatrix &matrix, std::ostream &out, TMatrixTextFormat format,
+           const std::vector<std::string> &captions = {})
 {
     if (format != TMatrixTextFormat::Tsv) {
-        out << MatrixToText(matrix, format) << '\n';
+        out << MatrixToText(matrix, format, captions) << '\n';
         return;
     }
     for (int r = 1; r <= matrix.RowCount(); ++r) {
@@ -482,7 +483,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
             if (i > 0)
                 out << '\n';
             if (frame.matrix)
-                Print(*frame.matrix, out, options.output);
+                Print(*frame.matrix, out, options.output, result.frames[i].captions);
             else
                 out << frame.message << '\n';
         }

@@ -855,7 +855,8 @@ std::optional<TMatrixTextFormat> MatrixTextFormatFromWord(std::string_view word)
     return std::nullopt;
 }
 
-std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format)
+std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format,
+                         const std::vector<std::string> &captions)
 {
     auto cell = [&matrix](int r, int c) { return WrittenCell(matrix, r, c); };
     switch (format) {
@@ -897,8 +898,15 @@ std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format)
     case TMatrixTextFormat::Markdown: {
         std::string header = "|";
         std::string rule = "|";
+        const bool named = static_cast<int>(captions.size()) == matrix.ColCount();
         for (int c = 1; c <= matrix.ColCount(); ++c) {
-            header += " Column_" + std::to_string(c) + " |";
+            // A bar would end the cell early.
+            std::string caption =
+                named ? captions[static_cast<std::size_t>(c - 1)] : "Column_" + std::to_string(c);
+            for (std::size_t at = caption.find('|'); at != std::string::npos;
+                 at = caption.find('|', at + 2))
+                caption.insert(at, "\\");
+            header += " " + caption + " |";
             rule += " --- |";
         }
         return header + "\n" + rule + "\n" +

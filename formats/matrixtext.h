@@ -33,8 +33,10 @@ std::optional<TMatrixTextFormat> MatrixTextFormatFromWord(std::string_view word)
 // MaxMatrixCols. Tsv writes the cells as the grid shows them; Spreadsheet
 // every value, fractions too, as the shortest decimal of the nearest real
 // (an exact fraction beyond the range of reals stays a fraction). An empty
-// cell is written as 0.
-std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format);
+// cell is written as 0. A Markdown table's header holds the captions, where
+// given for every column ("Re", "Im", "λ^2"), else Column_1, Column_2, ...
+std::string MatrixToText(const TMatrix &matrix, TMatrixTextFormat format,
+                         const std::vector<std::string> &captions = {});
 
 // The format a text says it is in by itself: a LaTeX matrix environment
 // (bmatrix, pmatrix, SymPy's matrix ...), a NumPy array, a MATLAB/Octave

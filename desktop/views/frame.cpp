@@ -94,8 +94,10 @@ void TMyStatusBar::SetText(const QString &text, bool marked)
 {
     m_text = text;
     m_marked = marked;
-    // The line is as narrow as the frame: the whole text on hovering.
+    // The line is as narrow as the frame: the whole text on hovering, and
+    // for a screen reader.
     setToolTip(text.trimmed());
+    setAccessibleName(text.trimmed().isEmpty() ? QString("Status") : text.trimmed());
     update();
 }
 
@@ -186,6 +188,13 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
     layout->addWidget(m_status);
 
     connect(&model, &TFrameModel::titleChanged, m_caption, qOverload<>(&QWidget::update));
+    // A screen reader tells the frames apart by their titles and hears the
+    // status line, both painted by hand.
+    const auto name = [this] {
+        setAccessibleName("Matrix " + QString::fromStdString(m_model.Title()));
+    };
+    name();
+    connect(&model, &TFrameModel::titleChanged, this, name);
     connect(&model, &TFrameModel::messageChanged, this, [this] { SyncMessage(); });
     connect(&model, &TFrameModel::statusChanged, this, [this] {
         m_status->SetText(QString::fromStdString(m_model.StatusText()), m_model.IsMarked());

@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -174,6 +175,24 @@ TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)
     EXPECT_EQ(cube.labels, (std::vector<std::string>{"Step 7 - Power(3)"}));
     // Cancel adds nothing.
     WhenShown<TFPower>([](TFPower &dialog) { dialog.Button2Click(); });
+    EXPECT_TRUE(Run(c.power, singular).cells.empty());
+
+    // A typed exponent that is no whole number of the range is named, and
+    // the dialog stays: neither 2.5 nor 1000 becomes another power.
+    WhenShown<TFPower>([this](TFPower &dialog) {
+        for (const char *typed : {"2.5", "1000"}) {
+            dialog.SEPower().selectAll();
+            QTest::keyClicks(&dialog.SEPower(), typed);
+            dialog.Button1Click();
+            EXPECT_TRUE(dialog.isVisible()) << typed;
+        }
+        EXPECT_EQ(dialogs->shown,
+                  (std::vector<std::string>{
+                      "The exponent is a whole number from -99 to 999; \"2.5\" is not.",
+                      "The exponent is a whole number from -99 to 999; \"1000\" is not."}));
+        dialogs->shown.clear();
+        dialog.Button2Click();
+    });
     EXPECT_TRUE(Run(c.power, singular).cells.empty());
 }
 

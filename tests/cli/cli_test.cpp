@@ -220,6 +220,8 @@ TEST_F(CliTest, AnalysisCommandsPrintTheirFrames)
         {{"pow", a, "0"}, "1.0000\t0.0000\n0.0000\t1.0000\n"},
         {{fraction[0], fraction[1], "charpoly", a}, "1\t-4/1\t3\n"},
         {{fraction[0], fraction[1], "eig", a}, "1\t0\n3\t0\n"},
+        {{fraction[0], fraction[1], "--output", "markdown", "eig", a},
+         "| Re | Im |\n| --- | --- |\n| 1 | 0 |\n| 3 | 0 |\n"},
         {{"eig", File("0\t-1\n1\t0\n")}, "0.0000\t-1.0000\n0.0000\t1.0000\n"},
         // The rational ones exactly, then the others as reals.
         {{fraction[0], fraction[1], "eig", File("1/3\t0\t0\n0\t0\t2\n0\t1\t0\n")},

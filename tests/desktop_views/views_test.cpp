@@ -242,6 +242,12 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
     EXPECT_EQ(a->StatusText(), " Not consistent ( = change in data)");
     EXPECT_EQ(b->StatusText(), " Not consistent ( = change in ancestor) !");
     EXPECT_EQ(box->FrameOf(b)->StatusLine().Text(), " Not consistent ( = change in ancestor) !");
+    // ... where the pointer and a screen reader find it whole, with the
+    // frame's title.
+    EXPECT_EQ(box->FrameOf(b)->StatusLine().toolTip(), "Not consistent ( = change in ancestor) !");
+    EXPECT_EQ(box->FrameOf(b)->StatusLine().accessibleName(),
+              "Not consistent ( = change in ancestor) !");
+    EXPECT_EQ(box->FrameOf(b)->accessibleName(), "Matrix " + QString::fromStdString(b->Title()));
     // The fraction-mode commit takes the decimal text as a fraction.
     a->SetCellText(0, 0, "1.5");
     ASSERT_TRUE(a->CommitGrid());

@@ -99,6 +99,9 @@ TEST(MatrixText, WrittenTextsAreWhatOtherToolsRead)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.expected, MatrixToText(c.matrix, c.format));
+    // A table's header holds the columns' captions, a bar in one escaped.
+    EXPECT_EQ(MatrixToText(fractions, TMatrixTextFormat::Markdown, {"Re", "a|b"}),
+              "| Re | a\\|b |\n| --- | --- |\n| 1/2 | -3/2 |\n| 3 | -4 |");
 }
 
 // Very small and large reals with an exponent, in each notation's own
