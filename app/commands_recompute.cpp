@@ -256,8 +256,28 @@ void TFMain::AddMissingSibling(TFrameModel &frame, const TAnalysisFrame &sibling
 
 void TFMain::MRecomputeClick()
 {
-    if (TFrameModel *frame = ActiveFrame())
-        Recompute({frame});
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr)
+        return;
+    if (!frame->Recipe() && frame->EditedRecipe()) {
+        // The values typed into a result give way only when the user says so.
+        if (Dialogs().Ask("The values typed into " + frame->Title() +
+                              " give way to what it is computed from. Recompute it ?",
+                          false) != TAnswer::Yes)
+            return;
+        frame->RestoreEditedRecipe();
+    }
+    Recompute({frame});
+    UpdateTitleAndCommands();
+}
+
+void TFMain::MKeepAsDataClick()
+{
+    if (TFrameModel *frame = ActiveFrame()) {
+        frame->KeepAsData();
+        SetModified(true);
+        UpdateTitleAndCommands();
+    }
 }
 
 void TFMain::MRecomputeAllClick()

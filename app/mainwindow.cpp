@@ -298,7 +298,11 @@ void TFMain::UpdateTitleAndCommands()
     bool anyStale = false;
     for (const auto &frame : m_boxModel.Frames())
         anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
-    c.recompute.SetEnabled(a && active->Recipe().has_value());
+    // A hand-edited result may take its recipe back; any mark may be kept
+    // as data.
+    c.recompute.SetEnabled(a && (active->Recipe().has_value() ||
+                                 (active->IsMarked() && active->EditedRecipe().has_value())));
+    c.keepAsData.SetEnabled(a && active->IsMarked());
     c.recomputeAll.SetEnabled(anyStale);
     // With automatic recomputation, what a change made stale is computed
     // again once its grid was committed; once per change, so that a result

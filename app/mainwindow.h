@@ -80,7 +80,7 @@ struct TActions {
     TCommand copyAsLatex, copyAsMatlab, copyAsNumPy, copyAsCsv, copyAsMarkdown, copyAsSpreadsheet,
         copyAsMathematica, pasteSpecial;
     // Desktop: results computed again from their recipes
-    TCommand recompute, recomputeAll;
+    TCommand recompute, recomputeAll, keepAsData;
 };
 
 // The calculator's one window: menus, tool bars with the calculation-mode
@@ -276,6 +276,7 @@ private:
     // eigenvalues that are not rational gets that frame now.
     void AddMissingSibling(TFrameModel &frame, const TAnalysisFrame &sibling);
     void MRecomputeClick();
+    void MKeepAsDataClick();
     void MRecomputeAllClick();
     static TRecipe RecipeOf(TUnaryOperation operation, const TFrameModel &source);
     static TRecipe RecipeOf(TScalarOperation operation, double value, const TFrameModel &source);

@@ -268,6 +268,7 @@ void TFMain::CreateActions()
     }
     c.pasteSpecial.menu = item("Paste special..", "paste_special", &TFMain::MPasteSpecialClick);
     c.recompute.menu = item("Recompute", "recompute", &TFMain::MRecomputeClick, QKeySequence("F9"));
+    c.keepAsData.menu = item("Keep as data", nullptr, &TFMain::MKeepAsDataClick);
     c.recomputeAll.menu = item("Recompute all", "recompute_all", &TFMain::MRecomputeAllClick,
                                QKeySequence("Shift+F9"));
 }
@@ -366,7 +367,7 @@ void TFMain::CreateMenus()
     desktop->addSeparator();
     desktop->addAction(c.refresh.menu);
     desktop->addSeparator();
-    desktop->addActions({c.recompute.menu, c.recomputeAll.menu});
+    desktop->addActions({c.recompute.menu, c.recomputeAll.menu, c.keepAsData.menu});
 
     QMenu *help = menuBar()->addMenu("Help");
     help->addAction(c.userGuide.menu);
@@ -382,7 +383,7 @@ void TFMain::CreateMenus()
     m_popupTree->addAction(c.popupTreeCopyAll.menu);
     m_popupTree->addActions({c.copyAs.menu, c.pasteSpecial.menu});
     m_popupTree->addSeparator();
-    m_popupTree->addAction(c.recompute.menu);
+    m_popupTree->addActions({c.recompute.menu, c.keepAsData.menu});
     m_popupTree->addSeparator();
     QMenu *compute = m_popupTree->addMenu(Icon("compute"), "Compute..");
     compute->addActions({c.computeCount.menu, c.computeSum.menu, c.computeAverage.menu,

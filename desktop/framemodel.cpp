@@ -566,8 +566,26 @@ void TFrameModel::EditEnded(int row, int col)
     Host().SetModified(true);
 }
 
+void TFrameModel::RestoreEditedRecipe()
+{
+    if (m_editedRecipe)
+        m_recipe = std::move(m_editedRecipe);
+    m_editedRecipe.reset();
+}
+
+void TFrameModel::KeepAsData()
+{
+    m_recipe.reset();
+    m_editedRecipe.reset();
+    m_status.clear();
+    m_marked = false;
+    emit statusChanged();
+}
+
 void TFrameModel::ChangedByHand()
 {
+    if (m_recipe)
+        m_editedRecipe = m_recipe;
     DropRecipe(RecipeDroppedStatus);
     // Whatever changed the data (typing, a paste, a fill, rows and columns),
     // what was computed from it is stale, as after a typed edit. Once until

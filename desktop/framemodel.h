@@ -154,7 +154,17 @@ public:
     // Any change of its data by hand (typing, pasting, filling, rows and
     // columns) drops it: the frame has become data, and its status says so.
     const std::optional<TRecipe> &Recipe() const { return m_recipe; }
-    void SetRecipe(std::optional<TRecipe> recipe) { m_recipe = std::move(recipe); }
+    void SetRecipe(std::optional<TRecipe> recipe)
+    {
+        m_recipe = std::move(recipe);
+        m_editedRecipe.reset();
+    }
+    // The recipe an edit by hand dropped: Recompute can bring it back (the
+    // typed values then give way), "Keep as data" forgets it.
+    const std::optional<TRecipe> &EditedRecipe() const { return m_editedRecipe; }
+    void RestoreEditedRecipe();
+    // The frame is data as it is now: no recipe, no mark.
+    void KeepAsData();
     // The recipe can no longer be followed: the frame keeps its matrix as
     // data and shows the status text.
     void DropRecipe(const std::string &status);
@@ -213,4 +223,5 @@ private:
     // since the grid was last committed.
     bool m_changeAnnounced = false;
     std::optional<TRecipe> m_recipe;
+    std::optional<TRecipe> m_editedRecipe;
 };

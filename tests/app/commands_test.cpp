@@ -161,7 +161,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
         {"Analysis", "Row echelon form (reduced), with steps.. | Trace, Power Aⁿ.. | "
                      "Characteristic polynomial, Eigenvalues | Null space basis, LU decomposition"},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
-                    "model as metadata.., Print all matrices | Refresh | Recompute, Recompute all"},
+                    "model as metadata.., Print all matrices | Refresh | Recompute, Recompute all, "
+                    "Keep as data"},
         {"Help", "User guide.. | Send email.. | Go to home page.., Check new version.. | About.."},
     };
     const QList<QAction *> bar = window->menuBar()->actions();
@@ -212,7 +213,7 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     ASSERT_NE(gridPopup, nullptr);
     EXPECT_EQ(Layout(gridPopup->actions(), false),
               "Copy all, Copy as(" CopyAsItems
-              "), Paste special.. | Recompute | Compute..(..count, ..sum, "
+              "), Paste special.. | Recompute, Keep as data | Compute..(..count, ..sum, "
               "..average, ..variance, ..standard deviation) | Print.. | Advanced export.. | "
               "Chart of matrix..");
 }
@@ -463,6 +464,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
         {&TActions::pasteSpecial, "Paste special..", {}, "", When::Operable},
         {&TActions::recompute, "Recompute", {}, "F9", When::Computed},
         {&TActions::recomputeAll, "Recompute all", {}, "Shift+F9", When::Computed},
+        {&TActions::keepAsData, "Keep as data", {}, "", When::Computed},
     };
     const TActions &c = window->Actions();
     for (const auto &row : table) {
@@ -823,6 +825,63 @@ TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
     EXPECT_EQ(b->StatusText(), RecipeDroppedStatus);
     EXPECT_FALSE(b->Recipe().has_value());
     EXPECT_TRUE(inverse->IsMarked());
+}
+
+// A hand-edited result whose source changes can be computed again (after a
+// question, the typed values give way) or kept as data: its mark can always
+// be cleared.
+TEST_F(Commands, AMarkCanAlwaysBeCleared)
+{
+    auto *mode = window->findChild<QComboBox *>("CCalcMode");
+    mode->setCurrentIndex(1);
+    emit mode->activated(1);
+    const TActions &c = window->Actions();
+    TBoxModel &box = window->BoxModel();
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(1, 2);
+    a->SetCellText(0, 0, "1");
+    a->SetCellText(0, 1, "2");
+    c.matrixTransposition.menu->trigger();
+    TFrameModel *t = window->ActiveFrame();
+    const auto edit = [&](TFrameModel *frame, int row, int col, const std::string &text) {
+        frame->EditStarted(row, col);
+        frame->SetCellText(row, col, text);
+        frame->EditEnded(row, col);
+        window->UpdateTitleAndCommands();
+    };
+    edit(t, 0, 0, "9"); // by hand: data now
+    edit(a, 0, 1, "5"); // its source changes
+    box.SetActiveFrame(t);
+    window->UpdateTitleAndCommands();
+    ASSERT_TRUE(t->IsMarked());
+    EXPECT_TRUE(c.recompute.menu->isEnabled());
+    EXPECT_TRUE(c.keepAsData.menu->isEnabled());
+
+    // No keeps the typed values and the mark; Yes computes them again.
+    dialogs->replies.push_back({TAnswer::No});
+    c.recompute.menu->trigger();
+    EXPECT_EQ(dialogs->asked.back(), "The values typed into " + t->Title() +
+                                         " give way to what it is computed from. Recompute it ?");
+    EXPECT_TRUE(t->IsMarked());
+    EXPECT_EQ(t->Cells().Cell(0, 0), "9");
+    dialogs->replies.push_back({TAnswer::Yes});
+    c.recompute.menu->trigger();
+    EXPECT_FALSE(t->IsMarked());
+    EXPECT_EQ(t->Matrix().GetText(1, 1), "1");
+    EXPECT_EQ(t->Matrix().GetText(2, 1), "5");
+    EXPECT_TRUE(t->Recipe().has_value());
+
+    // Keep as data: no mark, no recipe, nothing to recompute.
+    edit(a, 0, 0, "7");
+    box.SetActiveFrame(t);
+    window->UpdateTitleAndCommands();
+    ASSERT_TRUE(t->IsMarked());
+    c.keepAsData.menu->trigger();
+    EXPECT_FALSE(t->IsMarked());
+    EXPECT_EQ(t->StatusText(), "");
+    EXPECT_FALSE(t->Recipe().has_value());
+    EXPECT_FALSE(c.recompute.menu->isEnabled());
+    EXPECT_FALSE(c.keepAsData.menu->isEnabled());
 }
 
 // A command on a frame with a cell that is no number says which cell, and
