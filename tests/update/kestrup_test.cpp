@@ -2,6 +2,7 @@
 // arguments, the wait for the calculator, the copy with backups, the
 // rollback of a failed copy and the restart.
 
+#include "filesizelimit.h"
 #include "tools/kestrup/updatemanager.h"
 
 #include <gtest/gtest.h>
@@ -263,6 +264,33 @@ TEST_F(UpdateManager, AFailedCopyPutsThePreviousVersionBack)
         // The calculator comes back as it was.
         EXPECT_EQ(failing.started.size(), 1u);
     }
+}
+
+// A copy that fails on the way (the disk fills up) leaves no part file
+// behind, the replaced files come back whole, and the message says why.
+TEST_F(UpdateManager, AWriteThatFailsHalfWayLeavesThePreviousVersionWhole)
+{
+    WriteFile(app / "_update" / "help" / "big.pdf", std::string(200000, 'x'));
+    const auto before = Tree(app);
+    RecordingUi failing;
+    TUpdateManager manager(failing);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    {
+        const TFileSizeLimit full(100000);
+        EXPECT_FALSE(manager.HandOver());
+    }
+    auto after = Tree(app);
+    std::erase_if(after, [](const auto &file) { return file.first.rfind("_backup", 0) == 0; });
+    EXPECT_EQ(after, before);
+    for (const auto &entry : fs::recursive_directory_iterator(app))
+        EXPECT_EQ(entry.path().string().find(".kestrup-part"), std::string::npos) << entry.path();
+    ASSERT_EQ(failing.errors.size(), 1u);
+    EXPECT_NE(failing.errors[0].find(std::make_error_code(std::errc::file_too_large).message()),
+              std::string::npos)
+        << failing.errors[0];
+    EXPECT_NE(failing.errors[0].find("The previous version was kept."), std::string::npos)
+        << failing.errors[0];
 }
 
 TEST_F(UpdateManager, WaitsForTheCalculatorAndStopsOnCancel)

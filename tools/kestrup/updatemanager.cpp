@@ -1,8 +1,12 @@
 #include "tools/kestrup/updatemanager.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -142,6 +146,59 @@ void TUpdateManager::RestartProgram()
         m_ui.StartProgram(FTargetDir + FProgramName);
 }
 
+namespace {
+
+// Copies the bytes of from into a new file to, on the disk before it
+// returns. The standard library's copy reports every failed write as an
+// input/output error; the user is to read the real reason ("No space left
+// on device").
+void CopyBytes(const fs::path &from, const fs::path &to)
+{
+    const auto fail = [&](int error) {
+        throw fs::filesystem_error("cannot copy file", from, to,
+                                   std::error_code(error, std::generic_category()));
+    };
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(errno);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        fail(error);
+    }
+    int error = 0;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put =
+                write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                error = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (error != 0)
+            break;
+    }
+    if (error == 0 && fsync(out) != 0)
+        error = errno;
+    if (close(out) != 0 && error == 0)
+        error = errno;
+    close(in);
+    if (error != 0)
+        fail(error);
+}
+
+} // namespace
+
 void TUpdateManager::CopyOneFile(const fs::path &from, const fs::path &to)
 {
     // Into a new file beside the target, renamed over it once whole: the
@@ -153,8 +210,10 @@ void TUpdateManager::CopyOneFile(const fs::path &from, const fs::path &to)
     std::error_code missing;
     const fs::file_status kept = fs::status(to, missing);
     const fs::perms perms = fs::exists(kept) ? kept.permissions() : fs::status(from).permissions();
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing);
+    // A copy that fails on the way (a full disk) removes what it wrote at
+    // once: the rollback needs that room.
     try {
+        CopyBytes(from, part);
         fs::permissions(part, perms);
         fs::rename(part, to);
     } catch (...) {
@@ -216,14 +275,21 @@ std::vector<std::string> TUpdateManager::RollBack()
         if (change->backup.empty()) {
             fs::remove(change->target, error);
         } else {
-            try {
-                TUpdateManager::CopyOneFile(change->backup, change->target);
-            } catch (const fs::filesystem_error &) {
-                error = std::make_error_code(std::errc::io_error);
+            // The backup lies in the program folder: renamed back, it takes
+            // no room on a disk that the update filled. A copy where a rename
+            // cannot go.
+            fs::rename(change->backup, change->target, error);
+            if (error) {
+                error.clear();
+                try {
+                    TUpdateManager::CopyOneFile(change->backup, change->target);
+                } catch (const fs::filesystem_error &failure) {
+                    error = failure.code();
+                }
             }
         }
         if (error)
-            notRestored.push_back(change->target.string());
+            notRestored.push_back(change->target.string() + " (" + error.message() + ")");
     }
     for (auto folder = m_createdFolders.rbegin(); folder != m_createdFolders.rend(); ++folder) {
         std::error_code ignored;
