@@ -18,9 +18,17 @@ QString Q(const std::string &text)
     return QString::fromStdString(text);
 }
 
+// Every text a box shows may hold what came from outside (a file name from
+// a server, a cell's text): it is shown as it is, never read as markup.
+void Plain(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+}
+
 void Show(QMessageBox::Icon icon, const QString &title, const std::string &text)
 {
     QMessageBox box(icon, title, Q(text), QMessageBox::Ok, Parent());
+    Plain(box);
     box.exec();
 }
 
@@ -54,6 +62,7 @@ TAnswer TQtDialogService::Ask(const std::string &text, bool withCancel)
     if (withCancel)
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, "Confirmation", Q(text), buttons, Parent());
+    Plain(box);
     box.setDefaultButton(QMessageBox::Yes);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -72,6 +81,7 @@ TAnswer TQtDialogService::AskYesNo(const std::string &text, bool &showFlag)
     // Replaced by the program's own confirmation window when it is installed.
     QMessageBox box(QMessageBox::Question, "Confirmation", Q(text),
                     QMessageBox::Yes | QMessageBox::No, Parent());
+    Plain(box);
     auto *check = new QCheckBox("Do not show it again", &box);
     box.setCheckBox(check);
     const bool yes = box.exec() == QMessageBox::Yes;

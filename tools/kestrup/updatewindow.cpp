@@ -72,16 +72,23 @@ bool TFUpdateManager::ProgramRunning(const std::string &programFile)
     return ProgramFileRunning(programFile);
 }
 
+// File names in these texts come from the update: shown as text, never
+// as markup.
 bool TFUpdateManager::AskRetry(const std::string &text)
 {
-    return QMessageBox::information(this, "Information", QString::fromStdString(text),
-                                    QMessageBox::Retry | QMessageBox::Cancel,
-                                    QMessageBox::Retry) == QMessageBox::Retry;
+    QMessageBox box(QMessageBox::Information, "Information", QString::fromStdString(text),
+                    QMessageBox::Retry | QMessageBox::Cancel, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Retry);
+    return box.exec() == QMessageBox::Retry;
 }
 
 void TFUpdateManager::ShowError(const std::string &text)
 {
-    QMessageBox::critical(this, "Error", QString::fromStdString(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, "Error", QString::fromStdString(text), QMessageBox::Ok,
+                    this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 void TFUpdateManager::StartProgress(int count)
