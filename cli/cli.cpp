@@ -49,7 +49,8 @@ constexpr const char *UsageText =
     "Publishing updates:\n"
     "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
     "                               the public key printed\n"
-    "  sign-update FOLDER --key KEYFILE  the signed manifest of a version folder\n";
+    "  sign-update FOLDER --key KEYFILE [--version N]  the signed manifest of a version\n"
+    "                               folder, for version N (the folder's name by default)\n";
 
 // What a refusal of the first row adds: it may hold column names.
 constexpr const char *HeaderHint = " If the first row holds column names, add --header.";

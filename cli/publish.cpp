@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *PublisherUsage = "usage: quorvel_cli keygen KEYFILE\n"
-                                       "       quorvel_cli sign-update FOLDER --key KEYFILE\n";
+                                       "       quorvel_cli sign-update FOLDER --key KEYFILE "
+                                       "[--version N]\n";
 
 // Writes the secret key in hex into a new file that only its owner may read;
 // an existing file is never overwritten.
@@ -93,10 +94,17 @@ std::optional<int> RunPublisherCommand(const std::vector<std::string> &args, std
     }
     std::string folder;
     std::string keyFile;
+    std::optional<int> version;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--key" && i + 1 < args.size())
+        if (args[i] == "--key" && i + 1 < args.size()) {
             keyFile = args[++i];
-        else if (folder.empty() && args[i].rfind("--", 0) != 0)
+        } else if (args[i] == "--version" && i + 1 < args.size()) {
+            version = VersionFolderNumber(args[++i]);
+            if (!version) {
+                err << "quorvel_cli: --version takes a whole number\n" << PublisherUsage;
+                return 2;
+            }
+        } else if (folder.empty() && args[i].rfind("--", 0) != 0)
             folder = args[i];
         else {
             err << "quorvel_cli: unexpected '" << args[i] << "'\n" << PublisherUsage;
@@ -107,17 +115,31 @@ std::optional<int> RunPublisherCommand(const std::vector<std::string> &args, std
         err << "quorvel_cli: sign-update needs a folder and --key\n" << PublisherUsage;
         return 2;
     }
+    // The version the manifest is signed for: the folder's name, as the
+    // server lays versions out, unless given.
+    if (!version)
+        version = VersionFolderNumber(fs::path(folder).lexically_normal().filename().string());
+    if (!version)
+        version = VersionFolderNumber(
+            fs::path(folder).lexically_normal().parent_path().filename().string());
+    if (!version) {
+        err << "quorvel_cli: the version of " << folder
+            << " is not known: name the folder by its number or give --version\n";
+        return 2;
+    }
     TSecretKey secretKey{};
     if (!ReadSecretKey(keyFile, secretKey, reason)) {
         err << reason << '\n';
         return 1;
     }
-    const auto manifest = BuildManifest(folder, reason);
+    auto manifest = BuildManifest(folder, reason);
     if (!manifest) {
         sodium_memzero(secretKey.data(), secretKey.size());
         err << reason << '\n';
         return 1;
     }
+    manifest->product = std::string(ManifestProduct);
+    manifest->version = *version;
     const std::string text = ManifestText(*manifest);
     const std::string signature = SignManifest(text, secretKey);
     sodium_memzero(secretKey.data(), secretKey.size());

@@ -235,6 +235,10 @@ TDownloadResult DownloadVersion(TFtpConnection &connection, int version, const f
         const auto manifest = ParseManifest(manifestText, reason);
         if (!manifest)
             return fail(TDownloadOutcome::Unverified, reason);
+        // Signed for this program and this version: an older signed version
+        // served under a higher folder name is a downgrade.
+        if (manifest->product != ManifestProduct || manifest->version != version)
+            return fail(TDownloadOutcome::Unverified, "version");
         for (const std::string &path : offered)
             if (manifest->Find(path) == nullptr)
                 return fail(TDownloadOutcome::Unverified,

@@ -136,6 +136,20 @@ std::optional<TManifest> ParseManifest(std::string_view text, std::string &reaso
         if (line.empty())
             continue;
         const std::string where = "manifest line " + std::to_string(lineNumber);
+        // The product and the version come before the files.
+        if (manifest.entries.empty() && line.starts_with("product ") && manifest.product.empty()) {
+            manifest.product = std::string(line.substr(8));
+            continue;
+        }
+        if (manifest.entries.empty() && line.starts_with("version ") && manifest.version < 0) {
+            const std::optional<int> number = VersionFolderNumber(line.substr(8));
+            if (!number) {
+                reason = where + " unreadable";
+                return std::nullopt;
+            }
+            manifest.version = *number;
+            continue;
+        }
         const std::size_t first = line.find(' ');
         const std::size_t second =
             first == std::string_view::npos ? first : line.find(' ', first + 1);
@@ -171,6 +185,10 @@ std::optional<TManifest> ParseManifest(std::string_view text, std::string &reaso
 std::string ManifestText(const TManifest &manifest)
 {
     std::string text;
+    if (!manifest.product.empty())
+        text += "product " + manifest.product + "\n";
+    if (manifest.version >= 0)
+        text += "version " + std::to_string(manifest.version) + "\n";
     for (const TManifestEntry &entry : manifest.entries)
         text += ToHex(entry.sha256.data(), entry.sha256.size()) + " " + std::to_string(entry.size) +
                 " " + entry.path + "\n";

@@ -1,8 +1,10 @@
 #pragma once
 
 // What makes a downloaded version trustworthy. A version folder on the update
-// server carries manifest.txt, one line per file ("<SHA-256 in hex> <size>
-// <relative path>", "/" between folder and name), and manifest.sig, the
+// server carries manifest.txt -- the product and the version it belongs to
+// ("product Quorvel Calculator", "version 53"), then one line per file
+// ("<SHA-256 in hex> <size> <relative path>", "/" between folder and
+// name) -- and manifest.sig, the
 // Ed25519 signature of the manifest's bytes in hex. Nothing downloaded is
 // handed over before every file matches the signed manifest.
 //
@@ -51,7 +53,15 @@ struct TManifestEntry {
     std::array<unsigned char, 32> sha256{};
 };
 
+// The product every manifest of this program names.
+inline constexpr std::string_view ManifestProduct = "Quorvel Calculator";
+
 struct TManifest {
+    // What the signed manifest says it belongs to; a version served under
+    // another folder name, or of another product, is no update (a replay or
+    // a downgrade). -1 and empty when the manifest does not say.
+    std::string product;
+    int version = -1;
     std::vector<TManifestEntry> entries;
     const TManifestEntry *Find(std::string_view path) const;
 };

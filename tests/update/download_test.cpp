@@ -188,6 +188,41 @@ TEST_F(UpdateServer, RefusesWhatTheManifestDoesNotProve)
     }
 }
 
+// A signed manifest names the version it belongs to: version 53 served
+// under a higher folder name (a replay, a downgrade) is refused, and so is
+// a signed manifest that names no version.
+TEST_F(UpdateServer, AVersionServedUnderAnotherNumberIsRefused)
+{
+    PublishVersion53();
+    fs::rename(home / "53", home / "999999999");
+    Connect();
+    TDownloadResult result = Download(999999999);
+    EXPECT_EQ(result.outcome, TDownloadOutcome::Unverified);
+    EXPECT_EQ(result.reason, "version");
+    EXPECT_TRUE(fs::is_empty(staging));
+
+    // Signed without product and version, as before they were signed.
+    const fs::path version = home / "999999999";
+    TSecretKey secret{};
+    ASSERT_TRUE(FromHex(ReadFile(publisher->KeyFile()).substr(0, 128), secret.data(), 64));
+    std::string text = ReadFile(version / "manifest.txt");
+    ASSERT_EQ(text.rfind("product Quorvel Calculator\nversion 53\n", 0), 0u) << text;
+    text = text.substr(text.find("version 53\n") + 11);
+    WriteFile(version / "manifest.txt", text);
+    WriteFile(version / "manifest.sig", SignManifest(text, secret));
+    result = Download(999999999);
+    EXPECT_EQ(result.reason, "version");
+
+    // Signed for the version it is served as, it is taken.
+    std::ostringstream out, err;
+    ASSERT_EQ(RunPublisherCommand({"sign-update", version.string(), "--key",
+                                   publisher->KeyFile().string(), "--version", "999999999"},
+                                  out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(Download(999999999).outcome, TDownloadOutcome::Done);
+}
+
 TEST_F(UpdateServer, RefusesAManifestThatNamesAFileOutsideTheVersion)
 {
     const fs::path version = PublishVersion53();
