@@ -85,9 +85,9 @@ struct TListing {
 
 // Lists the folder; an unsafe name is refused with reason.
 bool ListFiles(TFtpConnection &connection, const std::string &remote, TListing &listing,
-               std::string &reason)
+               std::string &reason, const TCancelToken *token)
 {
-    const auto entries = connection.List(remote);
+    const auto entries = connection.List(remote, token);
     listing = TListing();
     if (!entries)
         return true;
@@ -128,7 +128,7 @@ bool DownloadFolder(TFtpConnection &connection, const std::string &remote, const
 {
     TListing listing;
     try {
-        if (!ListFiles(connection, remote, listing, reason))
+        if (!ListFiles(connection, remote, listing, reason, token))
             return false;
     } catch (const TFtpError &error) {
         reason = error.what();
@@ -200,7 +200,7 @@ TDownloadResult DownloadVersion(TFtpConnection &connection, int version, const f
         // safe stops everything.
         TListing top;
         std::string reason;
-        if (!ListFiles(connection, base, top, reason))
+        if (!ListFiles(connection, base, top, reason, token))
             return fail(TDownloadOutcome::Unverified, reason);
         std::vector<std::string> offered;
         bool hasManifest = false;
@@ -215,7 +215,7 @@ TDownloadResult DownloadVersion(TFtpConnection &connection, int version, const f
         }
         for (const std::string_view folder : UpdateSubFolders) {
             TListing inner;
-            if (!ListFiles(connection, base + "/" + std::string(folder), inner, reason))
+            if (!ListFiles(connection, base + "/" + std::string(folder), inner, reason, token))
                 return fail(TDownloadOutcome::Unverified, reason);
             for (const std::string &name : inner.files)
                 offered.push_back(std::string(folder) + "/" + name);

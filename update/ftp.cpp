@@ -249,7 +249,8 @@ std::unique_ptr<TFtpConnection> TFtpConnection::Open(const TInternetSession &ses
     return connection;
 }
 
-std::optional<std::vector<TFtpEntry>> TFtpConnection::List(const std::string &folder)
+std::optional<std::vector<TFtpEntry>> TFtpConnection::List(const std::string &folder,
+                                                           const TCancelToken *token)
 {
     Impl &impl = *m_impl;
     std::string text;
@@ -266,7 +267,10 @@ std::optional<std::vector<TFtpEntry>> TFtpConnection::List(const std::string &fo
         if (mlsd)
             curl_easy_setopt(impl.curl, CURLOPT_CUSTOMREQUEST, "MLSD");
         text.clear();
-        const CURLcode code = impl.Perform(url, MaxListingSize(), &collect, nullptr);
+        const CURLcode code = impl.Perform(url, MaxListingSize(), &collect, token);
+        if (code == CURLE_ABORTED_BY_CALLBACK &&
+            (CancelRequested() || (token != nullptr && token->Cancelled())))
+            throw TCancelled();
         // The server refused to change into the folder: it has none of that name.
         if (code == CURLE_REMOTE_ACCESS_DENIED)
             return std::nullopt;

@@ -69,8 +69,10 @@ public:
                                                 std::string *reason = nullptr);
 
     // The folder's entries (names beginning with "." included); nothing
-    // when the server has no such folder.
-    std::optional<std::vector<TFtpEntry>> List(const std::string &folder);
+    // when the server has no such folder. The token, when given, is asked
+    // while the listing comes, as for a file (TCancelled).
+    std::optional<std::vector<TFtpEntry>> List(const std::string &folder,
+                                               const TCancelToken *token = nullptr);
 
     // Reads a file in binary mode and gives it to sink in blocks of 1024
     // bytes (the last one shorter); the sink answers false to stop with an

@@ -223,6 +223,27 @@ TEST_F(UpdateServer, AVersionServedUnderAnotherNumberIsRefused)
     EXPECT_EQ(Download(999999999).outcome, TDownloadOutcome::Done);
 }
 
+// A listing that comes slowly hears Cancel as a file does: the download
+// ends as cancelled instead of waiting for the whole listing.
+TEST_F(UpdateServer, CancelReachesTheFolderListings)
+{
+    PublishVersion53();
+    for (int i = 0; i < 40; ++i)
+        WriteFile(home / "53" / "examples" / ("example_" + std::to_string(i) + ".qvl"), "x");
+    // The login's listing comes at its own pace; the version's at 20 bytes a
+    // second would take minutes.
+    server = std::make_unique<TFtpServer>(home, 0, 20);
+    connection = TFtpConnection::Open(session, server->Account());
+    ASSERT_NE(connection, nullptr);
+    TCancelToken token;
+    token.Cancel();
+    EXPECT_THROW(connection->List("53/examples", &token), TCancelled);
+    const TDownloadResult result =
+        DownloadVersion(*connection, 53, staging, publisher->Key(), progress, &token);
+    EXPECT_EQ(result.outcome, TDownloadOutcome::Cancelled);
+    EXPECT_TRUE(fs::is_empty(staging));
+}
+
 TEST_F(UpdateServer, RefusesAManifestThatNamesAFileOutsideTheVersion)
 {
     const fs::path version = PublishVersion53();
