@@ -111,14 +111,14 @@ TWebUpdate::ConnectUpdateServer(const TInternetSession &session) const
     return TFtpConnection::Open(session, ReadConfig().account);
 }
 
-int TWebUpdate::FindNewestVersion()
+std::optional<int> TWebUpdate::FindNewestVersion()
 {
     const TUpdateConfig config = ReadConfig();
     const std::string agent = m_host.WindowTitle();
     const auto newest =
         RunLong("Web update..", [config, agent] { return AskServer(config, agent); });
     if (!newest)
-        return -1;
+        return std::nullopt;
     if (newest->error != nullptr)
         throw std::runtime_error(newest->error);
     return newest->version;
@@ -138,7 +138,10 @@ int TWebUpdate::CheckForUpdate()
         const TBusyCursor busy;
         if (!IsInternetConnected())
             return NoNewerVersion;
-        version = FindNewestVersion();
+        const std::optional<int> newest = FindNewestVersion();
+        if (!newest)
+            return CheckCancelled;
+        version = *newest;
     }
     if (version < 0 || version <= VersionNumber)
         return NoNewerVersion;

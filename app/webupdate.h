@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -35,6 +36,8 @@ public:
 // Results of CheckForUpdate besides a version number.
 inline constexpr int NoNewerVersion = -1;
 inline constexpr int UpdateManagerMissing = -2;
+// The user cancelled the check: nothing is to be said.
+inline constexpr int CheckCancelled = -3;
 inline constexpr int DownloadDeclined = -9;
 
 // The program file the update manager starts again, in the program folder.
@@ -59,7 +62,9 @@ public:
     std::unique_ptr<TInternetSession> OpenInternetSession() const;
     std::unique_ptr<TFtpConnection> ConnectUpdateServer(const TInternetSession &session) const;
     // The newest version on the server, or -1; throws as CheckForUpdate.
-    int FindNewestVersion();
+    // The newest version on the server (-1 for none), or nothing when the
+    // user cancelled the check.
+    std::optional<int> FindNewestVersion();
     // The download of version and the hand-over.
     void DownloadUpdate(int version);
     // program folder + "tools/kestrup".

@@ -252,6 +252,28 @@ TEST_F(WebUpdate, CancelStopsTheDownloadAndEmptiesTheStagingFolder)
     EXPECT_FALSE(update->Busy());
 }
 
+// Cancel in the check's progress window ends the check without a word: it
+// found no "newer version" to deny.
+TEST_F(WebUpdate, ACancelledCheckSaysNothing)
+{
+    std::vector<std::string> folders;
+    for (int i = 0; i < 200; ++i)
+        folders.push_back("old_" + std::to_string(i));
+    Serve(folders, 20); // the listing would take minutes
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *gauge = qobject_cast<TFGauge *>(widget); gauge && gauge->isVisible()) {
+                gauge->BCancel().click();
+                look.stop();
+            }
+    });
+    look.start(50);
+    EXPECT_EQ(update->CheckForUpdate(), CheckCancelled);
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_FALSE(update->Busy());
+}
+
 TEST_F(WebUpdate, AServerThatCannotBeReachedIsAnError)
 {
     Serve({"53"});
