@@ -30,17 +30,21 @@ constexpr const char *ConnectionError = "Could not open FTP connection.";
 // The newest version, or why the server could not be asked.
 struct TNewest {
     int version = -1;
-    const char *error = nullptr;
+    std::string error;
 };
 
 TNewest AskServer(const TUpdateConfig &config, const std::string &agent)
 {
+    // A file that names no usable server says which setting is wrong.
+    if (!config.problem.empty())
+        return {-1, "The update settings in " + std::string(UpdateConfigFileName) +
+                        " cannot be used: " + config.problem + "."};
     TInternetSession session(agent);
     auto connection = TFtpConnection::Open(session, config.account);
     if (!connection)
         return {-1, ConnectionError};
     try {
-        return {FindNewestVersion(*connection), nullptr};
+        return {FindNewestVersion(*connection), {}};
     } catch (const TFtpError &) {
         return {-1, ConnectionError};
     }
@@ -119,7 +123,7 @@ std::optional<int> TWebUpdate::FindNewestVersion()
         RunLong("Web update..", [config, agent] { return AskServer(config, agent); });
     if (!newest)
         return std::nullopt;
-    if (newest->error != nullptr)
+    if (!newest->error.empty())
         throw std::runtime_error(newest->error);
     return newest->version;
 }

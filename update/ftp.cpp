@@ -169,8 +169,10 @@ struct TFtpConnection::Impl {
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp,ftps");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "ftp,ftps");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-        // Explicit FTPS when the server offers it, plain FTP otherwise.
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        // Explicit FTPS when the server offers it, plain FTP otherwise, unless
+        // the account asks for TLS: then no password goes out in clear.
+        curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                         static_cast<long>(account.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
         // Passive mode: no CURLOPT_FTPPORT.
         curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);

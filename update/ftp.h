@@ -25,6 +25,9 @@ struct TUpdateAccount {
     // second for this long.
     long connectTimeout = 20;
     long stallTimeout = 30;
+    // A server that does not take TLS is refused before the login is sent;
+    // off, TLS is used where the server offers it and plain FTP otherwise.
+    bool requireTls = false;
 };
 
 struct TFtpEntry {

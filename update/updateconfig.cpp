@@ -24,7 +24,9 @@ TPublicKey PublisherPublicKey()
     return key;
 }
 
-TUpdateConfig ReadUpdateConfig(const std::filesystem::path &file, std::string &reason)
+namespace {
+
+TUpdateConfig ReadConfigFile(const std::filesystem::path &file, std::string &reason)
 {
     TUpdateConfig config;
     config.publicKey = PublisherPublicKey();
@@ -56,6 +58,14 @@ TUpdateConfig ReadUpdateConfig(const std::filesystem::path &file, std::string &r
             return config;
         }
     }
+    if (const std::string tls = Child(root, "RequireTls"); !tls.empty()) {
+        if (tls == "True" || tls == "true" || tls == "1")
+            account.requireTls = true;
+        else if (!(tls == "False" || tls == "false" || tls == "0")) {
+            reason = "bad RequireTls";
+            return config;
+        }
+    }
     // A host with characters outside a host name would change the URL.
     for (const char c : account.host)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':')) {
@@ -63,5 +73,15 @@ TUpdateConfig ReadUpdateConfig(const std::filesystem::path &file, std::string &r
             return config;
         }
     config.account = std::move(account);
+    return config;
+}
+
+} // namespace
+
+TUpdateConfig ReadUpdateConfig(const std::filesystem::path &file, std::string &reason)
+{
+    TUpdateConfig config = ReadConfigFile(file, reason);
+    if (config.account.host.empty())
+        config.problem = reason.empty() ? std::string("no UpdateServerHost") : reason;
     return config;
 }

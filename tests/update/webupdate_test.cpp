@@ -274,6 +274,38 @@ TEST_F(WebUpdate, ACancelledCheckSaysNothing)
     EXPECT_FALSE(update->Busy());
 }
 
+// The check says which setting keeps it from the server; a server without
+// TLS is refused when the account asks for TLS.
+TEST_F(WebUpdate, SettingsThatCannotBeUsedAreNamed)
+{
+    Serve({"53"});
+    const auto refusal = [&]() -> std::string {
+        try {
+            update->CheckForUpdate();
+        } catch (const std::runtime_error &error) {
+            return error.what();
+        }
+        return "no error";
+    };
+    fs::remove(program / "update.xml");
+    EXPECT_EQ(refusal().rfind("The update settings in update.xml cannot be used: ", 0), 0u);
+    std::string config =
+        "<?xml version=\"1.0\"?><UpdateAccount><UpdateServerHost>127.0.0.1</UpdateServerHost>"
+        "<UpdateServerPort>" +
+        std::to_string(server->Port()) + "</UpdateServerPort><UpdateUserName>" + TestUser +
+        "</UpdateUserName><UpdatePassword>" + TestPassword + "</UpdatePassword>";
+    WriteFile(program / "update.xml",
+              config + "<UpdatePublicKey>12ab</UpdatePublicKey></UpdateAccount>");
+    EXPECT_EQ(refusal(), "The update settings in update.xml cannot be used: bad UpdatePublicKey.");
+    WriteFile(program / "update.xml", config + "<RequireTls>maybe</RequireTls></UpdateAccount>");
+    EXPECT_EQ(refusal(), "The update settings in update.xml cannot be used: bad RequireTls.");
+    WriteFile(program / "update.xml", config + "<UpdatePublicKey>" + publisher->KeyHex() +
+                                          "</UpdatePublicKey><RequireTls>True</RequireTls>"
+                                          "</UpdateAccount>");
+    EXPECT_EQ(refusal(), "Could not open FTP connection.");
+    EXPECT_TRUE(dialogs->shown.empty());
+}
+
 TEST_F(WebUpdate, AServerThatCannotBeReachedIsAnError)
 {
     Serve({"53"});
