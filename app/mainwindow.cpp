@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -85,8 +86,14 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    FBox = new TBox(m_boxModel, central);
-    layout->addWidget(FBox, 1);
+    // It scrolls when its frames reach beyond what the window shows.
+    auto *scroll = new QScrollArea(central);
+    scroll->setObjectName("DesktopScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    FBox = new TBox(m_boxModel);
+    scroll->setWidget(FBox);
+    layout->addWidget(scroll, 1);
     layout->addWidget(CreateLogoStrip());
     setCentralWidget(central);
     connect(FBox, &TBox::gridContextMenuWanted, this,

@@ -247,8 +247,16 @@ std::string TBoxModel::NewKey() const
 TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceHint &hint)
 {
     std::vector<TSpace> spaces;
+    // The visible desktop's cells, and where it holds at least one, rows
+    // below every frame as well: a full desktop grows downward (it
+    // scrolls) instead of stacking new frames on old ones.
+    const bool anyCell = gap < m_clientHeight - height && gap < m_clientWidth - width;
+    int bottom = m_clientHeight;
+    if (anyCell)
+        for (const auto &frame : m_frames)
+            bottom = std::max(bottom, frame->BoundsRect().Bottom + gap + height + gap + 1);
     int row = 1;
-    for (int y = gap; y < m_clientHeight - height; y += height + gap, ++row) {
+    for (int y = gap; y < bottom - height; y += height + gap, ++row) {
         int col = 1;
         for (int x = gap; x < m_clientWidth - width; x += width + gap, ++col)
             spaces.push_back(TSpace{x, y, x + width, y + height, false, row, col});
@@ -277,7 +285,7 @@ TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceH
         const bool horizontal = IsHorizontalPair(*hint.First, *hint.Second);
         if (hint.Align) {
             for (const TSpace &space : spaces) {
-                if (space.Used)
+                if (space.Used || space.Top >= m_clientHeight - height)
                     continue;
                 if (horizontal ? space.Col == hint.First->SlotCol
                                : space.Row == hint.First->SlotRow)
@@ -285,6 +293,10 @@ TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceH
             }
         }
     }
+    // The visible desktop first, then below it.
+    for (const TSpace &space : spaces)
+        if (!space.Used && space.Top < m_clientHeight - height)
+            return {space.Left, space.Top};
     for (const TSpace &space : spaces)
         if (!space.Used)
             return {space.Left, space.Top};

@@ -11,8 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QScrollArea>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -95,9 +97,22 @@ void TBox::AddFrame(TFrameModel *frame)
     auto *view = new TFrame(*frame, *this);
     m_frames[frame] = view;
     connect(frame, &TFrameModel::boundsChanged, this, qOverload<>(&QWidget::update));
+    connect(frame, &TFrameModel::boundsChanged, this, [this] { UpdateExtent(); });
     view->show();
     view->raise();
+    UpdateExtent();
     update();
+}
+
+void TBox::UpdateExtent()
+{
+    int right = 0;
+    int bottom = 0;
+    for (const auto &[frame, view] : m_frames) {
+        right = std::max(right, frame->BoundsRect().Right + TBoxModel::FrameGap);
+        bottom = std::max(bottom, frame->BoundsRect().Bottom + TBoxModel::FrameGap);
+    }
+    setMinimumSize(right, bottom);
 }
 
 void TBox::RemoveFrame(TFrameModel *frame)
@@ -111,6 +126,7 @@ void TBox::RemoveFrame(TFrameModel *frame)
         m_shownActive = nullptr;
     disconnect(frame, nullptr, this, nullptr);
     delete view;
+    UpdateExtent();
     update();
 }
 
@@ -120,8 +136,15 @@ void TBox::ActiveFrameChanged(TFrameModel *frame)
         view->Grid().setFocus();
     if (TFrame *previous = FrameOf(m_shownActive))
         previous->CaptionPanel().update();
-    if (TFrame *view = FrameOf(frame))
+    if (TFrame *view = FrameOf(frame)) {
         view->CaptionPanel().update();
+        // A frame placed below the visible desktop comes into view.
+        for (QWidget *up = parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(view, 0, 0);
+                break;
+            }
+    }
     m_shownActive = frame;
 }
 

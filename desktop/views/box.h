@@ -13,7 +13,9 @@ class TFrame;
 class TFrameModel;
 
 // The grey desktop: shows every frame of the model as a child window and
-// paints the relations between them. It never scrolls.
+// paints the relations between them. It is at least as large as its frames
+// reach, so that a scroll area around it shows them all, and it brings the
+// active frame into view.
 class TBox : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +52,8 @@ private:
     void AddFrame(TFrameModel *frame);
     void RemoveFrame(TFrameModel *frame);
     void ActiveFrameChanged(TFrameModel *frame);
+    // The size the frames need: every one within, with a gap around.
+    void UpdateExtent();
 
     TBoxModel &m_model;
     std::map<const TFrameModel *, TFrame *> m_frames;

@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
@@ -45,6 +46,7 @@
 
 #include <deque>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -250,6 +252,28 @@ TEST_F(MainWindow, TheStartRemovesWhatKilledSavesLeftBehind)
         EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + name))) << name;
     for (const std::string &name : kept)
         EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + name))) << name;
+}
+
+// A desktop full of frames grows downward and scrolls to the new one: no
+// frame is put on top of another.
+TEST_F(MainWindow, NewFramesNeverLandOnOthersAndComeIntoView)
+{
+    Open();
+    std::set<std::pair<int, int>> places;
+    for (int i = 0; i < 16; ++i) {
+        window->Actions().newMatrix.menu->trigger();
+        const TFrameModel *frame = window->BoxModel().Frames().back().get();
+        EXPECT_TRUE(places.insert({frame->Left(), frame->Top()}).second)
+            << "frame " << i + 1 << " at " << frame->Left() << "," << frame->Top();
+    }
+    QApplication::processEvents();
+    auto *scroll = window->findChild<QScrollArea *>("DesktopScroll");
+    ASSERT_NE(scroll, nullptr);
+    const TFrameModel *last = window->BoxModel().Frames().back().get();
+    QWidget *view = window->Box().FrameOf(last);
+    const QRect shown(-window->Box().pos(), scroll->viewport()->size());
+    EXPECT_TRUE(shown.intersects(view->geometry()))
+        << "the new frame is out of sight below the desktop";
 }
 
 TEST_F(MainWindow, DeletionIsDeferredAndRemembersDoNotShowAgain)

@@ -46,15 +46,16 @@ TEST_F(Placement, NewFramesFillTheDesktopRowByRow)
     Points places;
     for (int i = 0; i < 8; ++i)
         places.push_back(TopLeft(NewFrame()));
-    // Three columns and two rows of cells; then on the first frame's corner plus 10.
+    // Three columns and two rows of cells; then rows below them (the desktop
+    // scrolls), never on top of a frame.
     EXPECT_EQ(places, (Points{{50, 50},
                               {350, 50},
                               {650, 50},
                               {50, 300},
                               {350, 300},
                               {650, 300},
-                              {60, 60},
-                              {60, 60}}));
+                              {50, 550},
+                              {350, 550}}));
     const TFrameModel *frame = box->Frames()[5].get();
     EXPECT_EQ(std::make_pair(frame->SlotRow, frame->SlotCol), std::make_pair(2, 3));
     EXPECT_EQ(frame->Width(), 250);
@@ -70,7 +71,8 @@ TEST_F(Placement, TooSmallADesktopHasNoCell)
         {299, 700, {{10, 10}, {20, 20}, {20, 20}}},
         {300, 700, {{10, 10}, {20, 20}, {20, 20}}},
         {1000, 250, {{10, 10}, {20, 20}, {20, 20}}},
-        {301, 251, {{50, 50}, {60, 60}, {60, 60}}},
+        // One cell: the rows below it follow.
+        {301, 251, {{50, 50}, {50, 300}, {50, 550}}},
     };
     for (const auto &c : cases) {
         box->Clear();
@@ -137,7 +139,7 @@ TEST_F(Placement, DraggedFrameClaimsEveryCellItTouches)
     EXPECT_EQ(TopLeft(NewFrame()), std::make_pair(650, 50));
     EXPECT_EQ(std::make_pair(dragged->SlotRow, dragged->SlotCol), std::make_pair(2, 2));
     EXPECT_EQ(TopLeft(NewFrame()), std::make_pair(650, 300));
-    EXPECT_EQ(TopLeft(NewFrame()), std::make_pair(210, 210));
+    EXPECT_EQ(TopLeft(NewFrame()), std::make_pair(50, 550));
 }
 
 TEST_F(Placement, HorizontalPairDependsOnTheAngleBetweenCentres)
