@@ -74,6 +74,41 @@ protected:
         window->Actions().newMatrix.menu->trigger();
         return window->BoxModel().Frames().back().get();
     }
+    // The mode box set to fractions, as the user picks it.
+    void SwitchToFractions()
+    {
+        auto *mode = window->findChild<QComboBox *>("CCalcMode");
+        mode->setCurrentIndex(1);
+        emit mode->activated(1);
+    }
+    // A new frame of these cells, typed.
+    TFrameModel *Typed(const std::vector<std::vector<std::string>> &rows)
+    {
+        TFrameModel *frame = NewFrame();
+        frame->TruncateGrid(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t col = 0; col < rows[r].size(); ++col)
+                frame->SetCellText(static_cast<int>(r), static_cast<int>(col), rows[r][col]);
+        return frame;
+    }
+    // An edit as the grid makes it, then the refresh the focus leaving the
+    // cell brings.
+    void Edit(TFrameModel *frame, int row, int col, const std::string &text)
+    {
+        frame->EditStarted(row, col);
+        frame->SetCellText(row, col, text);
+        frame->EditEnded(row, col);
+        window->UpdateTitleAndCommands();
+    }
+    // The texts of the frame's matrix, row by row.
+    static std::vector<std::string> MatrixTexts(const TFrameModel *frame)
+    {
+        std::vector<std::string> all;
+        for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
+            for (int col = 1; col <= frame->Matrix().ColCount(); ++col)
+                all.push_back(frame->Matrix().GetText(r, col));
+        return all;
+    }
     std::string MakeFile(const std::string &name)
     {
         const std::string path = folder + name;
@@ -741,25 +776,11 @@ TEST_F(Commands, CopyAsAndPasteSpecialCarryTheActiveMatrixExactly)
 // the command: a paste, a fill, a new row, a paste into a result.
 TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
 {
-    auto *mode = window->findChild<QComboBox *>("CCalcMode");
-    mode->setCurrentIndex(1);
-    emit mode->activated(1);
+    SwitchToFractions();
     const TActions &c = window->Actions();
     TBoxModel &box = window->BoxModel();
     QClipboard *clipboard = QApplication::clipboard();
-    const auto texts = [](const TFrameModel *frame) {
-        std::vector<std::string> all;
-        for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
-            for (int col = 1; col <= frame->Matrix().ColCount(); ++col)
-                all.push_back(frame->Matrix().GetText(r, col));
-        return all;
-    };
-    TFrameModel *a = NewFrame();
-    a->TruncateGrid(2, 2);
-    const std::vector<std::vector<std::string>> start = {{"1", "2"}, {"3", "5"}};
-    for (int r = 0; r < 2; ++r)
-        for (int col = 0; col < 2; ++col)
-            a->SetCellText(r, col, start[r][col]);
+    TFrameModel *a = Typed({{"1", "2"}, {"3", "5"}});
     c.matrixTransposition.menu->trigger();
     TFrameModel *b = window->ActiveFrame();
     c.matrixInversion.menu->trigger();
@@ -818,7 +839,7 @@ TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
     box.SetActiveFrame(inverse);
     window->UpdateTitleAndCommands();
     c.recompute.menu->trigger();
-    EXPECT_EQ(texts(inverse), (std::vector<std::string>{"1", "-1/1", "-1/1", "2"}));
+    EXPECT_EQ(MatrixTexts(inverse), (std::vector<std::string>{"1", "-1/1", "-1/1", "2"}));
 
     // A paste into a result makes it data and marks what follows it.
     paste(b, "5\t0\r0\t5");
@@ -832,25 +853,14 @@ TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
 // be cleared.
 TEST_F(Commands, AMarkCanAlwaysBeCleared)
 {
-    auto *mode = window->findChild<QComboBox *>("CCalcMode");
-    mode->setCurrentIndex(1);
-    emit mode->activated(1);
+    SwitchToFractions();
     const TActions &c = window->Actions();
     TBoxModel &box = window->BoxModel();
-    TFrameModel *a = NewFrame();
-    a->TruncateGrid(1, 2);
-    a->SetCellText(0, 0, "1");
-    a->SetCellText(0, 1, "2");
+    TFrameModel *a = Typed({{"1", "2"}});
     c.matrixTransposition.menu->trigger();
     TFrameModel *t = window->ActiveFrame();
-    const auto edit = [&](TFrameModel *frame, int row, int col, const std::string &text) {
-        frame->EditStarted(row, col);
-        frame->SetCellText(row, col, text);
-        frame->EditEnded(row, col);
-        window->UpdateTitleAndCommands();
-    };
-    edit(t, 0, 0, "9"); // by hand: data now
-    edit(a, 0, 1, "5"); // its source changes
+    Edit(t, 0, 0, "9"); // by hand: data now
+    Edit(a, 0, 1, "5"); // its source changes
     box.SetActiveFrame(t);
     window->UpdateTitleAndCommands();
     ASSERT_TRUE(t->IsMarked());
@@ -872,7 +882,7 @@ TEST_F(Commands, AMarkCanAlwaysBeCleared)
     EXPECT_TRUE(t->Recipe().has_value());
 
     // Keep as data: no mark, no recipe, nothing to recompute.
-    edit(a, 0, 0, "7");
+    Edit(a, 0, 0, "7");
     box.SetActiveFrame(t);
     window->UpdateTitleAndCommands();
     ASSERT_TRUE(t->IsMarked());
@@ -905,23 +915,13 @@ TEST_F(Commands, ACellThatIsNoNumberIsNamedByTheCommand)
 // the last frame of the chain brings the whole chain up to date.
 TEST_F(Commands, StaleMarksSurviveAReopenAndF9FollowsTheChain)
 {
-    auto *mode = window->findChild<QComboBox *>("CCalcMode");
-    mode->setCurrentIndex(1);
-    emit mode->activated(1);
+    SwitchToFractions();
     const TActions &c = window->Actions();
     TBoxModel &box = window->BoxModel();
-    TFrameModel *a = NewFrame();
-    a->TruncateGrid(2, 2);
-    const std::vector<std::vector<std::string>> start = {{"2", "1"}, {"0", "1"}};
-    for (int r = 0; r < 2; ++r)
-        for (int col = 0; col < 2; ++col)
-            a->SetCellText(r, col, start[r][col]);
+    TFrameModel *a = Typed({{"2", "1"}, {"0", "1"}});
     c.matrixTransposition.menu->trigger();
     c.matrixInversion.menu->trigger();
-    a->EditStarted(0, 0);
-    a->SetCellText(0, 0, "4");
-    a->EditEnded(0, 0);
-    window->UpdateTitleAndCommands();
+    Edit(a, 0, 0, "4");
     const std::string path = folder + "stale.xml";
     dialogs->files.push_back(path);
     c.saveProjectAs.menu->trigger();
@@ -949,34 +949,15 @@ TEST_F(Commands, StaleMarksSurviveAReopenAndF9FollowsTheChain)
 
 TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)
 {
-    auto *mode = window->findChild<QComboBox *>("CCalcMode");
-    mode->setCurrentIndex(1);
-    emit mode->activated(1);
+    SwitchToFractions();
     const TActions &c = window->Actions();
-    auto typed = [](TFrameModel *frame, const std::vector<std::vector<std::string>> &rows) {
-        frame->TruncateGrid(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t col = 0; col < rows[r].size(); ++col)
-                frame->SetCellText(static_cast<int>(r), static_cast<int>(col), rows[r][col]);
+    const auto edit = [this](TFrameModel *frame, int row, int col, const std::string &text) {
+        Edit(frame, row, col, text);
     };
-    // An edit as the grid makes it.
-    auto edit = [this](TFrameModel *frame, int row, int col, const std::string &text) {
-        frame->EditStarted(row, col);
-        frame->SetCellText(row, col, text);
-        frame->EditEnded(row, col);
-        window->UpdateTitleAndCommands(); // as the focus leaving the cell does
-    };
-    auto texts = [](const TFrameModel *frame) {
-        std::vector<std::string> all;
-        for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
-            for (int col = 1; col <= frame->Matrix().ColCount(); ++col)
-                all.push_back(frame->Matrix().GetText(r, col));
-        return all;
-    };
+    const auto texts = [](const TFrameModel *frame) { return MatrixTexts(frame); };
 
     // A -> transposed T -> inverse I -> determinant D, and P = T * A.
-    TFrameModel *a = NewFrame();
-    typed(a, {{"2", "1"}, {"0", "1"}});
+    TFrameModel *a = Typed({{"2", "1"}, {"0", "1"}});
     c.matrixTransposition.menu->trigger();
     TFrameModel *t = window->ActiveFrame();
     c.matrixInversion.menu->trigger();
