@@ -259,6 +259,17 @@ TDownloadResult DownloadVersion(TFtpConnection &connection, int version, const f
         result.files = progress.Get().files;
         if (std::string wrong = VerifyFolder(staging, *manifest); !wrong.empty())
             return fail(TDownloadOutcome::Unverified, wrong);
+        // The update manager checks the folder again, against the same
+        // signed manifest, right before it installs.
+        for (const auto &[name, text] : {std::pair{ManifestFileName, &manifestText},
+                                         std::pair{SignatureFileName, &signatureText}}) {
+            std::ofstream out(staging / name, std::ios::binary);
+            out << *text;
+            out.close();
+            if (!out)
+                return fail(TDownloadOutcome::TransferFailed,
+                            "the manifest cannot be written into the staging folder");
+        }
     } catch (const TCancelled &) {
         return fail(TDownloadOutcome::Cancelled, "cancelled");
     } catch (const TFtpError &error) {

@@ -355,7 +355,8 @@ std::optional<TManifest> BuildManifest(const fs::path &folder, std::string &reas
 std::string VerifyFolder(const fs::path &folder, const TManifest &manifest)
 {
     std::string reason;
-    const auto files = ListVersionFiles(folder, false, reason);
+    // The manifest and its signature lie beside the files they list.
+    const auto files = ListVersionFiles(folder, true, reason);
     if (!files)
         return reason;
     for (const std::string &path : *files) {

@@ -107,7 +107,8 @@ std::optional<TManifestEntry> HashFile(const std::filesystem::path &file);
 // a folder other than the eight, a folder below those, or nothing at all.
 std::optional<TManifest> BuildManifest(const std::filesystem::path &folder, std::string &reason);
 
-// Checks the staging folder against the manifest: every file there is listed
-// with its size and hash, and every listed file is there. Empty when all is
+// Checks the staging folder against the manifest: every file there (but the
+// manifest and its signature) is listed with its size and hash, and every
+// listed file is there. Empty when all is
 // well, else what is wrong ("file not listed: x").
 std::string VerifyFolder(const std::filesystem::path &folder, const TManifest &manifest);

@@ -118,8 +118,10 @@ TEST_F(UpdateServer, DownloadsAVersionInBlocksOfKiB)
     EXPECT_EQ(ReadFile(staging / "quorvel_calculator"), "new program");
     EXPECT_EQ(ReadFile(staging / "help" / "user_guide.pdf"), "guide");
     EXPECT_EQ(ReadFile(staging / "examples" / "big.qvl"), std::string(2500, 'x'));
-    // The manifest proves the files; it is not installed with them.
-    EXPECT_FALSE(fs::exists(staging / "manifest.txt"));
+    // The signed manifest stays beside the files, for the update manager to
+    // check them again (it installs it not).
+    EXPECT_EQ(ReadFile(staging / "manifest.txt"), ReadFile(home / "53" / "manifest.txt"));
+    EXPECT_EQ(ReadFile(staging / "manifest.sig"), ReadFile(home / "53" / "manifest.sig"));
     EXPECT_FALSE(fs::exists(staging / "help" / "deeper"));
     EXPECT_FALSE(fs::exists(staging / "doc"));
     // The last file is the 2,500-byte one: three blocks, the bar at 2500.

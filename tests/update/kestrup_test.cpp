@@ -4,6 +4,7 @@
 
 #include "filesizelimit.h"
 #include "tools/kestrup/updatemanager.h"
+#include "update/manifest.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -116,7 +118,30 @@ protected:
         fs::permissions(app / "_update" / "quorvel_calculator", fs::perms(0644));
         WriteFile(app / "_update" / "help" / "user_guide.pdf", "new guide");
         WriteFile(app / "_update" / "examples" / "a.qvl", "example");
+        // Signed as the calculator leaves a download: the manifest and its
+        // signature in the staging folder, the publisher's key in update.xml.
+        GenerateKeyPair(publicKey, secretKey);
+        WriteFile(app / "update.xml", "<?xml version=\"1.0\"?><UpdateAccount><UpdatePublicKey>" +
+                                          ToHex(publicKey.data(), publicKey.size()) +
+                                          "</UpdatePublicKey></UpdateAccount>");
+        Sign();
     }
+    // Signs what _update holds now.
+    void Sign()
+    {
+        std::string reason;
+        fs::remove(app / "_update" / ManifestFileName);
+        fs::remove(app / "_update" / SignatureFileName);
+        auto manifest = BuildManifest(app / "_update", reason);
+        ASSERT_TRUE(manifest) << reason;
+        manifest->product = std::string(ManifestProduct);
+        manifest->version = 53;
+        const std::string text = ManifestText(*manifest);
+        WriteFile(app / "_update" / std::string(ManifestFileName), text);
+        WriteFile(app / "_update" / std::string(SignatureFileName), SignManifest(text, secretKey));
+    }
+    TPublicKey publicKey{};
+    TSecretKey secretKey{};
     void TearDown() override
     {
         std::error_code ignored;
@@ -214,8 +239,8 @@ TEST_F(UpdateManager, CopiesTheStagedTreeWithBackupsAndRestarts)
     EXPECT_EQ(Tree(app / "_backup"),
               (std::map<std::string, std::string>{{"quorvel_calculator", "old program"},
                                                   {"help/user_guide.pdf", "old guide"}}));
-    // The staging folder stays as it was.
-    EXPECT_EQ(Tree(app / "_update").size(), 3u);
+    // The staging folder stays as it was, with its signed manifest.
+    EXPECT_EQ(Tree(app / "_update").size(), 3u + 2u);
     EXPECT_EQ(ui.progressCount, 3);
     EXPECT_EQ(ui.positions, (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(ui.started, (std::vector<std::string>{(app / "quorvel_calculator").string()}));
@@ -230,7 +255,8 @@ TEST_F(UpdateManager, WithoutABackupFolderLeavesNoBackupBehind)
     ASSERT_TRUE(manager.HandOver());
     EXPECT_EQ(manager.BackupDir(), "");
     EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
-    EXPECT_EQ(Tree(app).size(), 3u + 3u + 1u); // staged, installed, setup.xml
+    // Staged with the manifest, installed, setup.xml and update.xml.
+    EXPECT_EQ(Tree(app).size(), 3u + 2u + 3u + 2u);
     for (const auto &entry : fs::directory_iterator(app))
         EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
     EXPECT_TRUE(ui.looksForWindow.empty()); // no title given
@@ -271,6 +297,7 @@ TEST_F(UpdateManager, AFailedCopyPutsThePreviousVersionBack)
 TEST_F(UpdateManager, AWriteThatFailsHalfWayLeavesThePreviousVersionWhole)
 {
     WriteFile(app / "_update" / "help" / "big.pdf", std::string(200000, 'x'));
+    Sign();
     const auto before = Tree(app);
     RecordingUi failing;
     TUpdateManager manager(failing);
@@ -317,6 +344,61 @@ TEST_F(UpdateManager, WaitsForTheCalculatorAndStopsOnCancel)
     EXPECT_TRUE(second.HandOver());
     EXPECT_EQ(patient.asked.size(), 1u);
     EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
+}
+
+// The update manager checks the staged version itself: a file changed or
+// added after the calculator's check, or a program folder whose folder is a
+// link out of it, and nothing is installed.
+TEST_F(UpdateManager, InstallsOnlyWhatItVerified)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> spoil;
+        std::string error;
+    } cases[] = {
+        {"a changed file", [&] { WriteFile(app / "_update" / "quorvel_calculator", "evil"); },
+         "The update could not be verified (wrong size: quorvel_calculator); nothing was "
+         "installed."},
+        {"an added file", [&] { WriteFile(app / "_update" / "help" / "extra.txt", "x"); },
+         "The update could not be verified (file not listed: help/extra.txt); nothing was "
+         "installed."},
+        {"another key", [&] { WriteFile(app / "update.xml", "<UpdateAccount/>"); },
+         "The update could not be verified (bad signature); nothing was installed."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.spoil();
+        const auto spoilt = Tree(app);
+        RecordingUi watched;
+        TUpdateManager manager(watched);
+        manager.SetGracePeriod(0);
+        ASSERT_TRUE(manager.Start(Arguments()));
+        EXPECT_FALSE(manager.HandOver());
+        EXPECT_EQ(Tree(app), spoilt);
+        EXPECT_EQ(watched.errors, std::vector<std::string>{c.error});
+        EXPECT_EQ(watched.started.size(), 1u); // the old version comes back
+    }
+
+    // help -> a folder outside: nothing is written through the link.
+    TearDown();
+    SetUp();
+    const fs::path outside = app.parent_path() / "outside";
+    fs::create_directories(outside);
+    WriteFile(outside / "user_guide.pdf", "not ours");
+    fs::remove_all(app / "help");
+    fs::create_directory_symlink(outside, app / "help");
+    RecordingUi linked;
+    TUpdateManager manager(linked);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    EXPECT_FALSE(manager.HandOver());
+    EXPECT_EQ(ReadFile(outside / "user_guide.pdf"), "not ours");
+    EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "old program");
+    ASSERT_EQ(linked.errors.size(), 1u);
+    EXPECT_NE(linked.errors[0].find("leads out of the program folder"), std::string::npos)
+        << linked.errors[0];
 }
 
 TEST_F(UpdateManager, EndsSilentlyWithNothingToDo)

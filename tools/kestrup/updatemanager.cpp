@@ -1,5 +1,8 @@
 #include "tools/kestrup/updatemanager.h"
 
+#include "update/manifest.h"
+#include "update/updateconfig.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
@@ -65,6 +68,41 @@ bool TUpdateManager::Start(const std::vector<std::string> &arguments)
     return fs::is_directory(FSourceDir, error);
 }
 
+std::string TUpdateManager::VerifyStaged() const
+{
+    std::string reason;
+    const TUpdateConfig config =
+        ReadUpdateConfig(fs::path(FTargetDir) / UpdateConfigFileName, reason);
+    const auto read = [](const fs::path &file) {
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text.size() <= MaxManifestSize ? text : std::string();
+    };
+    const std::string manifestText = read(fs::path(FSourceDir) / ManifestFileName);
+    const std::string signatureText = read(fs::path(FSourceDir) / SignatureFileName);
+    if (manifestText.empty())
+        return "no manifest";
+    if (!VerifyManifestSignature(manifestText, signatureText, config.publicKey))
+        return "bad signature";
+    const auto manifest = ParseManifest(manifestText, reason);
+    if (!manifest)
+        return reason;
+    return VerifyFolder(FSourceDir, *manifest);
+}
+
+bool TUpdateManager::InsideProgramFolder(const fs::path &folder) const
+{
+    std::error_code error;
+    const fs::path root = fs::weakly_canonical(fs::path(FTargetDir).parent_path(), error);
+    if (error)
+        return false;
+    const fs::path resolved = fs::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const fs::path relative = resolved.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
 bool TUpdateManager::CalculatorRunning() const
 {
     if (!FWindowTitle.empty() && m_ui.WindowOpen(FWindowTitle))
@@ -101,8 +139,24 @@ bool TUpdateManager::HandOver()
     FBackupDir = fs::is_directory(FTargetDir + "_backup", error) ? FTargetDir + "_backup/" : "";
 
     FFileCount = 0;
-    if (!CopyTree(FSourceDir, FTargetDir, false, FBackupDir) || FFileCount == 0)
+    m_failure.clear();
+    if (!CopyTree(FSourceDir, FTargetDir, false, FBackupDir)) {
+        if (!m_failure.empty()) {
+            m_ui.ShowError("Local update error: \n\n" + m_failure +
+                           "\n\nThe previous version was kept.");
+            RestartProgram();
+        }
         return false;
+    }
+    if (FFileCount == 0)
+        return false;
+    // What the calculator checked before it started us may have changed
+    // since: checked again, nothing unsigned is installed.
+    if (const std::string wrong = VerifyStaged(); !wrong.empty()) {
+        m_ui.ShowError("The update could not be verified (" + wrong + "); nothing was installed.");
+        RestartProgram();
+        return false;
+    }
     m_ui.StartProgress(FFileCount);
 
     m_position = 1;
@@ -231,11 +285,22 @@ bool TUpdateManager::CopyTree(const fs::path &source, const fs::path &target, bo
             const std::string name = entry.path().filename().string();
             if (name.empty() || name[0] == '.')
                 continue;
+            // The signed manifest stays with the staged files.
+            if (source == fs::path(FSourceDir) &&
+                (name == ManifestFileName || name == SignatureFileName))
+                continue;
             if (entry.is_directory()) {
                 if (!CopyTree(entry.path(), target / name, copy,
                               backup.empty() ? fs::path() : backup / name))
                     return false;
                 continue;
+            }
+            // A folder of the program that is a link out of it (doc ->
+            // /elsewhere) is not written through; seen before anything is.
+            if (std::error_code exists;
+                fs::exists(target, exists) && !InsideProgramFolder(target)) {
+                m_failure = target.string() + " leads out of the program folder";
+                return false;
             }
             if (!copy) {
                 ++FFileCount;

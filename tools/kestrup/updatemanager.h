@@ -83,6 +83,12 @@ private:
         std::filesystem::path backup; // empty: the file was added
     };
 
+    // What is wrong with the staged version, or "": it must be the one the
+    // publisher signed (update.xml's key, else the built-in one), file for
+    // file, right before it is installed.
+    std::string VerifyStaged() const;
+    // Whether a folder of the program lies inside it, links followed.
+    bool InsideProgramFolder(const std::filesystem::path &folder) const;
     bool CalculatorRunning() const;
     bool WaitForCalculator();
     bool CopyTree(const std::filesystem::path &source, const std::filesystem::path &target,
