@@ -16,6 +16,7 @@
 #include "platform/text.h"
 #include "settings/setup.h"
 #include "storage/xmlfile.h"
+#include "tools/kestrup/updatemanager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,6 +115,19 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     XmlFile::RemoveStaleSaveFiles(FSetup->SetupFilePath());
     for (int i = 0; i < FRecentProjects.Count(); ++i)
         XmlFile::RemoveStaleSaveFiles(FRecentProjects.GetValue(i).text());
+    // An update that was killed while it replaced the program's files is
+    // undone: the previous version is whole again.
+    if (std::vector<std::string> stuck; RecoverInterruptedUpdate(FSetup->ProgramFolder(), &stuck)) {
+        std::string text = "An update of the program was interrupted. ";
+        if (stuck.empty()) {
+            text += "The previous version was put back; start the program again to use it whole.";
+        } else {
+            text += "These files of the previous version could not be put back:";
+            for (const std::string &file : stuck)
+                text += "\n" + file;
+        }
+        Dialogs().Information(text);
+    }
     UpdateTitleAndCommands();
     // 10. The update check at start, when the settings ask for it.
     CreateWebUpdate();

@@ -1059,7 +1059,9 @@ TEST_F(Commands, CancelledRecomputationLeavesEverythingAsItWas)
     auto *mode = window->findChild<QComboBox *>("CCalcMode");
     mode->setCurrentIndex(1);
     emit mode->activated(1);
-    constexpr int size = 60;
+    // Large enough that the power takes many seconds on any machine: the
+    // progress window shows (after half a second) long before its end.
+    constexpr int size = 100;
     window->Setup().SetInitRowsCount(size);
     window->Setup().SetInitColsCount(size);
     TFrameModel *a = NewFrame();

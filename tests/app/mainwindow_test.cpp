@@ -276,6 +276,37 @@ TEST_F(MainWindow, NewFramesNeverLandOnOthersAndComeIntoView)
         << "the new frame is out of sight below the desktop";
 }
 
+// An update killed while it replaced files is undone when the program
+// starts, and the user hears of it.
+TEST_F(MainWindow, TheStartUndoesAKilledUpdate)
+{
+    const auto write = [&](const std::string &name, const std::string &text) {
+        QFile file(QString::fromStdString(folder + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.c_str());
+    };
+    QDir().mkpath(QString::fromStdString(folder + "_backup"));
+    write("program", "new program");
+    write("_backup/program", "old program");
+    write("added.txt", "new file");
+    write("program.kestrup-part", "half");
+    write(".kestrup-journal",
+          "R\t" + folder + "program\t" + folder + "_backup/program\nA\t" + folder + "added.txt\n");
+    Open();
+    const auto read = [&](const std::string &name) {
+        QFile file(QString::fromStdString(folder + name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("-");
+    };
+    EXPECT_EQ(read("program"), "old program");
+    EXPECT_EQ(read("added.txt"), "-");
+    EXPECT_EQ(read("program.kestrup-part"), "-");
+    EXPECT_EQ(read(".kestrup-journal"), "-");
+    EXPECT_EQ(dialogs->shown, std::vector<std::string>{
+                                  "An update of the program was interrupted. The previous version "
+                                  "was put back; start the program again to use it whole."});
+    dialogs->shown.clear();
+}
+
 TEST_F(MainWindow, DeletionIsDeferredAndRemembersDoNotShowAgain)
 {
     Open();

@@ -100,6 +100,28 @@ private:
     int m_copies = 0;
 };
 
+// Ends in the middle of the copy as a killed process does: no rollback, no
+// cleanup, the journal left as it was.
+struct TKilled {};
+class KilledManager : public TUpdateManager {
+public:
+    using TUpdateManager::TUpdateManager;
+
+protected:
+    void CopyOneFile(const fs::path &from, const fs::path &to) override
+    {
+        if (from.string().find("_update") != std::string::npos && ++m_copies == 2) {
+            // Half a part file, as a kill in the middle of a copy leaves it.
+            WriteFile(fs::path(to.string() + ".kestrup-part"), "half");
+            throw TKilled{};
+        }
+        TUpdateManager::CopyOneFile(from, to);
+    }
+
+private:
+    int m_copies = 0;
+};
+
 class UpdateManager : public ::testing::Test {
 protected:
     void SetUp() override
@@ -399,6 +421,54 @@ TEST_F(UpdateManager, InstallsOnlyWhatItVerified)
     ASSERT_EQ(linked.errors.size(), 1u);
     EXPECT_NE(linked.errors[0].find("leads out of the program folder"), std::string::npos)
         << linked.errors[0];
+}
+
+// A killed update leaves a journal: the next start puts the previous
+// version back whole (part files gone), and an update run again does so
+// first, so that its backups are never overwritten with new files.
+TEST_F(UpdateManager, AKilledUpdateIsUndoneAtTheNextStart)
+{
+    fs::create_directories(app / "_backup");
+    const auto before = Tree(app);
+    const auto withoutBackups = [](std::map<std::string, std::string> tree) {
+        std::erase_if(tree, [](const auto &file) { return file.first.rfind("_backup", 0) == 0; });
+        return tree;
+    };
+    {
+        RecordingUi killed;
+        KilledManager manager(killed);
+        manager.SetGracePeriod(0);
+        ASSERT_TRUE(manager.Start(Arguments()));
+        EXPECT_THROW(manager.HandOver(), TKilled);
+    }
+    ASSERT_TRUE(fs::exists(app / UpdateJournalName));
+    EXPECT_NE(withoutBackups(Tree(app)), withoutBackups(before)) << "nothing was half done";
+    std::vector<std::string> stuck;
+    EXPECT_TRUE(RecoverInterruptedUpdate(app, &stuck));
+    EXPECT_TRUE(stuck.empty());
+    EXPECT_EQ(withoutBackups(Tree(app)), withoutBackups(before));
+    EXPECT_FALSE(RecoverInterruptedUpdate(app)) << "the journal is gone";
+
+    // Killed again, then run again: the old version is in _backup, the new
+    // one installed.
+    {
+        RecordingUi killed;
+        KilledManager manager(killed);
+        manager.SetGracePeriod(0);
+        ASSERT_TRUE(manager.Start(Arguments()));
+        EXPECT_THROW(manager.HandOver(), TKilled);
+    }
+    RecordingUi again;
+    TUpdateManager manager(again);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    EXPECT_TRUE(manager.HandOver());
+    EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
+    EXPECT_EQ(ReadFile(app / "_backup" / "quorvel_calculator"), "old program");
+    EXPECT_EQ(ReadFile(app / "_backup" / "help" / "user_guide.pdf"), "old guide");
+    EXPECT_FALSE(fs::exists(app / UpdateJournalName));
+    for (const auto &entry : fs::recursive_directory_iterator(app))
+        EXPECT_EQ(entry.path().string().find(".kestrup-part"), std::string::npos) << entry.path();
 }
 
 TEST_F(UpdateManager, EndsSilentlyWithNothingToDo)

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <system_error>
@@ -125,6 +126,98 @@ bool TUpdateManager::WaitForCalculator()
     return true;
 }
 
+void TUpdateManager::Journal(const std::string &line) const
+{
+    const fs::path file = fs::path(FTargetDir) / UpdateJournalName;
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        const std::string text = line + "\n";
+        if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            error = errno != 0 ? errno : EIO;
+        if (error == 0 && fsync(fd) != 0)
+            error = errno;
+        close(fd);
+    }
+    if (error != 0)
+        throw fs::filesystem_error("cannot write the update's journal", file,
+                                   std::error_code(error, std::generic_category()));
+}
+
+bool RecoverInterruptedUpdate(const fs::path &programFolder, std::vector<std::string> *notRestored)
+{
+    const fs::path journal = programFolder / UpdateJournalName;
+    std::ifstream in(journal);
+    if (!in)
+        return false;
+    std::vector<std::pair<char, std::vector<std::string>>> entries;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() >= 2 && fields[0].size() == 1)
+            entries.emplace_back(fields[0][0],
+                                 std::vector<std::string>(fields.begin() + 1, fields.end()));
+    }
+    in.close();
+    std::vector<std::string> failed;
+    std::vector<fs::path> ownBackups;
+    // Only files of the program folder: a journal names nothing else.
+    const fs::path root = programFolder.lexically_normal();
+    const auto inside = [&root](const std::string &path) {
+        const fs::path relative = fs::path(path).lexically_normal().lexically_relative(root);
+        return !relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+    };
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        std::error_code error;
+        const std::vector<std::string> &f = entry->second;
+        if (!std::all_of(f.begin(), f.end(), inside))
+            continue;
+        switch (entry->first) {
+        case 'R': // replaced: the backup goes back, where it is (a killed copy may not have begun)
+            if (f.size() == 2 && fs::exists(f[1], error)) {
+                fs::rename(f[1], f[0], error);
+                if (error)
+                    failed.push_back(f[0] + " (" + error.message() + ")");
+            }
+            break;
+        case 'A': // added
+            fs::remove(f[0], error);
+            break;
+        case 'D':                    // a folder the update made
+            fs::remove(f[0], error); // only when empty
+            break;
+        case 'O': // its own backup folder
+            ownBackups.emplace_back(f[0]);
+            break;
+        default:
+            break;
+        }
+    }
+    // The part files of killed copies, anywhere in the program folder.
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(programFolder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 13 && name.ends_with(".kestrup-part") && it->is_regular_file()) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
+    if (failed.empty()) {
+        for (const fs::path &folder : ownBackups) {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+        fs::remove(journal, error);
+    }
+    if (notRestored != nullptr)
+        *notRestored = std::move(failed);
+    return true;
+}
+
 bool TUpdateManager::HandOver()
 {
     // The program folder is the staging folder's parent.
@@ -136,6 +229,16 @@ bool TUpdateManager::HandOver()
     FTargetDir = target.string() + "/";
     if (!WaitForCalculator())
         return false;
+    // An update killed before: its files are put back first, so that no
+    // backup it made is overwritten by this one.
+    if (std::vector<std::string> stuck;
+        RecoverInterruptedUpdate(target, &stuck) && !stuck.empty()) {
+        std::string text = "Local update error: \n\nAn interrupted update could not be undone:";
+        for (const std::string &file : stuck)
+            text += "\n" + file;
+        m_ui.ShowError(text);
+        return false;
+    }
     FBackupDir = fs::is_directory(FTargetDir + "_backup", error) ? FTargetDir + "_backup/" : "";
 
     FFileCount = 0;
@@ -169,12 +272,23 @@ bool TUpdateManager::HandOver()
         fs::remove_all(m_ownBackup, error);
     }
     const fs::path backup = FBackupDir.empty() ? m_ownBackup : fs::path(FBackupDir);
-    const bool copied = CopyTree(FSourceDir, FTargetDir, true, backup);
+    bool copied = false;
+    try {
+        if (!m_ownBackup.empty())
+            Journal("O\t" + m_ownBackup.string());
+        copied = CopyTree(FSourceDir, FTargetDir, true, backup);
+    } catch (const fs::filesystem_error &failure) {
+        m_failure = failure.what();
+    }
     std::vector<std::string> notRestored;
     if (!copied)
         notRestored = RollBack();
     if (!m_ownBackup.empty() && notRestored.empty())
         fs::remove_all(m_ownBackup, error);
+    // Done, or undone: the journal goes. What could not be put back keeps
+    // it, for the next start to try again.
+    if (notRestored.empty())
+        fs::remove(fs::path(FTargetDir) / UpdateJournalName, error);
     if (!copied) {
         std::string text = "Local update error: \n\n" + m_failure + "\n\n";
         if (notRestored.empty()) {
@@ -314,12 +428,17 @@ bool TUpdateManager::CopyTree(const fs::path &source, const fs::path &target, bo
                     missing.insert(missing.begin(), folder);
                 fs::create_directories(target);
                 m_createdFolders.insert(m_createdFolders.end(), missing.begin(), missing.end());
+                for (const fs::path &folder : missing)
+                    Journal("D\t" + folder.string());
             }
             TChange change{to, {}};
             if (fs::exists(to)) {
                 fs::create_directories(backup);
                 change.backup = backup / name;
                 CopyOneFile(to, change.backup);
+                Journal("R\t" + to.string() + "\t" + change.backup.string());
+            } else {
+                Journal("A\t" + to.string());
             }
             CopyOneFile(entry.path(), to);
             m_changes.push_back(change);

@@ -78,6 +78,9 @@ protected:
     virtual void CopyOneFile(const std::filesystem::path &from, const std::filesystem::path &to);
 
 private:
+    // Appends a line to the journal of this update, on the disk before the
+    // change it announces is made.
+    void Journal(const std::string &line) const;
     struct TChange {
         std::filesystem::path target;
         std::filesystem::path backup; // empty: the file was added
@@ -113,3 +116,15 @@ private:
     std::vector<std::filesystem::path> m_createdFolders;
     std::string m_failure;
 };
+
+// The journal an update keeps in the program folder while it replaces files:
+// each replaced file with its backup, each added file and folder. A journal
+// that is still there when the update manager or the calculator starts
+// belongs to an update that was killed: RecoverInterruptedUpdate puts every
+// file back as it was before that update, removes its part files and its own
+// backup folder, then the journal. False when there was no journal; the
+// files that could not be put back go into notRestored (the journal then
+// stays, for the next try).
+inline constexpr const char *UpdateJournalName = ".kestrup-journal";
+bool RecoverInterruptedUpdate(const std::filesystem::path &programFolder,
+                              std::vector<std::string> *notRestored = nullptr);
