@@ -119,13 +119,9 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     // undone: the previous version is whole again.
     if (std::vector<std::string> stuck; RecoverInterruptedUpdate(FSetup->ProgramFolder(), &stuck)) {
         std::string text = "An update of the program was interrupted. ";
-        if (stuck.empty()) {
-            text += "The previous version was put back; start the program again to use it whole.";
-        } else {
-            text += "These files of the previous version could not be put back:";
-            for (const std::string &file : stuck)
-                text += "\n" + file;
-        }
+        text += stuck.empty()
+                    ? "The previous version was put back; start the program again to use it whole."
+                    : NotRestoredText(stuck);
         Dialogs().Information(text);
     }
     UpdateTitleAndCommands();

@@ -144,6 +144,14 @@ void TUpdateManager::Journal(const std::string &line) const
                                    std::error_code(error, std::generic_category()));
 }
 
+std::string NotRestoredText(const std::vector<std::string> &files)
+{
+    std::string text = "These files of the previous version could not be put back:";
+    for (const std::string &file : files)
+        text += "\n" + file;
+    return text;
+}
+
 bool RecoverInterruptedUpdate(const fs::path &programFolder, std::vector<std::string> *notRestored)
 {
     const fs::path journal = programFolder / UpdateJournalName;
@@ -294,9 +302,7 @@ bool TUpdateManager::HandOver()
         if (notRestored.empty()) {
             text += "The previous version was kept.";
         } else {
-            text += "These files of the previous version could not be put back:";
-            for (const std::string &file : notRestored)
-                text += "\n" + file;
+            text += NotRestoredText(notRestored);
             if (!m_ownBackup.empty())
                 text += "\nTheir copies are in " + m_ownBackup.string() + ".";
         }

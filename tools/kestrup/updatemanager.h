@@ -126,5 +126,8 @@ private:
 // files that could not be put back go into notRestored (the journal then
 // stays, for the next try).
 inline constexpr const char *UpdateJournalName = ".kestrup-journal";
+// "These files of the previous version could not be put back:" and one
+// line per file, for the user.
+std::string NotRestoredText(const std::vector<std::string> &files);
 bool RecoverInterruptedUpdate(const std::filesystem::path &programFolder,
                               std::vector<std::string> *notRestored = nullptr);
