@@ -326,7 +326,9 @@ void TWebUpdate::DownloadUpdate(int version)
     case TDownloadOutcome::NothingFound:
         return;
     case TDownloadOutcome::TransferFailed:
-        Dialogs().Message("Problem with web copy.");
+        // The reason follows: a full disk is not the network's fault.
+        Dialogs().Message("Problem with web copy." +
+                          (result->reason.empty() ? std::string() : "\n\n" + result->reason));
         return;
     case TDownloadOutcome::Unverified:
         Dialogs().Error("The update could not be verified (" + result->reason +

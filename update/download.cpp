@@ -1,6 +1,8 @@
 #include "update/download.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -153,27 +155,40 @@ bool DownloadFolder(TFtpConnection &connection, const std::string &remote, const
         for (char &c : shown)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         progress.StartFile(shown, entry->size);
+        // A file that cannot be written says why in the system's words (a
+        // full disk, a read-only folder), not in the transfer's.
+        const auto diskReason = [&](int error) {
+            return (local / name).string() + ": " + std::strerror(error != 0 ? error : EIO);
+        };
+        errno = 0;
         std::ofstream out(local / name, std::ios::binary | std::ios::trunc);
         if (!out) {
-            reason = (local / name).string() + ": cannot be written";
+            reason = diskReason(errno);
             return false;
         }
+        int writeError = 0;
         try {
             connection.Retrieve(
                 remote + "/" + name, entry->size,
                 [&](const char *data, std::size_t size) {
+                    errno = 0;
                     out.write(data, static_cast<std::streamsize>(size));
+                    if (!out.flush()) {
+                        writeError = errno != 0 ? errno : EIO;
+                        return false;
+                    }
                     progress.AddBytes(size);
-                    return static_cast<bool>(out);
+                    return true;
                 },
                 token);
         } catch (const TFtpError &failure) {
-            reason = failure.what();
+            reason = writeError != 0 ? diskReason(writeError) : std::string(failure.what());
             return false;
         }
+        errno = 0;
         out.close();
         if (!out) {
-            reason = (local / name).string() + ": cannot be written";
+            reason = diskReason(errno);
             return false;
         }
         progress.FileDone();

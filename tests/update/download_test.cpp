@@ -2,10 +2,14 @@
 // newest version, fetching a version folder into the staging folder, and
 // refusing whatever does not match the signed manifest.
 
+#include "filesizelimit.h"
 #include "ftpfixture.h"
 #include "update/download.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -243,6 +247,22 @@ TEST_F(UpdateServer, CancelReachesTheFolderListings)
     const TDownloadResult result =
         DownloadVersion(*connection, 53, staging, publisher->Key(), progress, &token);
     EXPECT_EQ(result.outcome, TDownloadOutcome::Cancelled);
+    EXPECT_TRUE(fs::is_empty(staging));
+}
+
+// A staged file that cannot be written says why in the system's words.
+TEST_F(UpdateServer, AFullDiskNamesTheReason)
+{
+    PublishVersion53();
+    Connect();
+    TDownloadResult result;
+    {
+        const TFileSizeLimit full(1000); // big.qvl holds 2,500 bytes
+        result = Download();
+    }
+    EXPECT_EQ(result.outcome, TDownloadOutcome::TransferFailed);
+    EXPECT_NE(result.reason.find(std::strerror(EFBIG)), std::string::npos) << result.reason;
+    EXPECT_NE(result.reason.find("big.qvl"), std::string::npos) << result.reason;
     EXPECT_TRUE(fs::is_empty(staging));
 }
 

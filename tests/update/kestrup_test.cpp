@@ -50,6 +50,10 @@ public:
     bool ProgramRunning(const std::string &file) override
     {
         looksForProgram.push_back(file);
+        if (programRunningLooks > 0) {
+            --programRunningLooks;
+            return true;
+        }
         return false;
     }
     bool AskRetry(const std::string &text) override
@@ -75,6 +79,7 @@ public:
     void Pause(int) override {}
 
     int windowOpenLooks = 0;
+    int programRunningLooks = 0;
     std::deque<bool> retries;
     std::vector<std::string> looksForWindow, looksForProgram, asked, errors, copied, started;
     std::vector<int> positions;
@@ -469,6 +474,21 @@ TEST_F(UpdateManager, AKilledUpdateIsUndoneAtTheNextStart)
     EXPECT_FALSE(fs::exists(app / UpdateJournalName));
     for (const auto &entry : fs::recursive_directory_iterator(app))
         EXPECT_EQ(entry.path().string().find(".kestrup-part"), std::string::npos) << entry.path();
+}
+
+// Found running by its file (no window title given), the calculator is
+// named by that file in the question.
+TEST_F(UpdateManager, TheQuestionNamesWhatItFoundRunning)
+{
+    TUpdateManager manager(ui);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments(false)));
+    ui.programRunningLooks = 1; // running at the first look, gone after the question
+    ui.retries = {true};
+    EXPECT_TRUE(manager.HandOver());
+    EXPECT_EQ(ui.asked,
+              (std::vector<std::string>{"The program \"" + (app / "quorvel_calculator").string() +
+                                        "\" is running. Please, close it at first."}));
 }
 
 TEST_F(UpdateManager, EndsSilentlyWithNothingToDo)

@@ -117,10 +117,18 @@ bool TUpdateManager::WaitForCalculator()
     // its settings and go before asking the user.
     for (int waited = 0; waited < m_graceMilliseconds && CalculatorRunning(); waited += 250)
         m_ui.Pause(250);
-    while (CalculatorRunning()) {
-        const std::string name = FWindowTitle.empty() ? FProgramName : FWindowTitle;
-        if (!m_ui.AskRetry("Window \"" + name +
-                           "\" is opened. Please, close this window (application) at first."))
+    for (;;) {
+        // What was found: the window by its title, else the running program
+        // by its file.
+        const bool window = !FWindowTitle.empty() && m_ui.WindowOpen(FWindowTitle);
+        if (!window && (FProgramName.empty() || !m_ui.ProgramRunning(FTargetDir + FProgramName)))
+            break;
+        const std::string text =
+            window ? "Window \"" + FWindowTitle +
+                         "\" is opened. Please, close this window (application) at first."
+                   : "The program \"" + FTargetDir + FProgramName +
+                         "\" is running. Please, close it at first.";
+        if (!m_ui.AskRetry(text))
             return false;
     }
     return true;
