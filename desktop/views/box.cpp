@@ -75,9 +75,32 @@ TBox::TBox(TBoxModel &model, QWidget *parent) : QWidget(parent), m_model(model)
     // desktop paints them once, at the end.
     connect(&model, &TBoxModel::batchChanged, this,
             [this](bool inBatch) { setUpdatesEnabled(!inBatch); });
+    m_relations = new QWidget(this);
+    m_relations->setObjectName("Relations");
+    m_relations->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_relations->setAttribute(Qt::WA_NoSystemBackground);
+    m_relations->installEventFilter(this);
+    m_relations->resize(size());
+    m_relations->show();
     for (const auto &frame : model.Frames())
         AddFrame(frame.get());
     m_shownActive = model.ActiveFrame();
+}
+
+bool TBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_relations && event->type() == QEvent::Paint) {
+        QPainter painter(m_relations);
+        PaintRelations(painter);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TBox::KeepRelationsOnTop()
+{
+    if (m_relations != nullptr)
+        m_relations->raise();
 }
 
 TBox::~TBox()
@@ -100,17 +123,21 @@ void TBox::AddFrame(TFrameModel *frame)
     connect(frame, &TFrameModel::boundsChanged, this, [this] { UpdateExtent(); });
     view->show();
     view->raise();
+    KeepRelationsOnTop();
     UpdateExtent();
     update();
 }
 
 void TBox::UpdateExtent()
 {
+    // A little room beyond the last frame, not a whole gap: a desktop that
+    // shows every frame needs no scroll bar.
+    constexpr int Margin = 10;
     int right = 0;
     int bottom = 0;
     for (const auto &[frame, view] : m_frames) {
-        right = std::max(right, frame->BoundsRect().Right + TBoxModel::FrameGap);
-        bottom = std::max(bottom, frame->BoundsRect().Bottom + TBoxModel::FrameGap);
+        right = std::max(right, frame->BoundsRect().Right + Margin);
+        bottom = std::max(bottom, frame->BoundsRect().Bottom + Margin);
     }
     setMinimumSize(right, bottom);
 }
@@ -146,11 +173,14 @@ void TBox::ActiveFrameChanged(TFrameModel *frame)
             }
     }
     m_shownActive = frame;
+    KeepRelationsOnTop();
 }
 
 void TBox::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_relations != nullptr)
+        m_relations->resize(size());
     m_model.SetClientSize(width(), height());
 }
 
@@ -162,8 +192,9 @@ void TBox::mousePressEvent(QMouseEvent *event)
 
 void TBox::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    PaintRelations(painter);
+    // The grey background only; the relations are drawn above the frames.
+    if (m_relations != nullptr)
+        m_relations->update();
 }
 
 void TBox::PaintRelations(QPainter &painter) const

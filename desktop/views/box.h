@@ -27,6 +27,10 @@ public:
 
     // Draws every relation: dotted line, arrowhead at the result, label box.
     void PaintRelations(QPainter &painter) const;
+    // The relations are drawn above the frames (a line crossing a frame,
+    // a label wider than the gap between two frames stay whole): after a
+    // frame was raised, they go on top again.
+    void KeepRelationsOnTop();
     // Each frame's current image at its position, in creation order.
     void PaintFrames(QPainter &painter) const;
 
@@ -45,6 +49,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
@@ -57,6 +62,8 @@ private:
 
     TBoxModel &m_model;
     std::map<const TFrameModel *, TFrame *> m_frames;
+    // Above every frame, transparent to the mouse: where the relations show.
+    QWidget *m_relations = nullptr;
     // The frame whose caption was last painted active: a change of the
     // active frame repaints two captions, not every frame's.
     const TFrameModel *m_shownActive = nullptr;

@@ -251,6 +251,7 @@ bool TFrame::InResizeCorner(int x, int y) const
 void TFrame::Press(QMouseEvent *event, bool onCaption)
 {
     raise();
+    m_box.KeepRelationsOnTop();
     m_box.Model().SetActiveFrame(&m_model);
     if (event->button() != Qt::LeftButton)
         return;
@@ -323,6 +324,7 @@ bool TFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && watched != m_caption) {
         raise();
+        m_box.KeepRelationsOnTop();
         // A press in the active frame's grid changes nothing to refresh: the
         // grid takes the focus by the press itself.
         if (m_box.Model().ActiveFrame() != &m_model)

@@ -99,6 +99,25 @@ TEST_F(DesktopViews, FramesStandWhereTheModelPutsThemWithTheirTitleBars)
     EXPECT_EQ(model->ActiveFrame(), a);
 }
 
+// The relations are drawn above every frame, so that a line crossing a
+// frame and a label wider than a gap stay whole, and stay so when a frame is
+// raised by a click.
+TEST_F(DesktopViews, RelationsStayAboveTheFrames)
+{
+    TFrameModel *a = NewFrame();
+    TFrameModel *b = NewFrame();
+    model->AddRelation(a, b)->Title = "Transposion";
+    QWidget *relations = box->findChild<QWidget *>("Relations");
+    ASSERT_NE(relations, nullptr);
+    const auto onTop = [&] { return box->children().back() == relations; };
+    EXPECT_TRUE(onTop());
+    QTest::mouseClick(&box->FrameOf(a)->CaptionPanel(), Qt::LeftButton);
+    EXPECT_EQ(model->ActiveFrame(), a);
+    EXPECT_TRUE(onTop());
+    EXPECT_TRUE(relations->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(relations->size(), box->size());
+}
+
 TEST_F(DesktopViews, RelationsAreDrawnIntoThePictures)
 {
     TFrameModel *a = NewFrame();
