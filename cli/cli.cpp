@@ -50,7 +50,9 @@ constexpr const char *UsageText =
     "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
     "                               the public key printed\n"
     "  sign-update FOLDER --key KEYFILE [--version N]  the signed manifest of a version\n"
-    "                               folder, for version N (the folder's name by default)\n";
+    "                               folder, for version N (the folder's name by default)\n"
+    "  check-update CONFIG [--version N]  fetch and verify the newest (or N) version from\n"
+    "                               the server an update.xml names, as the program would\n";
 
 // What a refusal of the first row adds: it may hold column names.
 constexpr const char *HeaderHint = " If the first row holds column names, add --header.";

@@ -1,6 +1,8 @@
 #include "cli/publish.h"
 
+#include "update/download.h"
 #include "update/manifest.h"
+#include "update/updateconfig.h"
 
 #include <sodium.h>
 
@@ -18,7 +20,8 @@ namespace {
 
 constexpr const char *PublisherUsage = "usage: quorvel_cli keygen KEYFILE\n"
                                        "       quorvel_cli sign-update FOLDER --key KEYFILE "
-                                       "[--version N]\n";
+                                       "[--version N]\n"
+                                       "       quorvel_cli check-update CONFIG [--version N]\n";
 
 // Writes the secret key in hex into a new file that only its owner may read;
 // an existing file is never overwritten.
@@ -63,13 +66,81 @@ bool WriteText(const fs::path &file, const std::string &text)
     return static_cast<bool>(out);
 }
 
+// Downloads a version from the server that CONFIG (an update.xml) names,
+// with the program's own code, into a folder that goes again: what a user's
+// program would find, fetch and verify.
+int CheckUpdate(const std::vector<std::string> &args, std::ostream &out, std::ostream &err)
+{
+    std::optional<int> version;
+    std::string configFile;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--version" && i + 1 < args.size() &&
+            (version = VersionFolderNumber(args[i + 1])))
+            ++i;
+        else if (configFile.empty() && args[i].rfind("--", 0) != 0)
+            configFile = args[i];
+        else {
+            err << "quorvel_cli: unexpected '" << args[i] << "'\n" << PublisherUsage;
+            return 2;
+        }
+    }
+    if (configFile.empty()) {
+        err << "quorvel_cli: check-update needs the update.xml to use\n" << PublisherUsage;
+        return 2;
+    }
+    std::string reason;
+    const TUpdateConfig config = ReadUpdateConfig(configFile, reason);
+    if (!config.problem.empty()) {
+        err << configFile << ": " << config.problem << '\n';
+        return 1;
+    }
+    TInternetSession session("quorvel_cli check-update");
+    const auto connection = TFtpConnection::Open(session, config.account, &reason);
+    if (!connection) {
+        err << "no connection to " << config.account.host << ": " << reason << '\n';
+        return 1;
+    }
+    try {
+        const int checked = version ? *version : FindNewestVersion(*connection);
+        if (checked < 0) {
+            err << "no version folder on the server\n";
+            return 1;
+        }
+        std::string pattern = (fs::temp_directory_path() / "quorvel-check-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            err << "no temporary folder: " << std::strerror(errno) << '\n';
+            return 1;
+        }
+        const fs::path staging(pattern);
+        TDownloadProgress progress;
+        const TDownloadResult result =
+            DownloadVersion(*connection, checked, staging, config.publicKey, progress);
+        std::error_code ignored;
+        fs::remove_all(staging, ignored);
+        if (result.outcome != TDownloadOutcome::Done) {
+            err << "version " << checked << ": "
+                << (result.reason.empty() ? std::string("nothing to fetch") : result.reason)
+                << '\n';
+            return 1;
+        }
+        out << "version " << checked << ": " << result.files << " files verified\n";
+        return 0;
+    } catch (const std::exception &error) {
+        err << error.what() << '\n';
+        return 1;
+    }
+}
+
 } // namespace
 
 std::optional<int> RunPublisherCommand(const std::vector<std::string> &args, std::ostream &out,
                                        std::ostream &err)
 {
-    if (args.empty() || (args[0] != "keygen" && args[0] != "sign-update"))
+    if (args.empty() ||
+        (args[0] != "keygen" && args[0] != "sign-update" && args[0] != "check-update"))
         return std::nullopt;
+    if (args[0] == "check-update")
+        return CheckUpdate(args, out, err);
     if (sodium_init() < 0) {
         err << "libsodium cannot be used\n";
         return 1;

@@ -6,9 +6,8 @@
 
 namespace {
 
-// The publisher's signing key (its public half).
-constexpr std::string_view PublisherKeyHex =
-    "34ed12c9b21df09f9a45127a493fd425a35d848b4f06a893d1a7b7641a5b168a";
+// The publisher's signing key (its public half), as the build names it.
+constexpr std::string_view PublisherKeyHex = QUORVEL_PUBLISHER_KEY;
 
 std::string Child(const pugi::xml_node &root, const char *name)
 {

@@ -266,6 +266,25 @@ TEST_F(UpdateServer, AFullDiskNamesTheReason)
     EXPECT_TRUE(fs::is_empty(staging));
 }
 
+// The publisher's check: quorvel_cli fetches and verifies a version with
+// the program's own code, from the server an update.xml names.
+TEST_F(UpdateServer, CheckUpdateFetchesAndVerifiesAsTheProgramWould)
+{
+    PublishVersion53();
+    server = std::make_unique<TFtpServer>(home);
+    const fs::path config = root / "program" / "update.xml";
+    WriteUpdateConfig(config.parent_path(), server->Port(), publisher->KeyHex());
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPublisherCommand({"check-update", config.string()}, out, err), 0) << err.str();
+    EXPECT_EQ(out.str(), "version 53: 3 files verified\n");
+
+    WriteFile(home / "53" / "help" / "user_guide.pdf", "changed");
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunPublisherCommand({"check-update", config.string(), "--version", "53"}, out2, err2),
+              1);
+    EXPECT_EQ(err2.str(), "version 53: file larger than expected: 53/help/user_guide.pdf\n");
+}
+
 TEST_F(UpdateServer, RefusesAManifestThatNamesAFileOutsideTheVersion)
 {
     const fs::path version = PublishVersion53();
