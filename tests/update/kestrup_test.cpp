@@ -491,6 +491,49 @@ TEST_F(UpdateManager, TheQuestionNamesWhatItFoundRunning)
                                         "\" is running. Please, close it at first."}));
 }
 
+// Fails right after the new guide took the place of the old one.
+class FailingAfterGuide : public TUpdateManager {
+public:
+    using TUpdateManager::TUpdateManager;
+
+protected:
+    void CopyOneFile(const fs::path &from, const fs::path &to) override
+    {
+        TUpdateManager::CopyOneFile(from, to);
+        if (from.string().find("_update") != std::string::npos && to.filename() == "user_guide.pdf")
+            throw fs::filesystem_error("no space left", from, to,
+                                       std::make_error_code(std::errc::no_space_on_device));
+    }
+};
+
+// A file of the program that is a symbolic link is replaced by the new file
+// (not written through), and a failed update puts the link back as a link.
+TEST_F(UpdateManager, ALinkIsReplacedNotWrittenThroughAndComesBackAsALink)
+{
+    const fs::path shared = app.parent_path() / "shared-guide.pdf";
+    WriteFile(shared, "the shared guide");
+    fs::remove(app / "help" / "user_guide.pdf");
+    fs::create_symlink(shared, app / "help" / "user_guide.pdf");
+    {
+        RecordingUi failing;
+        FailingAfterGuide manager(failing);
+        manager.SetGracePeriod(0);
+        ASSERT_TRUE(manager.Start(Arguments()));
+        EXPECT_FALSE(manager.HandOver());
+    }
+    ASSERT_TRUE(fs::is_symlink(app / "help" / "user_guide.pdf"));
+    EXPECT_EQ(fs::read_symlink(app / "help" / "user_guide.pdf"), shared);
+    EXPECT_EQ(ReadFile(shared), "the shared guide");
+
+    TUpdateManager manager(ui);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    ASSERT_TRUE(manager.HandOver());
+    EXPECT_FALSE(fs::is_symlink(app / "help" / "user_guide.pdf"));
+    EXPECT_EQ(ReadFile(app / "help" / "user_guide.pdf"), "new guide");
+    EXPECT_EQ(ReadFile(shared), "the shared guide");
+}
+
 TEST_F(UpdateManager, EndsSilentlyWithNothingToDo)
 {
     TUpdateManager manager(ui);

@@ -189,7 +189,9 @@ bool RecoverInterruptedUpdate(const fs::path &programFolder, std::vector<std::st
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         std::error_code error;
         const std::vector<std::string> &f = entry->second;
-        if (!std::all_of(f.begin(), f.end(), inside))
+        // (A link's target is what it names, which may lie anywhere.)
+        if (f.empty() || !inside(f[0]) ||
+            (entry->first != 'L' && !std::all_of(f.begin(), f.end(), inside)))
             continue;
         switch (entry->first) {
         case 'R': // replaced: the backup goes back, where it is (a killed copy may not have begun)
@@ -201,6 +203,14 @@ bool RecoverInterruptedUpdate(const fs::path &programFolder, std::vector<std::st
             break;
         case 'A': // added
             fs::remove(f[0], error);
+            break;
+        case 'L': // a link that was replaced: made again (what it names may lie anywhere)
+            if (f.size() == 2) {
+                fs::remove(f[0], error);
+                fs::create_symlink(f[1], f[0], error);
+                if (error)
+                    failed.push_back(f[0] + " (" + error.message() + ")");
+            }
             break;
         case 'D':                    // a folder the update made
             fs::remove(f[0], error); // only when empty
@@ -445,8 +455,13 @@ bool TUpdateManager::CopyTree(const fs::path &source, const fs::path &target, bo
                 for (const fs::path &folder : missing)
                     Journal("D\t" + folder.string());
             }
-            TChange change{to, {}};
-            if (fs::exists(to)) {
+            TChange change{to, {}, {}};
+            if (fs::is_symlink(to)) {
+                // A link is put back as a link, not as a copy of what it
+                // names; the new file replaces the link, not its target.
+                change.link = fs::read_symlink(to);
+                Journal("L\t" + to.string() + "\t" + change.link.string());
+            } else if (fs::exists(to)) {
                 fs::create_directories(backup);
                 change.backup = backup / name;
                 CopyOneFile(to, change.backup);
@@ -454,8 +469,10 @@ bool TUpdateManager::CopyTree(const fs::path &source, const fs::path &target, bo
             } else {
                 Journal("A\t" + to.string());
             }
-            CopyOneFile(entry.path(), to);
+            // Known to the rollback before the copy: undoing a copy that did
+            // not happen changes nothing.
             m_changes.push_back(change);
+            CopyOneFile(entry.path(), to);
             m_ui.FileCopied(++m_position, name);
         }
     } catch (const fs::filesystem_error &error) {
@@ -470,7 +487,10 @@ std::vector<std::string> TUpdateManager::RollBack()
     std::vector<std::string> notRestored;
     for (auto change = m_changes.rbegin(); change != m_changes.rend(); ++change) {
         std::error_code error;
-        if (change->backup.empty()) {
+        if (!change->link.empty()) {
+            fs::remove(change->target, error);
+            fs::create_symlink(change->link, change->target, error);
+        } else if (change->backup.empty()) {
             fs::remove(change->target, error);
         } else {
             // The backup lies in the program folder: renamed back, it takes

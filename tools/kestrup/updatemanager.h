@@ -84,6 +84,8 @@ private:
     struct TChange {
         std::filesystem::path target;
         std::filesystem::path backup; // empty: the file was added
+        // The target was a symbolic link to this: it comes back as the link.
+        std::filesystem::path link;
     };
 
     // What is wrong with the staged version, or "": it must be the one the
