@@ -150,6 +150,23 @@ std::optional<TManifest> ParseManifest(std::string_view text, std::string &reaso
             manifest.version = *number;
             continue;
         }
+        // An executable among the files listed before.
+        if (line.starts_with("mode ")) {
+            const std::string_view rest = line.substr(5);
+            const std::size_t blank = rest.find(' ');
+            TManifestEntry *listed = nullptr;
+            if (blank != std::string_view::npos)
+                for (TManifestEntry &entry : manifest.entries)
+                    if (entry.path == rest.substr(blank + 1))
+                        listed = &entry;
+            // Only the one mode: nothing set-user-ID, nothing others may write.
+            if (listed == nullptr || rest.substr(0, blank) != "0755") {
+                reason = where + " unreadable";
+                return std::nullopt;
+            }
+            listed->executable = true;
+            continue;
+        }
         const std::size_t first = line.find(' ');
         const std::size_t second =
             first == std::string_view::npos ? first : line.find(' ', first + 1);
@@ -192,6 +209,9 @@ std::string ManifestText(const TManifest &manifest)
     for (const TManifestEntry &entry : manifest.entries)
         text += ToHex(entry.sha256.data(), entry.sha256.size()) + " " + std::to_string(entry.size) +
                 " " + entry.path + "\n";
+    for (const TManifestEntry &entry : manifest.entries)
+        if (entry.executable)
+            text += "mode 0755 " + entry.path + "\n";
     return text;
 }
 
@@ -347,6 +367,10 @@ std::optional<TManifest> BuildManifest(const fs::path &folder, std::string &reas
             return std::nullopt;
         }
         entry->path = path;
+        // Executable for its owner: executable when installed.
+        std::error_code error;
+        entry->executable = (fs::status(folder / path, error).permissions() &
+                             fs::perms::owner_exec) != fs::perms::none;
         manifest.entries.push_back(std::move(*entry));
     }
     return manifest;

@@ -3,8 +3,8 @@
 // What makes a downloaded version trustworthy. A version folder on the update
 // server carries manifest.txt -- the product and the version it belongs to
 // ("product Quorvel Calculator", "version 53"), then one line per file
-// ("<SHA-256 in hex> <size> <relative path>", "/" between folder and
-// name) -- and manifest.sig, the
+// name), and a line "mode 0755 <path>" for each executable -- and
+// manifest.sig, the
 // Ed25519 signature of the manifest's bytes in hex. Nothing downloaded is
 // handed over before every file matches the signed manifest.
 //
@@ -51,6 +51,9 @@ struct TManifestEntry {
     std::string path; // "name" or "sub-folder/name"
     std::uint64_t size = 0;
     std::array<unsigned char, 32> sha256{};
+    // An executable: a new file of that name is installed with mode 0755
+    // (a "mode 0755 <path>" line after the files).
+    bool executable = false;
 };
 
 // The product every manifest of this program names.

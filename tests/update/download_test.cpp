@@ -69,6 +69,25 @@ protected:
     TDownloadProgress progress;
 };
 
+// An executable is named by its own line after the files; any other mode,
+// or a mode for a file not listed, makes the manifest unreadable.
+TEST(UpdateManifest, ExecutablesHaveTheirLine)
+{
+    const std::string hash(64, 'a');
+    std::string reason;
+    const auto manifest =
+        ParseManifest("product Quorvel Calculator\nversion 53\n" + hash + " 3 prog\n" + hash +
+                          " 4 help/guide.pdf\nmode 0755 prog\n",
+                      reason);
+    ASSERT_TRUE(manifest) << reason;
+    EXPECT_TRUE(manifest->entries[0].executable);
+    EXPECT_FALSE(manifest->entries[1].executable);
+    EXPECT_EQ(ParseManifest(ManifestText(*manifest), reason)->entries[0].executable, true);
+    EXPECT_NE(ManifestText(*manifest).find("\nmode 0755 prog\n"), std::string::npos);
+    for (const std::string &line : {"mode 4755 prog", "mode 0777 prog", "mode 0755 other"})
+        EXPECT_FALSE(ParseManifest(hash + " 3 prog\n" + line + "\n", reason)) << line;
+}
+
 TEST(UpdateNames, UnsafeNamesAndVersionFolders)
 {
     for (const std::string &name :

@@ -534,6 +534,26 @@ TEST_F(UpdateManager, ALinkIsReplacedNotWrittenThroughAndComesBackAsALink)
     EXPECT_EQ(ReadFile(shared), "the shared guide");
 }
 
+// A new executable keeps the mode the signed manifest gives it, though the
+// download stored it as a plain file.
+TEST_F(UpdateManager, ANewExecutableGetsTheModeTheManifestLists)
+{
+    WriteFile(app / "_update" / "others" / "helper", "#!/bin/sh\n");
+    fs::permissions(app / "_update" / "others" / "helper", fs::perms(0755));
+    Sign();
+    EXPECT_NE(ReadFile(app / "_update" / "manifest.txt").find("\nmode 0755 others/helper\n"),
+              std::string::npos);
+    fs::permissions(app / "_update" / "others" / "helper", fs::perms(0644)); // as downloaded
+    TUpdateManager manager(ui);
+    manager.SetGracePeriod(0);
+    ASSERT_TRUE(manager.Start(Arguments()));
+    ASSERT_TRUE(manager.HandOver()) << (ui.errors.empty() ? "" : ui.errors[0]);
+    EXPECT_EQ(fs::status(app / "others" / "helper").permissions() & fs::perms::all,
+              fs::perms(0755));
+    EXPECT_EQ(fs::status(app / "examples" / "a.qvl").permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+}
+
 TEST_F(UpdateManager, EndsSilentlyWithNothingToDo)
 {
     TUpdateManager manager(ui);

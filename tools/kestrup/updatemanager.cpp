@@ -69,7 +69,7 @@ bool TUpdateManager::Start(const std::vector<std::string> &arguments)
     return fs::is_directory(FSourceDir, error);
 }
 
-std::string TUpdateManager::VerifyStaged() const
+std::string TUpdateManager::VerifyStaged()
 {
     std::string reason;
     const TUpdateConfig config =
@@ -88,6 +88,10 @@ std::string TUpdateManager::VerifyStaged() const
     const auto manifest = ParseManifest(manifestText, reason);
     if (!manifest)
         return reason;
+    m_executables.clear();
+    for (const TManifestEntry &entry : manifest->entries)
+        if (entry.executable)
+            m_executables.push_back(entry.path);
     return VerifyFolder(FSourceDir, *manifest);
 }
 
@@ -473,6 +477,13 @@ bool TUpdateManager::CopyTree(const fs::path &source, const fs::path &target, bo
             // not happen changes nothing.
             m_changes.push_back(change);
             CopyOneFile(entry.path(), to);
+            // A new file the manifest names executable is one (a download
+            // cannot say so).
+            if (change.backup.empty() && change.link.empty() &&
+                std::find(m_executables.begin(), m_executables.end(),
+                          entry.path().lexically_relative(FSourceDir).generic_string()) !=
+                    m_executables.end())
+                fs::permissions(to, fs::perms(0755));
             m_ui.FileCopied(++m_position, name);
         }
     } catch (const fs::filesystem_error &error) {

@@ -91,7 +91,7 @@ private:
     // What is wrong with the staged version, or "": it must be the one the
     // publisher signed (update.xml's key, else the built-in one), file for
     // file, right before it is installed.
-    std::string VerifyStaged() const;
+    std::string VerifyStaged();
     // Whether a folder of the program lies inside it, links followed.
     bool InsideProgramFolder(const std::filesystem::path &folder) const;
     bool CalculatorRunning() const;
@@ -117,6 +117,9 @@ private:
     std::vector<TChange> m_changes;
     std::vector<std::filesystem::path> m_createdFolders;
     std::string m_failure;
+    // The files the signed manifest names executable (paths relative to
+    // the staging folder): a new one is installed with mode 0755.
+    std::vector<std::string> m_executables;
 };
 
 // The journal an update keeps in the program folder while it replaces files:
