@@ -84,8 +84,8 @@ TEST(UpdateManifest, ExecutablesHaveTheirLine)
     EXPECT_FALSE(manifest->entries[1].executable);
     EXPECT_EQ(ParseManifest(ManifestText(*manifest), reason)->entries[0].executable, true);
     EXPECT_NE(ManifestText(*manifest).find("\nmode 0755 prog\n"), std::string::npos);
-    for (const std::string &line : {"mode 4755 prog", "mode 0777 prog", "mode 0755 other"})
-        EXPECT_FALSE(ParseManifest(hash + " 3 prog\n" + line + "\n", reason)) << line;
+    for (const char *line : {"mode 4755 prog", "mode 0777 prog", "mode 0755 other"})
+        EXPECT_FALSE(ParseManifest(hash + " 3 prog\n" + std::string(line) + "\n", reason)) << line;
 }
 
 TEST(UpdateNames, UnsafeNamesAndVersionFolders)
