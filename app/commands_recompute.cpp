@@ -268,7 +268,6 @@ void TFMain::MRecomputeClick()
         frame->RestoreEditedRecipe();
     }
     Recompute({frame});
-    UpdateTitleAndCommands();
 }
 
 void TFMain::MKeepAsDataClick()

@@ -520,8 +520,7 @@ void TFMain::ApplyCalcMode(int mode)
         auto &[matrix, texts] = converted->frames[i++];
         frame->TakeMatrix(std::move(matrix), std::move(texts));
         if (notice)
-            frame->MarkInconsistent(mode == 0 ? "Mode change (into \"Real numbers\")"
-                                              : "Mode change (into \"Fractions\")");
+            frame->MarkInconsistent(TFrameModel::ModeChangeNotice(mode == 0 ? cmReal : cmFraction));
     }
     ShowModeInForce(mode);
     FSetup->SetRealFractionMode(static_cast<std::uint8_t>(mode));

@@ -57,13 +57,6 @@ constexpr const char *UsageText =
 // What a refusal of the first row adds: it may hold column names.
 constexpr const char *HeaderHint = " If the first row holds column names, add --header.";
 
-// A cell text that may name a column: it has a letter (a long number or a
-// stray sign does not).
-bool LooksLikeAName(const std::string &text)
-{
-    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); });
-}
-
 // Input files larger than this are refused before they are read.
 constexpr std::streamoff MaxInputBytes = 64 * 1024 * 1024;
 
@@ -301,11 +294,7 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
         // A decimal read as a nearby fraction is said on standard error, as
         // the window's status line says it.
         if (mode == cmFraction) {
-            std::vector<std::pair<int, int>> cells;
-            for (int r = 0; r < grid.RowCount(); ++r)
-                for (int c = 0; c < grid.ColCount(); ++c)
-                    cells.emplace_back(r, c);
-            const std::string note = RoundedDecimalNote(RoundedDecimals(grid, *matrix, cells));
+            const std::string note = RoundedDecimalNote(RoundedDecimals(grid, *matrix));
             if (!note.empty())
                 ShowMessage(note);
         }
@@ -315,11 +304,8 @@ std::unique_ptr<TMatrix> Commit(TGridCells grid, TCalcMode mode, const std::stri
     if (problem.row < 0)
         detail = "The matrix has no cells.";
     else
-        detail = "Row " + std::to_string(problem.row + 1) + ", column " +
-                 std::to_string(problem.col + 1) + ": " + Quoted(problem.text) +
-                 (mode == cmFraction ? " is neither a number nor a fraction."
-                                     : " is not a real number.") +
-                 (problem.row == 0 && LooksLikeAName(problem.text) ? HeaderHint : "");
+        detail = GridProblemText(problem, mode == cmFraction) +
+                 (problem.row == 0 && MayNameAColumn(problem.text) ? HeaderHint : "");
     throw Refusal{problemTitle.empty() ? detail : problemTitle + "\n" + detail};
 }
 

@@ -155,7 +155,12 @@ bool TFrameModel::GridToMatrix(TGridProblem *problem)
 
 void TFrameModel::NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells)
 {
-    std::vector<TRoundedDecimal> found = RoundedDecimals(m_cells, m_matrix, cells);
+    NoteRoundedDecimals(cells, RoundedDecimals(m_cells, m_matrix, cells));
+}
+
+void TFrameModel::NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells,
+                                      std::vector<TRoundedDecimal> found)
+{
     if (found.empty() && m_roundedDecimals.empty())
         return;
     // The cell shows the value the program computes with (1/8, not 0.1); it
@@ -205,14 +210,8 @@ bool TFrameModel::CommitForCommand()
     TGridProblem problem;
     if (CommitGrid(&problem))
         return true;
-    if (problem.row >= 0) {
-        const std::string shown =
-            problem.text.size() > 40 ? problem.text.substr(0, 40) + "..." : problem.text;
-        Dialogs().Message(
-            "Row " + std::to_string(problem.row + 1) + ", column " +
-            std::to_string(problem.col + 1) + ": '" + shown + "' is " +
-            (IsFractionMode() ? "neither a number nor a fraction." : "not a real number."));
-    }
+    if (const std::string text = GridProblemText(problem, IsFractionMode()); !text.empty())
+        Dialogs().Message(text);
     return false;
 }
 
@@ -504,11 +503,10 @@ bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
         // The grid's own text (and a single number) is read as typed cells
         // are; the note says which decimals became nearby fractions.
         if (IsFractionMode()) {
-            std::vector<std::pair<int, int>> cells;
-            for (int r = 0; r < m_cells.RowCount(); ++r)
-                for (int c = 0; c < m_cells.ColCount(); ++c)
-                    cells.emplace_back(r, c);
-            NoteRoundedDecimals(cells);
+            // Every cell was pasted: what was noted before gives way.
+            m_roundedDecimals.clear();
+            NoteRoundedDecimals({}, RoundedDecimals(m_cells, m_matrix));
+            emit statusChanged();
         }
     }
     ChangedByHand();
@@ -560,10 +558,16 @@ void TFrameModel::EditEnded(int row, int col)
         return;
     if (m_cells.Cell(row, col) == m_editStartText)
         return;
+    AnnounceChange();
+    Host().SetModified(true);
+}
+
+void TFrameModel::AnnounceChange()
+{
+    m_changeAnnounced = true;
     if ((m_box.HasAncestor(this) || m_box.HasDescendant(this)) && m_status != RecipeDroppedStatus)
         MarkInconsistent(" Not consistent ( = change in data)");
     m_box.MarkDescendantsInconsistent(this);
-    Host().SetModified(true);
 }
 
 void TFrameModel::RestoreEditedRecipe()
@@ -590,12 +594,8 @@ void TFrameModel::ChangedByHand()
     // Whatever changed the data (typing, a paste, a fill, rows and columns),
     // what was computed from it is stale, as after a typed edit. Once until
     // the grid is committed again: a fill changes a million cells.
-    if (m_changeAnnounced)
-        return;
-    m_changeAnnounced = true;
-    if ((m_box.HasAncestor(this) || m_box.HasDescendant(this)) && m_status != RecipeDroppedStatus)
-        MarkInconsistent(" Not consistent ( = change in data)");
-    m_box.MarkDescendantsInconsistent(this);
+    if (!m_changeAnnounced)
+        AnnounceChange();
 }
 
 void TFrameModel::DropRecipe(const std::string &status)

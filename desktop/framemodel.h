@@ -149,6 +149,12 @@ public:
     bool IsMarked() const { return m_marked; }
     // Shows a notice in the status line; an empty text is the ancestor notice.
     void MarkInconsistent(const std::string &text = std::string());
+    // The notice of a frame whose values the mode switch converted into mode.
+    static std::string ModeChangeNotice(TCalcMode mode)
+    {
+        return mode == cmFraction ? "Mode change (into \"Fractions\")"
+                                  : "Mode change (into \"Real numbers\")";
+    }
 
     // How the frame's matrix was computed, while it can be computed again.
     // Any change of its data by hand (typing, pasting, filling, rows and
@@ -192,9 +198,14 @@ signals:
 private:
     // Fills the grid from the matrix's cell texts (empty for an empty matrix).
     void FillGridFrom(std::vector<std::string> &&texts);
+    // Marks the frame (where it has relations) and everything computed from
+    // it as no longer consistent with its data.
+    void AnnounceChange();
     // After a commit of these cells: the decimals among them that were read
     // as nearby fractions replace what was noted for them.
     void NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells);
+    void NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells,
+                             std::vector<TRoundedDecimal> found);
     // Whether the text went into the grid.
     bool PasteLarge(const std::string &text, int focusedRow, int focusedCol,
                     std::optional<TMatrixTextFormat> format, bool header);

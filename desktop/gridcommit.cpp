@@ -8,6 +8,18 @@
 #include <utility>
 #include <vector>
 
+std::string GridProblemText(const TGridProblem &problem, bool fractionMode)
+{
+    if (problem.row < 0)
+        return std::string();
+    constexpr std::size_t Shown = 40;
+    const std::string text =
+        problem.text.size() > Shown ? problem.text.substr(0, Shown) + "..." : problem.text;
+    return "Row " + std::to_string(problem.row + 1) + ", column " +
+           std::to_string(problem.col + 1) + ": '" + text + "' is " +
+           (fractionMode ? "neither a number nor a fraction." : "not a real number.");
+}
+
 std::string DefaultCellValue()
 {
     return VariantToStr(Variant(0.0));
@@ -248,6 +260,17 @@ std::vector<TRoundedDecimal> RoundedDecimals(const TGridCells &grid, const TMatr
                                             : exactNum.toString() + "/" + exactDen.toString()});
     }
     return rounded;
+}
+
+std::vector<TRoundedDecimal> RoundedDecimals(const TGridCells &grid, const TMatrix &matrix)
+{
+    std::vector<std::pair<int, int>> cells;
+    cells.reserve(static_cast<std::size_t>(grid.RowCount()) *
+                  static_cast<std::size_t>(grid.ColCount()));
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c)
+            cells.emplace_back(r, c);
+    return RoundedDecimals(grid, matrix, cells);
 }
 
 std::string RoundedDecimalNote(const std::vector<TRoundedDecimal> &cells)

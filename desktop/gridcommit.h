@@ -16,6 +16,11 @@ struct TGridProblem {
     std::string text;
 };
 
+// What a commit that stopped at problem tells the user, in the grid's mode:
+// "Row 2, column 1: 'x' is not a real number." (a long text cut to 40
+// characters); "" for a grid without cells.
+std::string GridProblemText(const TGridProblem &problem, bool fractionMode);
+
 // The zero text of new and blank cells: 0 with DecimalNumberCount decimals,
 // in either calculation mode.
 std::string DefaultCellValue();
@@ -73,6 +78,8 @@ struct TRoundedDecimal {
 // matrix (none in real mode).
 std::vector<TRoundedDecimal> RoundedDecimals(const TGridCells &grid, const TMatrix &matrix,
                                              const std::vector<std::pair<int, int>> &cells);
+// The same for every cell of the grid.
+std::vector<TRoundedDecimal> RoundedDecimals(const TGridCells &grid, const TMatrix &matrix);
 // What the frame's status line says of them: the first, how to type its
 // exact value, and how many more there are; "" for none.
 std::string RoundedDecimalNote(const std::vector<TRoundedDecimal> &cells);

@@ -1106,11 +1106,9 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
     if (!content.convertedFrames.empty()) {
         // Marked as the mode switch marks a desktop with relations.
         if (!box.Relations().empty()) {
-            const bool fractions = box.Frames().front()->Matrix().Mode() == cmFraction;
+            const TCalcMode mode = box.Frames().front()->Matrix().Mode();
             for (const std::size_t i : content.convertedFrames)
-                box.Frames()[i]->MarkInconsistent(fractions
-                                                      ? "Mode change (into \"Fractions\")"
-                                                      : "Mode change (into \"Real numbers\")");
+                box.Frames()[i]->MarkInconsistent(TFrameModel::ModeChangeNotice(mode));
         }
         Dialogs().Message(content.modeMessage);
     }

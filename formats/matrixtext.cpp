@@ -286,11 +286,7 @@ public:
         std::optional<std::string> text = number ? GridText(*number, m_mode) : std::nullopt;
         if (!text) {
             TRefusal refusal = NotANumber(r, c, TrimView(written));
-            // Only a text with a letter may name a column (not a long number).
-            const std::string_view shown = TrimView(written);
-            refusal.firstRow = r == 1 && m_captions.empty() &&
-                               std::any_of(shown.begin(), shown.end(),
-                                           [](unsigned char c) { return std::isalpha(c) != 0; });
+            refusal.firstRow = r == 1 && m_captions.empty() && MayNameAColumn(written);
             throw refusal;
         }
         row.push_back(std::move(*text));
@@ -1009,6 +1005,12 @@ TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat forma
         reading.firstRowRefused = refusal.firstRow;
     }
     return reading;
+}
+
+bool MayNameAColumn(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalpha(c) != 0; });
 }
 
 std::string CellsToTsv(const std::vector<std::vector<std::string>> &rows)

@@ -71,6 +71,10 @@ struct TMatrixTextReading {
 TMatrixTextReading ReadMatrixText(std::string_view text, TMatrixTextFormat format, TCalcMode mode,
                                   int maxRows, int maxCols, bool header = false);
 
+// Whether a cell of a first row may name a column rather than hold a
+// number: it has a letter (a long number or a stray sign has none).
+bool MayNameAColumn(std::string_view text);
+
 // The choice of "Paste special.." that reads CSV with a first row of column
 // names.
 inline constexpr const char *PasteWithColumnNames = "CSV, first row holds column names";

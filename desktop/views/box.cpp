@@ -119,8 +119,10 @@ void TBox::AddFrame(TFrameModel *frame)
 {
     auto *view = new TFrame(*frame, *this);
     m_frames[frame] = view;
-    connect(frame, &TFrameModel::boundsChanged, this, qOverload<>(&QWidget::update));
-    connect(frame, &TFrameModel::boundsChanged, this, [this] { UpdateExtent(); });
+    connect(frame, &TFrameModel::boundsChanged, this, [this] {
+        UpdateExtent();
+        update();
+    });
     view->show();
     view->raise();
     KeepRelationsOnTop();

@@ -37,9 +37,11 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -837,18 +839,35 @@ TEST_F(MainWindow, MatrixDialogsWorkOnTheWindowsDesktopAndSettings)
 // come to that, half a minute): whether a run waited for it shows in
 // finished, without a clock.
 struct THeldWork {
-    std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+    struct TState {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<bool> finished = false;
+    };
+    std::shared_ptr<TState> state = std::make_shared<TState>();
     std::function<int()> Work() const
     {
-        return [release = release, finished = finished] {
-            for (int i = 0; i < 3000 && !release->load(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            finished->store(true);
+        return [state = state] {
+            {
+                std::unique_lock lock(state->mutex);
+                state->released.wait_for(lock, std::chrono::seconds(30),
+                                         [&] { return state->release; });
+            }
+            state->finished.store(true);
             return 42;
         };
     }
-    ~THeldWork() { release->store(true); }
+    void Release() const
+    {
+        {
+            const std::lock_guard lock(state->mutex);
+            state->release = true;
+        }
+        state->released.notify_all();
+    }
+    bool Finished() const { return state->finished.load(); }
+    ~THeldWork() { Release(); }
 };
 
 TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
@@ -873,9 +892,9 @@ TEST_F(MainWindow, LongWorkShowsAModalProgressWindowThatCancels)
     const std::optional<int> result = RunLong("Computing..", held.Work());
     EXPECT_TRUE(sawModalGauge) << "the rest of the program must be out of reach";
     EXPECT_FALSE(result.has_value()) << "Cancel drops the result";
-    EXPECT_FALSE(held.finished->load()) << "Cancel does not wait for the work";
+    EXPECT_FALSE(held.Finished()) << "Cancel does not wait for the work";
     EXPECT_FALSE(shown) << "the progress window goes with its run";
-    held.release->store(true);
+    held.Release();
 
     // A short computation returns its result without any window.
     EXPECT_EQ(RunLong("Computing..", [] { return 7; }), std::optional<int>(7));
@@ -959,7 +978,7 @@ TEST_F(MainWindow, RealInputReachesTheProgressWindowOnly)
         const THeldWork held;
         const std::optional<int> result = RunLong("Computing..", held.Work());
         EXPECT_FALSE(result.has_value()) << "the input cancels the run";
-        EXPECT_FALSE(held.finished->load()) << "the run did not wait for its work";
+        EXPECT_FALSE(held.Finished()) << "the run did not wait for its work";
         EXPECT_EQ(static_cast<int>(window->BoxModel().Frames().size()), frames)
             << "the main window is out of reach";
     }

@@ -175,6 +175,19 @@ protected:
         fs::remove_all(app.parent_path(), ignored);
     }
 
+    // A manager of the kind given, started on the staged update without a
+    // grace period: what its hand-over gives.
+    template <typename Manager = TUpdateManager> bool HandOverWith(RecordingUi &shown)
+    {
+        Manager manager(shown);
+        manager.SetGracePeriod(0);
+        if (!manager.Start(Arguments())) {
+            ADD_FAILURE() << "the update manager did not start";
+            return false;
+        }
+        return manager.HandOver();
+    }
+
     std::vector<std::string> Arguments(bool withTitle = true) const
     {
         std::vector<std::string> arguments{(app / "_update").string() + "/", "quorvel_calculator"};
@@ -298,10 +311,7 @@ TEST_F(UpdateManager, AFailedCopyPutsThePreviousVersionBack)
             fs::create_directories(app / "_backup");
         const auto before = Tree(app);
         RecordingUi failing;
-        FailingManager manager(failing);
-        manager.SetGracePeriod(0);
-        ASSERT_TRUE(manager.Start(Arguments()));
-        EXPECT_FALSE(manager.HandOver());
+        EXPECT_FALSE(HandOverWith<FailingManager>(failing));
 
         auto after = Tree(app);
         // Backups taken on the way stay in _backup/, as after any run.
@@ -399,10 +409,7 @@ TEST_F(UpdateManager, InstallsOnlyWhatItVerified)
         c.spoil();
         const auto spoilt = Tree(app);
         RecordingUi watched;
-        TUpdateManager manager(watched);
-        manager.SetGracePeriod(0);
-        ASSERT_TRUE(manager.Start(Arguments()));
-        EXPECT_FALSE(manager.HandOver());
+        EXPECT_FALSE(HandOverWith(watched));
         EXPECT_EQ(Tree(app), spoilt);
         EXPECT_EQ(watched.errors, std::vector<std::string>{c.error});
         EXPECT_EQ(watched.started.size(), 1u); // the old version comes back
@@ -417,10 +424,7 @@ TEST_F(UpdateManager, InstallsOnlyWhatItVerified)
     fs::remove_all(app / "help");
     fs::create_directory_symlink(outside, app / "help");
     RecordingUi linked;
-    TUpdateManager manager(linked);
-    manager.SetGracePeriod(0);
-    ASSERT_TRUE(manager.Start(Arguments()));
-    EXPECT_FALSE(manager.HandOver());
+    EXPECT_FALSE(HandOverWith(linked));
     EXPECT_EQ(ReadFile(outside / "user_guide.pdf"), "not ours");
     EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "old program");
     ASSERT_EQ(linked.errors.size(), 1u);
@@ -441,10 +445,7 @@ TEST_F(UpdateManager, AKilledUpdateIsUndoneAtTheNextStart)
     };
     {
         RecordingUi killed;
-        KilledManager manager(killed);
-        manager.SetGracePeriod(0);
-        ASSERT_TRUE(manager.Start(Arguments()));
-        EXPECT_THROW(manager.HandOver(), TKilled);
+        EXPECT_THROW(HandOverWith<KilledManager>(killed), TKilled);
     }
     ASSERT_TRUE(fs::exists(app / UpdateJournalName));
     EXPECT_NE(withoutBackups(Tree(app)), withoutBackups(before)) << "nothing was half done";
@@ -458,16 +459,10 @@ TEST_F(UpdateManager, AKilledUpdateIsUndoneAtTheNextStart)
     // one installed.
     {
         RecordingUi killed;
-        KilledManager manager(killed);
-        manager.SetGracePeriod(0);
-        ASSERT_TRUE(manager.Start(Arguments()));
-        EXPECT_THROW(manager.HandOver(), TKilled);
+        EXPECT_THROW(HandOverWith<KilledManager>(killed), TKilled);
     }
     RecordingUi again;
-    TUpdateManager manager(again);
-    manager.SetGracePeriod(0);
-    ASSERT_TRUE(manager.Start(Arguments()));
-    EXPECT_TRUE(manager.HandOver());
+    EXPECT_TRUE(HandOverWith(again));
     EXPECT_EQ(ReadFile(app / "quorvel_calculator"), "new program");
     EXPECT_EQ(ReadFile(app / "_backup" / "quorvel_calculator"), "old program");
     EXPECT_EQ(ReadFile(app / "_backup" / "help" / "user_guide.pdf"), "old guide");
@@ -516,19 +511,13 @@ TEST_F(UpdateManager, ALinkIsReplacedNotWrittenThroughAndComesBackAsALink)
     fs::create_symlink(shared, app / "help" / "user_guide.pdf");
     {
         RecordingUi failing;
-        FailingAfterGuide manager(failing);
-        manager.SetGracePeriod(0);
-        ASSERT_TRUE(manager.Start(Arguments()));
-        EXPECT_FALSE(manager.HandOver());
+        EXPECT_FALSE(HandOverWith<FailingAfterGuide>(failing));
     }
     ASSERT_TRUE(fs::is_symlink(app / "help" / "user_guide.pdf"));
     EXPECT_EQ(fs::read_symlink(app / "help" / "user_guide.pdf"), shared);
     EXPECT_EQ(ReadFile(shared), "the shared guide");
 
-    TUpdateManager manager(ui);
-    manager.SetGracePeriod(0);
-    ASSERT_TRUE(manager.Start(Arguments()));
-    ASSERT_TRUE(manager.HandOver());
+    ASSERT_TRUE(HandOverWith(ui));
     EXPECT_FALSE(fs::is_symlink(app / "help" / "user_guide.pdf"));
     EXPECT_EQ(ReadFile(app / "help" / "user_guide.pdf"), "new guide");
     EXPECT_EQ(ReadFile(shared), "the shared guide");
@@ -544,10 +533,7 @@ TEST_F(UpdateManager, ANewExecutableGetsTheModeTheManifestLists)
     EXPECT_NE(ReadFile(app / "_update" / "manifest.txt").find("\nmode 0755 others/helper\n"),
               std::string::npos);
     fs::permissions(app / "_update" / "others" / "helper", fs::perms(0644)); // as downloaded
-    TUpdateManager manager(ui);
-    manager.SetGracePeriod(0);
-    ASSERT_TRUE(manager.Start(Arguments()));
-    ASSERT_TRUE(manager.HandOver()) << (ui.errors.empty() ? "" : ui.errors[0]);
+    ASSERT_TRUE(HandOverWith(ui)) << (ui.errors.empty() ? "" : ui.errors[0]);
     EXPECT_EQ(fs::status(app / "others" / "helper").permissions() & fs::perms::all,
               fs::perms(0755));
     EXPECT_EQ(fs::status(app / "examples" / "a.qvl").permissions() & fs::perms::owner_exec,

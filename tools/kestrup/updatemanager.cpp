@@ -14,6 +14,80 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Copies the bytes of from into a new file to, on the disk before it
+// returns. The standard library's copy reports every failed write as an
+// input/output error; the user is to read the real reason ("No space left
+// on device").
+void CopyBytes(const fs::path &from, const fs::path &to)
+{
+    const auto fail = [&](int error) {
+        throw fs::filesystem_error("cannot copy file", from, to,
+                                   std::error_code(error, std::generic_category()));
+    };
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        fail(errno);
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int error = errno;
+        close(in);
+        fail(error);
+    }
+    int error = 0;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put =
+                write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR)
+                error = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (error != 0)
+            break;
+    }
+    if (error == 0 && fsync(out) != 0)
+        error = errno;
+    if (close(out) != 0 && error == 0)
+        error = errno;
+    close(in);
+    if (error != 0)
+        fail(error);
+}
+
+// Puts a backup back in place of target: renamed (the backup lies in the
+// program folder, so this takes no room on a disk the update filled), or
+// copied where a rename cannot go. The error of the failure, if any.
+std::error_code PutBack(const fs::path &backup, const fs::path &target)
+{
+    std::error_code error;
+    fs::rename(backup, target, error);
+    if (!error)
+        return error;
+    const fs::path part = target.string() + ".kestrup-part";
+    try {
+        CopyBytes(backup, part);
+        fs::rename(part, target);
+        return {};
+    } catch (const fs::filesystem_error &failure) {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+        return failure.code();
+    }
+}
+
+} // namespace
+
 std::vector<std::string> SplitCommandLine(std::string_view text)
 {
     std::vector<std::string> arguments;
@@ -200,7 +274,7 @@ bool RecoverInterruptedUpdate(const fs::path &programFolder, std::vector<std::st
         switch (entry->first) {
         case 'R': // replaced: the backup goes back, where it is (a killed copy may not have begun)
             if (f.size() == 2 && fs::exists(f[1], error)) {
-                fs::rename(f[1], f[0], error);
+                error = PutBack(f[1], f[0]);
                 if (error)
                     failed.push_back(f[0] + " (" + error.message() + ")");
             }
@@ -342,59 +416,6 @@ void TUpdateManager::RestartProgram()
         m_ui.StartProgram(FTargetDir + FProgramName);
 }
 
-namespace {
-
-// Copies the bytes of from into a new file to, on the disk before it
-// returns. The standard library's copy reports every failed write as an
-// input/output error; the user is to read the real reason ("No space left
-// on device").
-void CopyBytes(const fs::path &from, const fs::path &to)
-{
-    const auto fail = [&](int error) {
-        throw fs::filesystem_error("cannot copy file", from, to,
-                                   std::error_code(error, std::generic_category()));
-    };
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        fail(errno);
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int error = errno;
-        close(in);
-        fail(error);
-    }
-    int error = 0;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const ssize_t got = read(in, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < got && error == 0;) {
-            const ssize_t put =
-                write(out, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno != EINTR)
-                error = errno;
-            else if (put > 0)
-                done += put;
-        }
-        if (error != 0)
-            break;
-    }
-    if (error == 0 && fsync(out) != 0)
-        error = errno;
-    if (close(out) != 0 && error == 0)
-        error = errno;
-    close(in);
-    if (error != 0)
-        fail(error);
-}
-
-} // namespace
-
 void TUpdateManager::CopyOneFile(const fs::path &from, const fs::path &to)
 {
     // Into a new file beside the target, renamed over it once whole: the
@@ -504,18 +525,7 @@ std::vector<std::string> TUpdateManager::RollBack()
         } else if (change->backup.empty()) {
             fs::remove(change->target, error);
         } else {
-            // The backup lies in the program folder: renamed back, it takes
-            // no room on a disk that the update filled. A copy where a rename
-            // cannot go.
-            fs::rename(change->backup, change->target, error);
-            if (error) {
-                error.clear();
-                try {
-                    TUpdateManager::CopyOneFile(change->backup, change->target);
-                } catch (const fs::filesystem_error &failure) {
-                    error = failure.code();
-                }
-            }
+            error = PutBack(change->backup, change->target);
         }
         if (error)
             notRestored.push_back(change->target.string() + " (" + error.message() + ")");
