@@ -1,20 +1,16 @@
-// Matrix and desktop commands: new matrices, fills, rows and columns, the
-// one-matrix operations, closing and refreshing.
+// Matrix and desktop commands: new matrices, fills, rows and columns,
+// cloning, closing and refreshing.
 #include "app/mainwindow.h"
 
 #include "app/longrun.h"
 #include "app/matrixdialogs/matrixproperties.h"
 #include "app/matrixdialogs/matrixwizard.h"
-#include "app/matrixdialogs/scalaroperation.h"
-#include "app/matrixdialogs/twomatrices.h"
 #include "core/cancel.h"
-#include "core/elimination.h"
 #include "core/helpers.h"
 #include "desktop/gridcommit.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
-#include "platform/busycursor.h"
 #include "platform/dialogs.h"
 #include "settings/setup.h"
 
@@ -39,9 +35,9 @@ void TFMain::SetInitSize(int rows, int cols)
 
 // The desktop keeps its bound on frames (which every project file keeps too):
 // a command that would pass it tells the user and creates nothing.
-bool TFMain::RoomForNewFrame()
+bool TFMain::RoomForNewFrame(int frames)
 {
-    if (m_boxModel.HasRoomForFrames())
+    if (m_boxModel.HasRoomForFrames(frames))
         return true;
     Dialogs().Message("The desktop holds at most " + std::to_string(TBoxModel::MaxFrames) +
                       " frames. Delete a frame before you add another.");
@@ -85,12 +81,6 @@ TFrameModel *TFMain::PutResult(TOperationResult &&result, std::vector<std::strin
         m_boxModel.CreateFrame(at.x, at.y, std::move(*result.matrix), std::move(texts));
     frame->SetMessage(result.message);
     return frame;
-}
-
-void TFMain::LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label)
-{
-    m_boxModel.AddRelation(source, result)->Title = label;
-    RefreshDesktop();
 }
 
 void TFMain::MNewMatrixClick()
@@ -265,159 +255,6 @@ void TFMain::MCloneMatrixClick()
                                                      TBoxModel::FrameGap, hint);
     m_boxModel.CreateFrame(place.x, place.y, std::move(clone->first), std::move(clone->second));
     SetModified(true);
-    RefreshDesktop();
-}
-
-// The result of a one-matrix operation as a new frame linked to its source.
-void TFMain::PutUnaryResult(TFrameModel *source, TUnaryOperation operation)
-{
-    if (!RoomForNewFrame())
-        return;
-    std::optional<TShownResult> result;
-    try {
-        TBusyCursor busy;
-        result = RunLong("Computing..", [operation, matrix = TMatrix(source->Matrix()),
-                                         mode = IsFractionMode() ? cmFraction : cmReal] {
-            return ShownResult(Compute(operation, matrix, mode));
-        });
-    } catch (const std::exception &) {
-        // A failure of these operations (no memory for the result, say) is
-        // dropped without a word; the desktop stays as it was.
-        return;
-    }
-    if (!result)
-        return; // cancelled: the desktop stays as it was
-    TFrameModel *frame =
-        PutResult(std::move(result->result), std::move(result->texts), TPlaceHint{});
-    frame->SetRecipe(RecipeOf(operation, *source));
-    LinkResult(source, frame, RelationLabel(operation));
-    SetModified(true);
-}
-
-void TFMain::RunOneMatrixOperation(TUnaryOperation operation)
-{
-    // Offered for a matrix of any shape: one without an inverse gets the
-    // message frame that says so.
-    TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitForCommand())
-        return;
-    PutUnaryResult(source, operation);
-}
-
-void TFMain::MMatrixTranspositionClick()
-{
-    RunOneMatrixOperation(TUnaryOperation::Transposition);
-}
-
-void TFMain::MMatrixOppositionClick()
-{
-    RunOneMatrixOperation(TUnaryOperation::Opposition);
-}
-
-void TFMain::MMatrixInversionClick()
-{
-    RunOneMatrixOperation(TUnaryOperation::Inversion);
-}
-
-void TFMain::RunSingleValue(TUnaryOperation operation)
-{
-    TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitForCommand())
-        return;
-    // The grid may have changed shape since the commands were enabled.
-    if (CheckOperand(operation, source->Matrix())) {
-        UpdateTitleAndCommands();
-        return;
-    }
-    PutUnaryResult(source, operation);
-}
-
-void TFMain::MMatrixDeterminantClick()
-{
-    RunSingleValue(TUnaryOperation::Determinant);
-}
-
-void TFMain::MMatrixRankClick()
-{
-    RunSingleValue(TUnaryOperation::Rank);
-}
-
-void TFMain::RunScalarOperation(TScalarOperation operation)
-{
-    TFrameModel *source = ActiveFrame();
-    if (source == nullptr || !source->CommitForCommand() || !RoomForNewFrame())
-        return;
-    TFScalarOperation dialog(*this);
-    dialog.InitScalarOperation(operation);
-    if (dialog.exec() == QDialog::Accepted) {
-        std::optional<TShownResult> result;
-        try {
-            result = RunOnDesktop(CellCount(source->Matrix()), "Computing..",
-                                  [operation = dialog.Operation(), &matrix = source->Matrix(),
-                                   value = dialog.Value()] {
-                                      return ShownResult(Compute(operation, matrix, value));
-                                  });
-        } catch (const std::exception &error) {
-            // The error's own text, as the toolkit would report it; nothing is added.
-            Dialogs().Error(error.what());
-            FBox->update();
-            return;
-        }
-        if (!result) {
-            FBox->update();
-            return; // cancelled: the desktop stays as it was
-        }
-        TFrameModel *frame =
-            PutResult(std::move(result->result), std::move(result->texts), TPlaceHint{});
-        frame->SetRecipe(RecipeOf(dialog.Operation(), dialog.Value(), *source));
-        LinkResult(source, frame, RelationLabel(dialog.Operation(), dialog.Value()));
-        SetModified(true);
-    }
-    FBox->update();
-}
-
-void TFMain::RunTwoMatrixOperation(TTwoMatrixOperation operation)
-{
-    if (!RoomForNewFrame())
-        return;
-    TFTwoMatrices dialog(*this);
-    dialog.InitTwoMatrices(operation);
-    if (dialog.exec() == QDialog::Accepted) {
-        TFrameModel *first = dialog.First();
-        TFrameModel *second = dialog.Second();
-        const TTwoMatrixOperation chosen = dialog.Operation();
-        std::optional<TShownResult> result;
-        try {
-            TBusyCursor busy;
-            result = RunLong("Computing..",
-                             [chosen, a = TMatrix(first->Matrix()), b = TMatrix(second->Matrix())] {
-                                 return ShownResult(Compute(chosen, a, b));
-                             });
-        } catch (const std::exception &error) {
-            // Work on the worker thread that fails reaches the user here, as
-            // the error's own text, instead of ending the program.
-            Dialogs().Error(error.what());
-        }
-        if (!result) {
-            FBox->update();
-            return; // cancelled or failed: the desktop stays as it was
-        }
-        TPlaceHint hint;
-        hint.First = first;
-        hint.Second = second;
-        hint.Align = true;
-        TFrameModel *frame = PutResult(std::move(result->result), std::move(result->texts), hint);
-        frame->SetRecipe(RecipeOf(chosen, *first, *second));
-        // Both relations of one result share one step.
-        const int step = m_boxModel.NextStep();
-        TRelation *left = m_boxModel.AddRelation(first, frame);
-        left->Title = RelationLabel(chosen, TOperand::First);
-        left->Step = step;
-        TRelation *right = m_boxModel.AddRelation(second, frame);
-        right->Title = RelationLabel(chosen, TOperand::Second);
-        right->Step = step;
-        SetModified(true);
-    }
     RefreshDesktop();
 }
 

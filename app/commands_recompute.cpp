@@ -9,64 +9,12 @@
 
 #include <functional>
 #include <map>
-#include <variant>
 
 namespace {
 
-// One frame of an analysis result: the operation and which of its frames.
-struct TAnalysisPart {
-    TAnalysisOperation operation;
-    std::size_t part = 0;
-    bool operator==(const TAnalysisPart &) const = default;
-};
-
-using TRecipeOperation =
-    std::variant<TUnaryOperation, TScalarOperation, TTwoMatrixOperation, TAnalysisPart>;
-
-static_assert(RecipeMinPower == MinPower && RecipeMaxPower == MaxPower);
-
-// The fixed list a recipe's name is looked up in; nothing else can run.
-const std::map<std::string, TRecipeOperation> &RecipeOperations()
-{
-    static const std::map<std::string, TRecipeOperation> operations = {
-        {"Transposition", TUnaryOperation::Transposition},
-        {"Opposition", TUnaryOperation::Opposition},
-        {"Inversion", TUnaryOperation::Inversion},
-        {"Determinant", TUnaryOperation::Determinant},
-        {"Rank", TUnaryOperation::Rank},
-        {"ScalarAddition", TScalarOperation::Addition},
-        {"ScalarSubtraction", TScalarOperation::Subtraction},
-        {"ScalarMultiplication", TScalarOperation::Multiplication},
-        {"Addition", TTwoMatrixOperation::Addition},
-        {"Subtraction", TTwoMatrixOperation::Subtraction},
-        {"Multiplication", TTwoMatrixOperation::Multiplication},
-        {"LinearEquations", TTwoMatrixOperation::LinearEquations},
-        {"EchelonForm", TAnalysisPart{TAnalysisOperation::EchelonForm}},
-        {"Trace", TAnalysisPart{TAnalysisOperation::Trace}},
-        {"Power", TAnalysisPart{TAnalysisOperation::Power}},
-        {"CharacteristicPolynomial", TAnalysisPart{TAnalysisOperation::CharacteristicPolynomial}},
-        {"Eigenvalues", TAnalysisPart{TAnalysisOperation::Eigenvalues}},
-        {"EigenvaluesNotRational", TAnalysisPart{TAnalysisOperation::Eigenvalues, 1}},
-        {"NullSpace", TAnalysisPart{TAnalysisOperation::NullSpace}},
-        {"LUDecompositionP", TAnalysisPart{TAnalysisOperation::LUDecomposition, 0}},
-        {"LUDecompositionL", TAnalysisPart{TAnalysisOperation::LUDecomposition, 1}},
-        {"LUDecompositionU", TAnalysisPart{TAnalysisOperation::LUDecomposition, 2}},
-    };
-    return operations;
-}
-
-// The name the fixed list gives an operation.
-std::string RecipeName(const TRecipeOperation &operation)
-{
-    for (const auto &[name, known] : RecipeOperations())
-        if (known == operation)
-            return name;
-    return {};
-}
-
 // One frame to recompute, with what the worker needs: copies only.
 struct TRecomputeStep {
-    TRecipeOperation operation;
+    TRecipePart operation;
     double value = 0.0;
     TCalcMode mode = cmReal;
     // Per operand: the index of an earlier step whose result it takes, or -1
@@ -80,9 +28,10 @@ struct TRecomputeStep {
 struct TStepOutcome {
     TOperationResult result;
     std::vector<std::string> captions;
-    // The exact eigenvalues' step also carries the frame of those that are
-    // not rational, for a desktop that has none yet.
-    std::optional<TAnalysisFrame> sibling;
+    // The first frame's step also carries the later frames a result may
+    // lack (eigenvalues that are not rational), for a desktop that has none
+    // yet.
+    std::vector<std::pair<std::size_t, TAnalysisFrame>> missing;
 };
 
 // What a step gave: nothing when an operand could not be had (the frame
@@ -91,33 +40,20 @@ using TStepResult = std::optional<TStepOutcome>;
 
 TStepOutcome RunStep(const TRecomputeStep &step, const std::vector<const TMatrix *> &operands)
 {
-    if (const auto *unary = std::get_if<TUnaryOperation>(&step.operation)) {
-        if (auto refusal = CheckOperand(*unary, *operands[0]))
-            return {{std::nullopt, *refusal}, {}, {}};
-        return {Compute(*unary, *operands[0], step.mode), {}, {}};
-    }
-    if (const auto *scalar = std::get_if<TScalarOperation>(&step.operation))
-        return {Compute(*scalar, *operands[0], step.value), {}, {}};
-    if (const auto *analysis = std::get_if<TAnalysisPart>(&step.operation)) {
-        if (auto refusal = CheckOperand(analysis->operation, *operands[0]))
-            return {{std::nullopt, *refusal}, {}, {}};
-        TAnalysisResult result =
-            Compute(analysis->operation, *operands[0], static_cast<int>(step.value));
-        // The frame of eigenvalues that are not rational has nothing left
-        // to show once all are in the first.
-        if (analysis->part >= result.frames.size())
-            return {{std::nullopt, EveryEigenvalueShownMessage}, {}, {}};
-        TAnalysisFrame &frame = result.frames[analysis->part];
-        TStepOutcome outcome{std::move(frame.result), std::move(frame.captions), {}};
-        if (analysis->operation == TAnalysisOperation::Eigenvalues && analysis->part == 0 &&
-            result.frames.size() > 1)
-            outcome.sibling = std::move(result.frames[1]);
-        return outcome;
-    }
-    const auto two = std::get<TTwoMatrixOperation>(step.operation);
-    if (auto refusal = CheckOperands(two, *operands[0], *operands[1]))
+    const TOperationCommand &command = *step.operation.command;
+    const TCommandInput input{operands, step.value, step.mode, false};
+    if (const auto refusal = CheckCommand(command, input))
         return {{std::nullopt, refusal->text}, {}, {}};
-    return {Compute(two, *operands[0], *operands[1]), {}, {}};
+    TCommandResult result = command.compute(input);
+    // A frame the result no longer has says why.
+    if (step.operation.part >= result.frames.size())
+        return {{std::nullopt, command.missingPart != nullptr ? command.missingPart : ""}, {}, {}};
+    TAnalysisFrame &frame = result.frames[step.operation.part];
+    TStepOutcome outcome{std::move(frame.result), std::move(frame.captions), {}};
+    if (command.missingPart != nullptr && step.operation.part == 0)
+        for (std::size_t i = 1; i < result.frames.size(); ++i)
+            outcome.missing.emplace_back(i, std::move(result.frames[i]));
+    return outcome;
 }
 
 std::vector<TStepResult> RunSteps(const std::vector<TRecomputeStep> &steps)
@@ -172,10 +108,10 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
     std::vector<TRecomputeStep> steps;
     for (TFrameModel *frame : order) {
         const TRecipe &recipe = *frame->Recipe();
-        const auto known = RecipeOperations().find(recipe.Operation);
-        if (known == RecipeOperations().end())
+        const std::optional<TRecipePart> known = FindRecipePart(recipe.Operation);
+        if (!known)
             continue;
-        TRecomputeStep step{known->second, recipe.Value, frame->Matrix().Mode(), {}, {}};
+        TRecomputeStep step{*known, recipe.Value, frame->Matrix().Mode(), {}, {}};
         bool usable = true;
         for (const std::string &key : recipe.Operands) {
             TFrameModel *operand = m_boxModel.FindFrameByKey(key);
@@ -220,37 +156,44 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
         frame->TakeRecomputed(result->result.Matrix(), result->result.message);
         if (!result->captions.empty() && result->result.matrix)
             frame->SetColumnCaptions(result->captions);
-        if (result->sibling)
-            AddMissingSibling(*frame, *result->sibling);
+        for (const auto &[part, made] : result->missing)
+            AddMissingPart(*frame, *steps[static_cast<std::size_t>(index)].operation.command, part,
+                           made);
     }
     SetModified(true);
     RefreshDesktop();
 }
 
-void TFMain::AddMissingSibling(TFrameModel &frame, const TAnalysisFrame &sibling)
+void TFMain::AddMissingPart(TFrameModel &frame, const TOperationCommand &command, std::size_t part,
+                            const TAnalysisFrame &made)
 {
-    // Eigenvalues that were all rational when the command ran: the frame of
-    // the others is made now, as the command would have made it, unless
+    // A part the result lacked when the command ran (eigenvalues that were
+    // all rational) is made now, as the command would have made it, unless
     // the desktop has it already.
-    const TFrameModel *source = m_boxModel.FindFrameByKey(frame.Recipe()->Operands.at(0));
-    if (source == nullptr)
+    std::vector<TFrameModel *> operands;
+    for (const std::string &key : frame.Recipe()->Operands)
+        if (TFrameModel *operand = m_boxModel.FindFrameByKey(key))
+            operands.push_back(operand);
+    if (operands.size() != frame.Recipe()->Operands.size())
         return;
-    const TRecipe wanted = RecipeOf(TAnalysisOperation::Eigenvalues, 0, 1, *source);
+    const TRecipe wanted = RecipeOf(command, part, frame.Recipe()->Value, operands);
     for (const auto &other : m_boxModel.Frames())
         if (other->Recipe() && other->Recipe()->Operation == wanted.Operation &&
             other->Recipe()->Operands == wanted.Operands)
             return;
     const TRelation *from = nullptr;
     for (const auto &relation : m_boxModel.Relations())
-        if (relation->Dest == &frame && relation->Source == source)
+        if (relation->Dest == &frame && relation->Source == operands[0])
             from = relation.get();
     if (from == nullptr)
         return;
     TPlaceHint hint;
     hint.First = from->Source;
     hint.Second = &frame;
-    TFrameModel *added = PutResult(sibling.result, hint);
-    m_boxModel.AddRelation(from->Source, added, from->Step)->Title = sibling.label;
+    TFrameModel *added = PutResult(made.result, hint);
+    if (!made.captions.empty() && made.result.matrix)
+        added->SetColumnCaptions(made.captions);
+    m_boxModel.AddRelation(from->Source, added, from->Step)->Title = made.label;
     added->SetRecipe(wanted);
 }
 
@@ -286,28 +229,4 @@ void TFMain::MRecomputeAllClick()
         if (frame->IsMarked() && frame->Recipe())
             stale.push_back(frame.get());
     Recompute(stale);
-}
-
-TRecipe TFMain::RecipeOf(TUnaryOperation operation, const TFrameModel &source)
-{
-    return {RecipeName(operation), 0.0, {source.Key()}};
-}
-
-TRecipe TFMain::RecipeOf(TScalarOperation operation, double value, const TFrameModel &source)
-{
-    return {RecipeName(operation), value, {source.Key()}};
-}
-
-TRecipe TFMain::RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first,
-                         const TFrameModel &second)
-{
-    return {RecipeName(operation), 0.0, {first.Key(), second.Key()}};
-}
-
-TRecipe TFMain::RecipeOf(TAnalysisOperation operation, int power, std::size_t part,
-                         const TFrameModel &source)
-{
-    return {RecipeName(TAnalysisPart{operation, part}),
-            operation == TAnalysisOperation::Power ? power : 0.0,
-            {source.Key()}};
 }

@@ -298,20 +298,14 @@ void TFMain::UpdateTitleAndCommands()
     c.closeAllMatrices.SetEnabled(a);
     c.refresh.SetEnabled(a);
     for (const TCommand *command :
-         {&c.cloneMatrix, &c.matrixRank, &c.matrixTransposition, &c.matrixInversion,
-          &c.matrixOpposition, &c.matrixScalarAddition, &c.matrixScalarSubtraction,
-          &c.matrixScalarMultiplication, &c.matrixProperties, &c.addColumn, &c.addRow,
-          &c.deleteColumn, &c.deleteRow, &c.fillWithRandomInt, &c.fillWithRandomReal,
-          &c.fillWithRandomReal01})
+         {&c.cloneMatrix, &c.matrixProperties, &c.addColumn, &c.addRow, &c.deleteColumn,
+          &c.deleteRow, &c.fillWithRandomInt, &c.fillWithRandomReal, &c.fillWithRandomReal01})
         command->SetEnabled(operable);
-    c.matrixDeterminant.SetEnabled(operable && square);
     c.fillWithIdentity.SetEnabled(operable && square);
     c.fillWith.SetEnabled(operable);
-    for (const TCommand *command : {&c.echelonForm, &c.nullSpace})
-        command->SetEnabled(operable);
-    for (const TCommand *command :
-         {&c.trace, &c.power, &c.characteristicPolynomial, &c.eigenvalues, &c.luDecomposition})
-        command->SetEnabled(operable && square);
+    const TCommandState state{operable, square, n};
+    for (const TActions::TOperationAction &action : c.operations)
+        action.command.SetEnabled(IsCommandEnabled(*action.row, state));
     bool anyStale = false;
     for (const auto &frame : m_boxModel.Frames())
         anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
@@ -341,9 +335,6 @@ void TFMain::UpdateTitleAndCommands()
          {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy, &c.copyAsCsv,
           &c.copyAsMarkdown, &c.copyAsSpreadsheet, &c.copyAsMathematica, &c.pasteSpecial})
         command->SetEnabled(operable);
-    for (const TCommand *command : {&c.matrixAddition, &c.matrixSubtraction,
-                                    &c.matrixMultiplication, &c.matrixLinearEquations})
-        command->SetEnabled(n >= 2);
     c.saveModelAsBitmap.SetEnabled(n >= 1);
     c.saveModelAsMetadata.SetEnabled(n >= 1);
     c.printAllMatrices.SetEnabled(n >= 1);

@@ -10,12 +10,14 @@
 #include "desktop/projectfile.h"
 #include "formats/matrixtext.h"
 #include "operations/analysis.h"
+#include "operations/commandtable.h"
 #include "operations/operations.h"
 
 #include <QMainWindow>
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QAction;
@@ -59,13 +61,15 @@ struct TActions {
     TCommand fillWithRandomInt, fillWithRandomReal, fillWithRandomReal01, fillWithIdentity;
     TCommand fillWith; // the submenu and its drop-down button
     TCommand cloneMatrix;
-    // Math-operations
-    TCommand matrixTransposition, matrixInversion, matrixOpposition, matrixRank, matrixDeterminant;
-    TCommand matrixScalarAddition, matrixScalarSubtraction, matrixScalarMultiplication;
-    TCommand matrixAddition, matrixSubtraction, matrixMultiplication, matrixLinearEquations;
-    // Analysis
-    TCommand echelonForm, trace, power, characteristicPolynomial, eigenvalues, nullSpace,
-        luDecomposition;
+    // Math-operations and Analysis: a command per row of the table of
+    // operation commands, in its order.
+    struct TOperationAction {
+        const TOperationCommand *row;
+        TCommand command;
+    };
+    std::vector<TOperationAction> operations;
+    // The command of the row of that name (a row the window was built with).
+    const TCommand &Operation(std::string_view name) const;
     TCommand matrixChart; // also in the grid popup
     // Desktop
     TCommand closeMatrix, closeAllMatrices, saveModelAsBitmap, saveModelAsMetadata, refresh;
@@ -213,18 +217,10 @@ private:
     // written out twice on this thread.
     TFrameModel *PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
                            const TPlaceHint &hint);
-    bool RoomForNewFrame();
-    void LinkResult(TFrameModel *source, TFrameModel *result, const std::string &label);
+    bool RoomForNewFrame(int frames = 1);
     TGridView *ConfirmNewData(bool skipQuestion);
     void FillWithRandom(TRandomKind kind, bool skipQuestion);
     void NewMatrixWithRandom(TRandomKind kind);
-    // Transposition, opposition and inversion of the active matrix.
-    void RunOneMatrixOperation(TUnaryOperation operation);
-    // Determinant and rank: a one-cell result.
-    void RunSingleValue(TUnaryOperation operation);
-    void PutUnaryResult(TFrameModel *source, TUnaryOperation operation);
-    void RunScalarOperation(TScalarOperation operation);
-    void RunTwoMatrixOperation(TTwoMatrixOperation operation);
     void MMatrixPropertiesClick();
     void MMatrixWizardClick();
     void MNewMatrixClick();
@@ -234,18 +230,15 @@ private:
     void MDeleteColumnClick();
     void MDeleteRowClick();
     void MCloneMatrixClick();
-    void MMatrixTranspositionClick();
-    void MMatrixOppositionClick();
-    void MMatrixInversionClick();
-    void MMatrixDeterminantClick();
-    void MMatrixRankClick();
     void MCloseMatrixClick();
     void MCloseAllMatricesClick();
     void MRefreshClick();
 
-    // Analysis commands (commands_analysis.cpp): the result frames linked
-    // to the active frame, the steps window of the echelon form.
-    void RunAnalysis(TAnalysisOperation operation);
+    // A row of the table of operation commands (commands_operations.cpp):
+    // its operands (the active frame, or the dialog's choice) and value,
+    // its result frames linked to them with their recipes, the steps window
+    // of the echelon form.
+    void RunOperation(const TOperationCommand &command);
 
     // Output commands (commands_output.cpp).
     void SaveModelPicture(bool vector);
@@ -272,18 +265,18 @@ private:
 
     // Recomputing results from their recipes (commands_recompute.cpp).
     void Recompute(const std::vector<TFrameModel *> &targets);
-    // A recomputed exact eigenvalues' frame whose command made no frame for
-    // eigenvalues that are not rational gets that frame now.
-    void AddMissingSibling(TFrameModel &frame, const TAnalysisFrame &sibling);
+    // The first frame of a command whose result may lack a later frame
+    // (eigenvalues that are all rational) gets that frame now when its
+    // recomputation makes one and the desktop has none.
+    void AddMissingPart(TFrameModel &frame, const TOperationCommand &command, std::size_t part,
+                        const TAnalysisFrame &made);
     void MRecomputeClick();
     void MKeepAsDataClick();
     void MRecomputeAllClick();
-    static TRecipe RecipeOf(TUnaryOperation operation, const TFrameModel &source);
-    static TRecipe RecipeOf(TScalarOperation operation, double value, const TFrameModel &source);
-    static TRecipe RecipeOf(TTwoMatrixOperation operation, const TFrameModel &first,
-                            const TFrameModel &second);
-    static TRecipe RecipeOf(TAnalysisOperation operation, int power, std::size_t part,
-                            const TFrameModel &source);
+    // The recipe of a command's frame: its part's name, the value, the
+    // operands' keys.
+    static TRecipe RecipeOf(const TOperationCommand &command, std::size_t part, double value,
+                            const std::vector<TFrameModel *> &operands);
 
     // Help commands (commands_help.cpp).
     void MUserGuideClick();

@@ -156,67 +156,17 @@ void TFMain::CreateActions()
     c.cloneMatrix.menu = item("Clone matrix", "clone_matrix", &TFMain::MCloneMatrixClick);
     twin(c.cloneMatrix, "Clone (=copy) matrix");
 
-    c.matrixTransposition.menu =
-        item("Matrix transposition", "matrix_transposition", &TFMain::MMatrixTranspositionClick);
-    twin(c.matrixTransposition, "Matrix transposition");
-    c.matrixInversion.menu =
-        item("Matrix inversion", "matrix_inversion", &TFMain::MMatrixInversionClick);
-    twin(c.matrixInversion, "Matrix inversion");
-    c.matrixOpposition.menu =
-        item("Matrix opposition", "matrix_opposition", &TFMain::MMatrixOppositionClick);
-    twin(c.matrixOpposition, "Matrix opposition");
-    c.matrixRank.menu = item("Rank of matrix", "matrix_rank", &TFMain::MMatrixRankClick);
-    twin(c.matrixRank, "Rank of matrix");
-    c.matrixDeterminant.menu =
-        item("Determinant of matrix", "matrix_determinant", &TFMain::MMatrixDeterminantClick);
-    twin(c.matrixDeterminant, "Compute determinant of matrix");
-    c.matrixScalarAddition.menu = item("Scalar addition..", "scalar_addition",
-                                       [this] { RunScalarOperation(TScalarOperation::Addition); });
-    twin(c.matrixScalarAddition, "Matrix plus constant");
-    c.matrixScalarSubtraction.menu = item("Scalar subtraction..", "scalar_subtraction", [this] {
-        RunScalarOperation(TScalarOperation::Subtraction);
-    });
-    twin(c.matrixScalarSubtraction, "Matrix minus constant");
-    c.matrixScalarMultiplication.menu =
-        item("Scalar multiplication..", "scalar_multiplication",
-             [this] { RunScalarOperation(TScalarOperation::Multiplication); });
-    twin(c.matrixScalarMultiplication, "Matrix multiply constant");
-    c.matrixAddition.menu = item("Matrix addition..", "matrix_addition",
-                                 [this] { RunTwoMatrixOperation(TTwoMatrixOperation::Addition); });
-    twin(c.matrixAddition, "Two matrix addition");
-    c.matrixSubtraction.menu = item("Matrix subtraction..", "matrix_subtraction", [this] {
-        RunTwoMatrixOperation(TTwoMatrixOperation::Subtraction);
-    });
-    twin(c.matrixSubtraction, "Two matrix subtraction");
-    c.matrixMultiplication.menu = item("Matrix multiplication..", "matrix_multiplication", [this] {
-        RunTwoMatrixOperation(TTwoMatrixOperation::Multiplication);
-    });
-    twin(c.matrixMultiplication, "Two matrix multiplication ");
-    c.matrixLinearEquations.menu = item("Solving linear equations..", "linear_equations", [this] {
-        RunTwoMatrixOperation(TTwoMatrixOperation::LinearEquations);
-    });
-    twin(c.matrixLinearEquations, "Solving of linear equations");
+    for (const TOperationCommand &row : OperationCommands()) {
+        TCommand command;
+        command.menu = item(
+            row.caption, row.icon, [this, &row] { RunOperation(row); },
+            QKeySequence(QString::fromUtf8(row.shortcut)));
+        if (row.hint != nullptr)
+            twin(command, row.hint);
+        c.operations.push_back({&row, std::move(command)});
+    }
     c.matrixChart.menu = item("Chart of matrix..", "matrix_chart", &TFMain::MMatrixChartClick);
     twin(c.matrixChart, "Chart of matrix..");
-
-    c.echelonForm.menu = item("Row echelon form (reduced), with steps..", "echelon_form",
-                              [this] { RunAnalysis(TAnalysisOperation::EchelonForm); });
-    twin(c.echelonForm, "Reduced row echelon form, with steps");
-    c.trace.menu = item("Trace", "trace", [this] { RunAnalysis(TAnalysisOperation::Trace); });
-    twin(c.trace, "Trace of matrix");
-    c.power.menu =
-        item("Power Aⁿ..", "matrix_power", [this] { RunAnalysis(TAnalysisOperation::Power); });
-    twin(c.power, "Power of matrix");
-    c.characteristicPolynomial.menu =
-        item("Characteristic polynomial", "characteristic_polynomial",
-             [this] { RunAnalysis(TAnalysisOperation::CharacteristicPolynomial); });
-    twin(c.characteristicPolynomial, "Characteristic polynomial");
-    c.eigenvalues.menu =
-        item("Eigenvalues", nullptr, [this] { RunAnalysis(TAnalysisOperation::Eigenvalues); });
-    c.nullSpace.menu =
-        item("Null space basis", nullptr, [this] { RunAnalysis(TAnalysisOperation::NullSpace); });
-    c.luDecomposition.menu = item("LU decomposition", nullptr,
-                                  [this] { RunAnalysis(TAnalysisOperation::LUDecomposition); });
 
     c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);
     twin(c.closeMatrix, "Close current matrix");
@@ -331,33 +281,25 @@ void TFMain::CreateMenus()
     data->addSeparator();
     data->addAction(c.cloneMatrix.menu);
 
+    // The rows of a menu in the table's order, a separator between groups.
+    const auto addOperations = [&c](QMenu *menu, TCommandMenu which) {
+        std::optional<int> group;
+        for (const TActions::TOperationAction &action : c.operations) {
+            if (action.row->menu != which)
+                continue;
+            if (group && *group != action.row->group)
+                menu->addSeparator();
+            group = action.row->group;
+            menu->addAction(action.command.menu);
+        }
+    };
     QMenu *math = menuBar()->addMenu("Math-operations");
-    math->addAction(c.matrixTransposition.menu);
-    math->addSeparator();
-    math->addAction(c.matrixInversion.menu);
-    math->addSeparator();
-    math->addAction(c.matrixOpposition.menu);
-    math->addSeparator();
-    math->addActions({c.matrixRank.menu, c.matrixDeterminant.menu});
-    math->addSeparator();
-    math->addActions({c.matrixScalarAddition.menu, c.matrixScalarSubtraction.menu,
-                      c.matrixScalarMultiplication.menu});
-    math->addSeparator();
-    math->addActions(
-        {c.matrixAddition.menu, c.matrixSubtraction.menu, c.matrixMultiplication.menu});
-    math->addSeparator();
-    math->addAction(c.matrixLinearEquations.menu);
+    addOperations(math, TCommandMenu::MathOperations);
     math->addSeparator();
     math->addAction(c.matrixChart.menu);
 
     QMenu *analysis = menuBar()->addMenu("Analysis");
-    analysis->addAction(c.echelonForm.menu);
-    analysis->addSeparator();
-    analysis->addActions({c.trace.menu, c.power.menu});
-    analysis->addSeparator();
-    analysis->addActions({c.characteristicPolynomial.menu, c.eigenvalues.menu});
-    analysis->addSeparator();
-    analysis->addActions({c.nullSpace.menu, c.luDecomposition.menu});
+    addOperations(analysis, TCommandMenu::Analysis);
 
     QMenu *desktop = menuBar()->addMenu("Desktop");
     desktop->addActions({c.closeMatrix.menu, c.closeAllMatrices.menu});
@@ -488,22 +430,17 @@ void TFMain::CreateToolBars()
     CCalcMode->setToolTip("Calculation mode");
     connect(CCalcMode, &QComboBox::activated, this, [this](int index) { CalcModeChosen(index); });
     m_toolBar2->addWidget(CCalcMode);
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(twinOf(c.matrixTransposition));
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(twinOf(c.matrixInversion));
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(twinOf(c.matrixOpposition));
-    m_toolBar2->addSeparator();
-    m_toolBar2->addActions({twinOf(c.matrixRank), twinOf(c.matrixDeterminant)});
-    m_toolBar2->addSeparator();
-    m_toolBar2->addActions({twinOf(c.matrixScalarAddition), twinOf(c.matrixScalarSubtraction),
-                            twinOf(c.matrixScalarMultiplication)});
-    m_toolBar2->addSeparator();
-    m_toolBar2->addActions(
-        {twinOf(c.matrixAddition), twinOf(c.matrixSubtraction), twinOf(c.matrixMultiplication)});
-    m_toolBar2->addSeparator();
-    m_toolBar2->addAction(twinOf(c.matrixLinearEquations));
+    // The math operations' buttons in their menu groups, then the fills,
+    // then the analysis buttons side by side.
+    std::optional<int> group;
+    for (const TActions::TOperationAction &action : c.operations) {
+        if (action.row->menu != TCommandMenu::MathOperations || action.command.twins.empty())
+            continue;
+        if (group != action.row->group)
+            m_toolBar2->addSeparator();
+        group = action.row->group;
+        m_toolBar2->addAction(twinOf(action.command));
+    }
     m_toolBar2->addSeparator();
     auto *popupFillWith = new QMenu(this);
     popupFillWith->addActions({twinOf(c.fillWithRandomInt), twinOf(c.fillWithRandomReal),
@@ -519,8 +456,9 @@ void TFMain::CreateToolBars()
     fillFace->setPopupMode(QToolButton::MenuButtonPopup);
     connect(fillFace, &QToolButton::clicked, c.fillWithRandomInt.menu, &QAction::trigger);
     m_toolBar2->addSeparator();
-    m_toolBar2->addActions({twinOf(c.echelonForm), twinOf(c.trace), twinOf(c.power),
-                            twinOf(c.characteristicPolynomial)});
+    for (const TActions::TOperationAction &action : c.operations)
+        if (action.row->menu == TCommandMenu::Analysis && !action.command.twins.empty())
+            m_toolBar2->addAction(twinOf(action.command));
     sizeButtons(m_toolBar1, 43);
     sizeButtons(m_toolBar2, 33);
 }

@@ -8,6 +8,7 @@
 #include "desktop/gridcommit.h"
 #include "formats/matrixtext.h"
 #include "operations/analysis.h"
+#include "operations/commandtable.h"
 #include "operations/operations.h"
 
 #include <algorithm>
@@ -22,19 +23,13 @@
 
 namespace {
 
-constexpr const char *UsageText =
+// The usage: the commands of the table of operation commands between the
+// program's own.
+constexpr const char *UsageHead =
     "usage: quorvel_cli [--mode real|fraction] [--decimals N] COMMAND ARGUMENTS\n"
     "  show M                       the matrix as the calculator shows it after committing it\n"
-    "  transpose M | neg M          transposition, opposition\n"
-    "  add A B | sub A B | mul A B  matrix addition, subtraction, multiplication\n"
-    "  scalar-add X M | scalar-sub X M | scalar-mul X M\n"
-    "  convert M --to real|fraction the calculation-mode switch of the main window\n"
-    "  det M | rank M | inv M       determinant, rank, inverse\n"
-    "  solve A B                    the linear system A x = B (B one column)\n"
-    "  rref M [--steps]             reduced row echelon form, with every row operation\n"
-    "  trace M | charpoly M | eig M trace, characteristic polynomial, eigenvalues\n"
-    "  pow M N                      the power M^N, N a whole number from -99 to 999\n"
-    "  null M | lu M                null space basis, LU decomposition (P, L, U)\n"
+    "  convert M --to real|fraction the calculation-mode switch of the main window\n";
+constexpr const char *UsageTail =
     "A matrix is a file of cell texts, TAB between cells, one row per line; \"-\" reads\n"
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
@@ -53,6 +48,11 @@ constexpr const char *UsageText =
     "                               folder, for version N (the folder's name by default)\n"
     "  check-update CONFIG [--version N]  fetch and verify the newest (or N) version from\n"
     "                               the server an update.xml names, as the program would\n";
+
+std::string UsageText()
+{
+    return UsageHead + CliUsageLines() + UsageTail;
+}
 
 // What a refusal of the first row adds: it may hold column names.
 constexpr const char *HeaderHint = " If the first row holds column names, add --header.";
@@ -364,45 +364,13 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         return Commit(reader.Read(options.positional[index]), mode, std::string());
     };
 
-    // Each matrix result is printed; a message frame's text ("Matrix is
-    // singular - the inverse does not exist.") is a refusal here.
-    auto present = [&out, &options](const TOperationResult &result) {
-        if (!result.matrix)
-            throw Refusal{result.message};
-        Print(*result.matrix, out, options.output);
-        return 0;
-    };
-
-    if (options.steps && command != "rref")
+    const TOperationCommand *row = FindCliCommand(command);
+    if (options.steps && (row == nullptr || !row->showsSteps))
         throw UsageError{"--steps goes with 'rref' only"};
     if (command == "show") {
         Expect(options, 1);
         Print(*one(1), out, options.output);
         return 0;
-    }
-    const std::map<std::string, TUnaryOperation> unary = {
-        {"transpose", TUnaryOperation::Transposition},
-        {"neg", TUnaryOperation::Opposition},
-        {"inv", TUnaryOperation::Inversion},
-        {"det", TUnaryOperation::Determinant},
-        {"rank", TUnaryOperation::Rank},
-    };
-    if (auto it = unary.find(command); it != unary.end()) {
-        Expect(options, 1);
-        auto matrix = one(1);
-        if (auto refusal = CheckOperand(it->second, *matrix))
-            throw Refusal{*refusal};
-        return present(Compute(it->second, *matrix, mode));
-    }
-    const std::map<std::string, TScalarOperation> scalar = {
-        {"scalar-add", TScalarOperation::Addition},
-        {"scalar-sub", TScalarOperation::Subtraction},
-        {"scalar-mul", TScalarOperation::Multiplication},
-    };
-    if (auto it = scalar.find(command); it != scalar.end()) {
-        Expect(options, 2);
-        const double x = ParseScalar(options.positional[1]);
-        return present(Compute(it->second, *one(2), x));
     }
     if (command == "convert") {
         Expect(options, 1);
@@ -423,47 +391,52 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         Print(*matrix, out, options.output);
         return 0;
     }
-    const std::map<std::string, TTwoMatrixOperation> twoMatrix = {
-        {"add", TTwoMatrixOperation::Addition},
-        {"sub", TTwoMatrixOperation::Subtraction},
-        {"mul", TTwoMatrixOperation::Multiplication},
-        {"solve", TTwoMatrixOperation::LinearEquations},
-    };
-    if (auto it = twoMatrix.find(command); it != twoMatrix.end()) {
-        Expect(options, 2);
-        // The same checks, in the same order, as the two-matrices dialog.
-        const std::string firstProblem = OperandDataProblem(TOperand::First);
-        const std::string secondProblem = OperandDataProblem(TOperand::Second);
-        auto first = Commit(reader.Read(options.positional[1], firstProblem), mode, firstProblem);
-        auto second =
-            Commit(reader.Read(options.positional[2], secondProblem), mode, secondProblem);
-        if (auto refusal = CheckOperands(it->second, *first, *second))
+    if (row != nullptr) {
+        // The operands and the value in the order the usage gives them: a
+        // scalar before its matrix, an exponent after it.
+        std::vector<std::unique_ptr<TMatrix>> matrices;
+        TCommandInput input;
+        input.mode = mode;
+        input.withSteps = options.steps;
+        switch (row->operands) {
+        case TOperandKind::One:
+            Expect(options, 1);
+            matrices.push_back(one(1));
+            break;
+        case TOperandKind::OneAndValue:
+            Expect(options, 2);
+            input.value = ParseScalar(options.positional[1]);
+            matrices.push_back(one(2));
+            break;
+        case TOperandKind::OneAndPower:
+            Expect(options, 2);
+            input.value = ParsePower(options.positional[2]);
+            matrices.push_back(one(1));
+            break;
+        case TOperandKind::Two: {
+            Expect(options, 2);
+            // The same checks, in the same order, as the two-matrices dialog.
+            for (const TOperand operand : {TOperand::First, TOperand::Second}) {
+                const std::string problem = OperandDataProblem(operand);
+                const std::size_t index = operand == TOperand::First ? 1 : 2;
+                matrices.push_back(
+                    Commit(reader.Read(options.positional[index], problem), mode, problem));
+            }
+            break;
+        }
+        }
+        for (const auto &matrix : matrices)
+            input.operands.push_back(matrix.get());
+        if (auto refusal = CheckCommand(*row, input))
             throw Refusal{refusal->text};
-        return present(Compute(it->second, *first, *second));
-    }
-    const std::map<std::string, TAnalysisOperation> analysis = {
-        {"rref", TAnalysisOperation::EchelonForm},
-        {"trace", TAnalysisOperation::Trace},
-        {"pow", TAnalysisOperation::Power},
-        {"charpoly", TAnalysisOperation::CharacteristicPolynomial},
-        {"eig", TAnalysisOperation::Eigenvalues},
-        {"null", TAnalysisOperation::NullSpace},
-        {"lu", TAnalysisOperation::LUDecomposition},
-    };
-    if (auto it = analysis.find(command); it != analysis.end()) {
-        const bool power = it->second == TAnalysisOperation::Power;
-        Expect(options, power ? 2 : 1);
-        const int exponent = power ? ParsePower(options.positional[2]) : 0;
-        auto matrix = one(1);
-        if (auto refusal = CheckOperand(it->second, *matrix))
-            throw Refusal{*refusal};
-        const TAnalysisResult result = Compute(it->second, *matrix, exponent, options.steps);
+        const TCommandResult result = row->compute(input);
         if (options.steps) {
-            WriteStepsText(out, *matrix, result.steps);
+            WriteStepsText(out, *matrices.front(), result.steps);
             return 0;
         }
         // The frames one after the other, an empty line between them; a
-        // message is a refusal unless it is the answer itself.
+        // message (a matrix without an inverse) is a refusal unless it is
+        // the answer itself (a null space of {0}).
         for (const TAnalysisFrame &frame : result.frames)
             if (!frame.result.matrix && !frame.answer)
                 throw Refusal{frame.result.message};
@@ -495,7 +468,7 @@ int RunCli(const std::vector<std::string> &args, std::istream &in, std::ostream 
     try {
         for (const std::string &arg : args) {
             if (arg == "--help" || arg == "-h") {
-                out << UsageText;
+                out << UsageText();
                 SetMessageSink(previous);
                 return 0;
             }
@@ -508,7 +481,7 @@ int RunCli(const std::vector<std::string> &args, std::istream &in, std::ostream 
         DecimalNumberCount = options.decimals;
         status = Execute(options, in, out);
     } catch (const UsageError &e) {
-        err << "quorvel_cli: " << e.text << "\n" << UsageText;
+        err << "quorvel_cli: " << e.text << "\n" << UsageText();
         status = 2;
     } catch (const Refusal &e) {
         err << e.text << '\n';

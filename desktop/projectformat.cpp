@@ -8,6 +8,7 @@
 #include "desktop/framemodel.h"
 #include "desktop/gridcells.h"
 #include "desktop/gridcommit.h"
+#include "operations/commandtable.h"
 #include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "storage/xmlfile.h"
@@ -515,7 +516,8 @@ void AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &rec
         if (!recipes[i])
             continue;
         TFrameModel *frame = box.Frames()[i].get();
-        bool usable = IsWellFormedRecipe(*recipes[i]);
+        bool usable = IsWellFormedRecipe(recipes[i]->Operation, recipes[i]->Operands.size(),
+                                         recipes[i]->Value);
         for (const std::string &key : recipes[i]->Operands) {
             const TFrameModel *operand = box.FindFrameByKey(key);
             usable = usable && operand != nullptr && operand != frame;

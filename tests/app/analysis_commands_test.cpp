@@ -8,6 +8,7 @@
 #include "desktop/gridcommit.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -105,20 +106,6 @@ protected:
     std::unique_ptr<TFMain> window;
 };
 
-template <typename Dialog, typename Answer> void WhenShown(Answer answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the expected dialog did not open";
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        answer(*dialog);
-    });
-}
-
 TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)
 {
     const TActions &c = window->Actions();
@@ -130,17 +117,17 @@ TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)
         std::vector<std::vector<std::string>> captions;
         std::vector<std::string> labels;
     } cases[] = {
-        {c.trace, {{{"7"}}}, {{"Column_1"}}, {"Step 1 - Trace"}},
-        {c.characteristicPolynomial,
+        {c.Operation("Trace"), {{{"7"}}}, {{"Column_1"}}, {"Step 1 - Trace"}},
+        {c.Operation("CharacteristicPolynomial"),
          {{{"1", "-7/1", "15", "-9/1"}}},
          {{"λ^3", "λ^2", "λ^1", "λ^0"}},
          {"Step 2 - Characteristic polynomial"}},
-        {c.eigenvalues,
+        {c.Operation("Eigenvalues"),
          {{{"1", "0"}, {"3", "0"}, {"3", "0"}}},
          {{"Re", "Im"}},
          {"Step 3 - Eigenvalues"}},
-        {c.nullSpace, {{{"The null space is {0}."}}}, {{}}, {"Step 4 - Null space"}},
-        {c.luDecomposition,
+        {c.Operation("NullSpace"), {{{"The null space is {0}."}}}, {{}}, {"Step 4 - Null space"}},
+        {c.Operation("LUDecomposition"),
          {{{"1", "0", "0"}, {"0", "1", "0"}, {"0", "0", "1"}},
           {{"1", "0", "0"}, {"1/2", "1", "0"}, {"0", "0", "1"}},
           {{"2", "1", "0"}, {"0", "1 1/2", "0"}, {"0", "0", "3"}}},
@@ -164,18 +151,18 @@ TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)
         dialog.Button1Click();
     });
     TFrameModel *singular = Frame({{"1", "2"}, {"2", "4"}});
-    EXPECT_EQ(Run(c.power, singular).cells,
+    EXPECT_EQ(Run(c.Operation("Power"), singular).cells,
               (std::vector<Rows>{{{"Matrix is singular - the inverse does not exist."}}}));
     WhenShown<TFPower>([](TFPower &dialog) {
         dialog.SEPower().setValue(3);
         dialog.Button1Click();
     });
-    const Added cube = Run(c.power, singular);
+    const Added cube = Run(c.Operation("Power"), singular);
     EXPECT_EQ(cube.cells, (std::vector<Rows>{{{"25", "50"}, {"50", "100"}}}));
     EXPECT_EQ(cube.labels, (std::vector<std::string>{"Step 7 - Power(3)"}));
     // Cancel adds nothing.
     WhenShown<TFPower>([](TFPower &dialog) { dialog.Button2Click(); });
-    EXPECT_TRUE(Run(c.power, singular).cells.empty());
+    EXPECT_TRUE(Run(c.Operation("Power"), singular).cells.empty());
 
     // A typed exponent that is no whole number of the range is named, and
     // the dialog stays: neither 2.5 nor 1000 becomes another power.
@@ -193,7 +180,7 @@ TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)
         dialogs->shown.clear();
         dialog.Button2Click();
     });
-    EXPECT_TRUE(Run(c.power, singular).cells.empty());
+    EXPECT_TRUE(Run(c.Operation("Power"), singular).cells.empty());
 }
 
 // Eigenvalues that are not rational get a frame of their own beside the
@@ -202,7 +189,7 @@ TEST_F(AnalysisCommands, EigenvaluesThatAreNotRationalFollowTheExactOnes)
 {
     const TActions &c = window->Actions();
     TFrameModel *a = Frame({{"1/3", "0", "0"}, {"0", "0", "2"}, {"0", "1", "0"}});
-    const Added added = Run(c.eigenvalues, a);
+    const Added added = Run(c.Operation("Eigenvalues"), a);
     EXPECT_EQ(added.cells, (std::vector<Rows>{{{"1/3", "0"}},
                                               {{"Eigenvalues that are not rational, as reals:\n"
                                                 "-1.4142135623730951\n1.4142135623730951"}}}));
@@ -231,14 +218,14 @@ TEST_F(AnalysisCommands, EigenvaluesThatAreNotRationalFollowTheExactOnes)
 TEST_F(AnalysisCommands, AnEmptiedCellCountsAsZeroAndShowsIt)
 {
     TFrameModel *a = Frame({{"1", "2", "3"}, {"4", "", "6"}, {"7", "8", "10"}});
-    EXPECT_EQ(Run(window->Actions().trace, a).cells, (std::vector<Rows>{{{"11"}}}));
+    EXPECT_EQ(Run(window->Actions().Operation("Trace"), a).cells, (std::vector<Rows>{{{"11"}}}));
     EXPECT_EQ(a->Cells().Cell(1, 1), DefaultCellValue());
 }
 
 TEST_F(AnalysisCommands, EchelonFormOpensItsStepsWindow)
 {
     TFrameModel *a = Frame({{"0", "2"}, {"3", "-6"}, {"1", "1"}});
-    const Added added = Run(window->Actions().echelonForm, a);
+    const Added added = Run(window->Actions().Operation("EchelonForm"), a);
     EXPECT_EQ(added.cells, (std::vector<Rows>{{{"1", "0"}, {"0", "1"}, {"0", "0"}}}));
     EXPECT_EQ(added.labels, (std::vector<std::string>{"Step 1 - Echelon form"}));
 
@@ -282,13 +269,13 @@ TEST_F(AnalysisCommands, RecomputedResultsEqualTheCommandRunAfresh)
         const TCommand &command;
         int power; // for the power dialog
     } cases[] = {
-        {c.echelonForm, 0},     {c.trace, 0},
-        {c.power, -2},          {c.characteristicPolynomial, 0},
-        {c.eigenvalues, 0},     {c.nullSpace, 0},
-        {c.luDecomposition, 0},
+        {c.Operation("EchelonForm"), 0},     {c.Operation("Trace"), 0},
+        {c.Operation("Power"), -2},          {c.Operation("CharacteristicPolynomial"), 0},
+        {c.Operation("Eigenvalues"), 0},     {c.Operation("NullSpace"), 0},
+        {c.Operation("LUDecomposition"), 0},
     };
     auto run = [&](const auto &k, TFrameModel *source) {
-        if (&k.command == &c.power)
+        if (&k.command == &c.Operation("Power"))
             WhenShown<TFPower>([power = k.power](TFPower &dialog) {
                 dialog.SEPower().setValue(power);
                 dialog.Button1Click();

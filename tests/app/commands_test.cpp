@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QWidgetAction>
+
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -310,10 +311,16 @@ QString Hint(QAction *twin)
     return twin->toolTip();
 }
 
+// The command of a row of the table of operation commands.
+std::function<const TCommand &(const TActions &)> Op(const char *name)
+{
+    return [name](const TActions &actions) -> const TCommand & { return actions.Operation(name); };
+}
+
 TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
 {
     const struct {
-        TCommand TActions::*command;
+        std::function<const TCommand &(const TActions &)> command;
         const char *caption;
         std::vector<QString> twins;
         const char *shortcut;
@@ -393,74 +400,54 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
          When::OperableSquare},
         {&TActions::fillWith, "Fill with..", {"Fill matrix by data"}, "", When::Operable},
         {&TActions::cloneMatrix, "Clone matrix", {"Clone (=copy) matrix"}, "", When::Operable},
-        {&TActions::matrixTransposition,
-         "Matrix transposition",
-         {"Matrix transposition"},
-         "",
-         When::Operable},
-        {&TActions::matrixInversion, "Matrix inversion", {"Matrix inversion"}, "", When::Operable},
-        {&TActions::matrixOpposition,
-         "Matrix opposition",
-         {"Matrix opposition"},
-         "",
-         When::Operable},
-        {&TActions::matrixRank, "Rank of matrix", {"Rank of matrix"}, "", When::Operable},
-        {&TActions::matrixDeterminant,
+        {Op("Transposition"), "Matrix transposition", {"Matrix transposition"}, "", When::Operable},
+        {Op("Inversion"), "Matrix inversion", {"Matrix inversion"}, "", When::Operable},
+        {Op("Opposition"), "Matrix opposition", {"Matrix opposition"}, "", When::Operable},
+        {Op("Rank"), "Rank of matrix", {"Rank of matrix"}, "", When::Operable},
+        {Op("Determinant"),
          "Determinant of matrix",
          {"Compute determinant of matrix"},
          "",
          When::OperableSquare},
-        {&TActions::matrixScalarAddition,
-         "Scalar addition..",
-         {"Matrix plus constant"},
-         "",
-         When::Operable},
-        {&TActions::matrixScalarSubtraction,
+        {Op("ScalarAddition"), "Scalar addition..", {"Matrix plus constant"}, "", When::Operable},
+        {Op("ScalarSubtraction"),
          "Scalar subtraction..",
          {"Matrix minus constant"},
          "",
          When::Operable},
-        {&TActions::matrixScalarMultiplication,
+        {Op("ScalarMultiplication"),
          "Scalar multiplication..",
          {"Matrix multiply constant"},
          "",
          When::Operable},
-        {&TActions::matrixAddition,
-         "Matrix addition..",
-         {"Two matrix addition"},
-         "",
-         When::Frames2},
-        {&TActions::matrixSubtraction,
-         "Matrix subtraction..",
-         {"Two matrix subtraction"},
-         "",
-         When::Frames2},
-        {&TActions::matrixMultiplication,
+        {Op("Addition"), "Matrix addition..", {"Two matrix addition"}, "", When::Frames2},
+        {Op("Subtraction"), "Matrix subtraction..", {"Two matrix subtraction"}, "", When::Frames2},
+        {Op("Multiplication"),
          "Matrix multiplication..",
          {"Two matrix multiplication "},
          "",
          When::Frames2},
-        {&TActions::matrixLinearEquations,
+        {Op("LinearEquations"),
          "Solving linear equations..",
          {"Solving of linear equations"},
          "",
          When::Frames2},
         {&TActions::matrixChart, "Chart of matrix..", {"Chart of matrix.."}, "", When::Operable},
-        {&TActions::echelonForm,
+        {Op("EchelonForm"),
          "Row echelon form (reduced), with steps..",
          {"Reduced row echelon form, with steps"},
          "",
          When::Operable},
-        {&TActions::trace, "Trace", {"Trace of matrix"}, "", When::OperableSquare},
-        {&TActions::power, "Power Aⁿ..", {"Power of matrix"}, "", When::OperableSquare},
-        {&TActions::characteristicPolynomial,
+        {Op("Trace"), "Trace", {"Trace of matrix"}, "", When::OperableSquare},
+        {Op("Power"), "Power Aⁿ..", {"Power of matrix"}, "", When::OperableSquare},
+        {Op("CharacteristicPolynomial"),
          "Characteristic polynomial",
          {"Characteristic polynomial"},
          "",
          When::OperableSquare},
-        {&TActions::eigenvalues, "Eigenvalues", {}, "", When::OperableSquare},
-        {&TActions::nullSpace, "Null space basis", {}, "", When::Operable},
-        {&TActions::luDecomposition, "LU decomposition", {}, "", When::OperableSquare},
+        {Op("Eigenvalues"), "Eigenvalues", {}, "", When::OperableSquare},
+        {Op("NullSpace"), "Null space basis", {}, "", When::Operable},
+        {Op("LUDecomposition"), "LU decomposition", {}, "", When::OperableSquare},
         {&TActions::closeMatrix,
          "Close (delete) matrix",
          {"Close current matrix"},
@@ -503,7 +490,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
     };
     const TActions &c = window->Actions();
     for (const auto &row : table) {
-        const TCommand &command = c.*row.command;
+        const TCommand &command = row.command(c);
         EXPECT_EQ(command.menu->text(), row.caption);
         EXPECT_EQ(command.menu->shortcut(), QKeySequence(row.shortcut)) << row.caption;
         std::vector<QString> hints;
@@ -516,7 +503,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
     auto check = [&](const TSituation &s) {
         window->UpdateTitleAndCommands();
         for (const auto &row : table) {
-            const TCommand &command = c.*row.command;
+            const TCommand &command = row.command(c);
             const bool expected = Expected(row.when, s);
             for (QAction *action : command.All())
                 EXPECT_EQ(action->isEnabled(), expected)
@@ -781,9 +768,9 @@ TEST_F(Commands, EveryChangeOfDataMarksWhatWasComputedFromIt)
     TBoxModel &box = window->BoxModel();
     QClipboard *clipboard = QApplication::clipboard();
     TFrameModel *a = Typed({{"1", "2"}, {"3", "5"}});
-    c.matrixTransposition.menu->trigger();
+    c.Operation("Transposition").menu->trigger();
     TFrameModel *b = window->ActiveFrame();
-    c.matrixInversion.menu->trigger();
+    c.Operation("Inversion").menu->trigger();
     TFrameModel *inverse = window->ActiveFrame();
     window->UpdateTitleAndCommands();
     ASSERT_FALSE(b->IsMarked());
@@ -857,7 +844,7 @@ TEST_F(Commands, AMarkCanAlwaysBeCleared)
     const TActions &c = window->Actions();
     TBoxModel &box = window->BoxModel();
     TFrameModel *a = Typed({{"1", "2"}});
-    c.matrixTransposition.menu->trigger();
+    c.Operation("Transposition").menu->trigger();
     TFrameModel *t = window->ActiveFrame();
     Edit(t, 0, 0, "9"); // by hand: data now
     Edit(a, 0, 1, "5"); // its source changes
@@ -904,7 +891,7 @@ TEST_F(Commands, ACellThatIsNoNumberIsNamedByTheCommand)
     a->SetCellText(1, 0, "{{1, 2}, {3, 4}}");
     const int frames = window->BoxModel().FrameCount();
     window->BoxModel().SetActiveFrame(a);
-    c.matrixTransposition.menu->trigger();
+    c.Operation("Transposition").menu->trigger();
     EXPECT_EQ(dialogs->shown, std::vector<std::string>{
                                   "Row 2, column 1: '{{1, 2}, {3, 4}}' is not a real number."});
     dialogs->shown.clear();
@@ -919,8 +906,8 @@ TEST_F(Commands, StaleMarksSurviveAReopenAndF9FollowsTheChain)
     const TActions &c = window->Actions();
     TBoxModel &box = window->BoxModel();
     TFrameModel *a = Typed({{"2", "1"}, {"0", "1"}});
-    c.matrixTransposition.menu->trigger();
-    c.matrixInversion.menu->trigger();
+    c.Operation("Transposition").menu->trigger();
+    c.Operation("Inversion").menu->trigger();
     Edit(a, 0, 0, "4");
     const std::string path = folder + "stale.xml";
     dialogs->files.push_back(path);
@@ -958,11 +945,11 @@ TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)
 
     // A -> transposed T -> inverse I -> determinant D, and P = T * A.
     TFrameModel *a = Typed({{"2", "1"}, {"0", "1"}});
-    c.matrixTransposition.menu->trigger();
+    c.Operation("Transposition").menu->trigger();
     TFrameModel *t = window->ActiveFrame();
-    c.matrixInversion.menu->trigger();
+    c.Operation("Inversion").menu->trigger();
     TFrameModel *inverse = window->ActiveFrame();
-    c.matrixDeterminant.menu->trigger();
+    c.Operation("Determinant").menu->trigger();
     TFrameModel *d = window->ActiveFrame();
     ASSERT_EQ(window->BoxModel().FrameCount(), 4);
     TFrameModel *p = NewFrame();
@@ -1027,9 +1014,9 @@ TEST_F(Commands, WithTheSettingOnAChangeRecomputesWhatWasComputedFromIt)
     a->TruncateGrid(1, 2);
     a->SetCellText(0, 0, "1");
     a->SetCellText(0, 1, "2");
-    window->Actions().matrixTransposition.menu->trigger();
+    window->Actions().Operation("Transposition").menu->trigger();
     TFrameModel *t = window->ActiveFrame();
-    window->Actions().matrixOpposition.menu->trigger();
+    window->Actions().Operation("Opposition").menu->trigger();
     TFrameModel *o = window->ActiveFrame();
     auto change = [&](const std::string &text) {
         a->EditStarted(0, 1);
@@ -1070,7 +1057,7 @@ TEST_F(Commands, CancelledRecomputationLeavesEverythingAsItWas)
             a->SetCellText(r, col,
                            std::to_string((r * 7 + col * 3) % 10 + 1) + "/" +
                                std::to_string((r + col) % 5 + 2));
-    window->Actions().matrixTransposition.menu->trigger();
+    window->Actions().Operation("Transposition").menu->trigger();
     TFrameModel *t = window->ActiveFrame();
     TFrameModel *p = NewFrame();
     const TRecipe power{"Power", 999.0, {a->Key()}};

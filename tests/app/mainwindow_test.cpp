@@ -17,6 +17,7 @@
 #include "platform/worker.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -109,7 +110,7 @@ TEST_F(MainWindow, MenusInTheirOrder)
     EXPECT_EQ(window->windowTitle(), "Quorvel Calculator");
     EXPECT_EQ(window->Actions().saveProject.menu->text(), "Save ");
     EXPECT_EQ(window->Actions().saveProject.menu->shortcut(), QKeySequence("Ctrl+S"));
-    EXPECT_EQ(window->Actions().matrixMultiplication.twins.front()->toolTip(),
+    EXPECT_EQ(window->Actions().Operation("Multiplication").twins.front()->toolTip(),
               "Two matrix multiplication ");
 }
 
@@ -118,7 +119,7 @@ TEST_F(MainWindow, CommandsFollowTheEnablingTable)
     Open();
     const TActions &c = window->Actions();
     // No frame.
-    EXPECT_FALSE(Enabled(c.matrixTransposition));
+    EXPECT_FALSE(Enabled(c.Operation("Transposition")));
     EXPECT_FALSE(Enabled(c.closeMatrix));
     EXPECT_FALSE(Enabled(c.saveModelAsBitmap));
     EXPECT_TRUE(Enabled(c.newMatrix));
@@ -126,19 +127,19 @@ TEST_F(MainWindow, CommandsFollowTheEnablingTable)
 
     // One square frame: operations on it, but no two-matrix command.
     c.newMatrix.menu->trigger();
-    EXPECT_TRUE(Enabled(c.matrixTransposition));
-    EXPECT_TRUE(Enabled(c.matrixDeterminant));
+    EXPECT_TRUE(Enabled(c.Operation("Transposition")));
+    EXPECT_TRUE(Enabled(c.Operation("Determinant")));
     EXPECT_TRUE(Enabled(c.fillWithIdentity));
     EXPECT_TRUE(Enabled(c.fillWith));
-    EXPECT_FALSE(Enabled(c.matrixAddition));
+    EXPECT_FALSE(Enabled(c.Operation("Addition")));
     EXPECT_TRUE(Enabled(c.saveModelAsBitmap));
 
     // Two frames, none active: the two-matrix commands only.
     c.newMatrix.menu->trigger();
     window->BoxModel().SetActiveFrame(nullptr);
-    EXPECT_TRUE(Enabled(c.matrixAddition));
-    EXPECT_TRUE(Enabled(c.matrixLinearEquations));
-    EXPECT_FALSE(Enabled(c.matrixRank));
+    EXPECT_TRUE(Enabled(c.Operation("Addition")));
+    EXPECT_TRUE(Enabled(c.Operation("LinearEquations")));
+    EXPECT_FALSE(Enabled(c.Operation("Rank")));
     EXPECT_FALSE(Enabled(c.closeAllMatrices));
 
     // A frame that shows a message can be closed, nothing else.
@@ -146,7 +147,7 @@ TEST_F(MainWindow, CommandsFollowTheEnablingTable)
     frame->SetMessage("No unique solution for equations.");
     window->BoxModel().SetActiveFrame(frame);
     EXPECT_TRUE(Enabled(c.closeMatrix));
-    EXPECT_FALSE(Enabled(c.matrixRank));
+    EXPECT_FALSE(Enabled(c.Operation("Rank")));
     EXPECT_FALSE(Enabled(c.addColumn));
     EXPECT_FALSE(Enabled(c.fillWith));
 
@@ -155,7 +156,7 @@ TEST_F(MainWindow, CommandsFollowTheEnablingTable)
     frame->AddColumn();
     frame->SetCellText(0, 3, "1");
     window->UpdateTitleAndCommands();
-    EXPECT_FALSE(Enabled(c.matrixDeterminant));
+    EXPECT_FALSE(Enabled(c.Operation("Determinant")));
     EXPECT_FALSE(Enabled(c.fillWithIdentity));
     EXPECT_TRUE(Enabled(c.fillWith));
 }
@@ -460,29 +461,29 @@ TEST_F(MainWindow, OneMatrixOperationsPutLinkedResults)
         const char *message;
     } cases[] = {
         {{{"1", "2", "3"}, {"4", "5", "6"}, {"", "", ""}},
-         &c.matrixTransposition,
+         &c.Operation("Transposition"),
          "Transposion",
          {{"1.0000", "4.0000"}, {"2.0000", "5.0000"}, {"3.0000", "6.0000"}},
          ""},
         {{{"1", "2", "0"}, {"3", "4", "0"}, {"0", "0", "1"}},
-         &c.matrixDeterminant,
+         &c.Operation("Determinant"),
          "Determinant",
          {{"-2.0000"}},
          ""},
         {{{"0", "0", "0"}, {"0", "0", "0"}, {"0", "0", "0"}},
-         &c.matrixRank,
+         &c.Operation("Rank"),
          "Rank",
          {{"0.0000"}},
          ""},
         {{{"2", "-1", "0"}, {"0", "0", "0"}, {"0", "0", "0"}},
-         &c.matrixOpposition,
+         &c.Operation("Opposition"),
          "Opposition",
          {{"-2.0000", "1.0000", "0.0000"},
           {"0.0000", "0.0000", "0.0000"},
           {"0.0000", "0.0000", "0.0000"}},
          ""},
         {{{"1", "2", "0"}, {"2", "4", "0"}, {"0", "0", "1"}},
-         &c.matrixInversion,
+         &c.Operation("Inversion"),
          "Inversion",
          {},
          "Matrix is singular - the inverse does not exist."},
@@ -567,9 +568,9 @@ TEST_F(MainWindow, ADesktopFullOfFramesRefusesNewOnesWithAMessage)
         box.CreateFrame(20, 20, &one);
     box.SetActiveFrame(box.Frames().front().get());
     const TActions &c = window->Actions();
-    for (QAction *command :
-         {c.newMatrix.menu, c.newMatrixWithRandomInt.menu, c.cloneMatrix.menu,
-          c.matrixTransposition.menu, c.matrixScalarAddition.menu, c.matrixAddition.menu}) {
+    for (QAction *command : {c.newMatrix.menu, c.newMatrixWithRandomInt.menu, c.cloneMatrix.menu,
+                             c.Operation("Transposition").menu, c.Operation("ScalarAddition").menu,
+                             c.Operation("Addition").menu}) {
         SCOPED_TRACE(command->text().toStdString());
         command->trigger();
         EXPECT_EQ(std::exchange(dialogs->shown, {}),
@@ -620,20 +621,6 @@ TEST_F(MainWindow, ProjectsAreSavedReopenedAndRemembered)
 }
 
 // Answers the next modal dialog of type Dialog from the event loop.
-template <typename Dialog, typename Answer> void WhenShown(Answer answer)
-{
-    QTimer::singleShot(0, [answer] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            ADD_FAILURE() << "the expected dialog did not open";
-            if (QWidget *other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        answer(*dialog);
-    });
-}
-
 TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
 {
     Open();
@@ -653,7 +640,7 @@ TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
         dialog.Button1Click();
     });
     box.SetActiveFrame(a);
-    c.matrixScalarSubtraction.twins.front()->trigger();
+    c.Operation("ScalarSubtraction").twins.front()->trigger();
     TFrameModel *scalar = box.Frames().back().get();
     EXPECT_EQ(box.Relations().back()->Title, "1.5000 - ");
     EXPECT_EQ(scalar->Cells().Cell(0, 0), "-0.5000");
@@ -669,7 +656,7 @@ TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
         (void)a;
         (void)b;
     });
-    c.matrixAddition.menu->trigger();
+    c.Operation("Addition").menu->trigger();
     TFrameModel *sum = box.Frames().back().get();
     const auto &relations = box.Relations();
     ASSERT_GE(relations.size(), 3u);
@@ -696,11 +683,11 @@ TEST_F(MainWindow, ScalarAndTwoMatrixOperations)
         if (dialog.isVisible())
             dialog.reject();
     });
-    c.matrixLinearEquations.menu->trigger();
+    c.Operation("LinearEquations").menu->trigger();
     TFrameModel *equations = box.Frames().back().get();
     EXPECT_EQ(equations->Message(), "No unique solution for equations.");
     EXPECT_EQ(box.Relations().back()->Title, "Equations(right)");
-    EXPECT_FALSE(window->Actions().matrixRank.menu->isEnabled());
+    EXPECT_FALSE(window->Actions().Operation("Rank").menu->isEnabled());
 }
 
 // The texts a frame's grid shows, row by row.
@@ -740,7 +727,7 @@ TEST_F(MainWindow, LargeFramesWorkOnTheWorkerSmallOnesAtOnce)
                  dialog.EValue().findChild<QLineEdit *>()->setText("2");
                  dialog.Button1Click();
              });
-             c.matrixScalarMultiplication.menu->trigger();
+             c.Operation("ScalarMultiplication").menu->trigger();
          },
          [](const TMatrix &m) { return m.MultiplyScalar(2); }, true},
         {"identity",
