@@ -9,6 +9,7 @@
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
 #include "core/cancel.h"
+#include "core/constants.h"
 #include "desktop/gridcommit.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
@@ -378,7 +379,8 @@ TEST_F(MainWindow, StartsFromTheSettingsAndSavesThemAtTheEnd)
 TEST_F(MainWindow, StatusBarPanels)
 {
     Open();
-    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel1")->text(), "v.0.5.2");
+    EXPECT_EQ(window->findChild<QLabel *>("StatusPanel1")->text(),
+              "v." + QString::fromUtf8(VersionText.data(), static_cast<int>(VersionText.size())));
     EXPECT_EQ(window->findChild<QLabel *>("StatusPanel2")->text(), "");
     window->Actions().newMatrix.menu->trigger();
     EXPECT_EQ(window->findChild<QLabel *>("StatusPanel2")->text(), "Modified");

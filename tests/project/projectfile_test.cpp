@@ -319,8 +319,10 @@ TEST_F(ProjectSave, FileLayout)
 
     const std::string bytes = ReadFile(PathOf("layout.xml"));
     EXPECT_EQ(bytes.rfind(R"(<?xml version="1.0" encoding="UTF-8"?><Sernavik><Identification )"
-                          R"(Version="0.5.2" Version_Int="52" Ident_String="This is Quorvel )"
-                          R"(Project."><Copyright>)" +
+                          R"(Version=")" +
+                              std::string(VersionText) + R"(" Version_Int=")" +
+                              std::to_string(VersionNumber) +
+                              R"(" Ident_String="This is Quorvel Project."><Copyright>)" +
                               std::string(NoticeText) + "</Copyright><Created>",
                           0),
               0u)

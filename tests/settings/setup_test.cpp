@@ -32,6 +32,8 @@ std::string FileText(const std::string &lines, const std::string &folder)
 {
     std::string text = Replace(lines, "@F@", folder);
     text = Replace(text, "@NOTICE@", std::string(NoticeText));
+    text = Replace(text, "@VERSION@", std::string(VersionText));
+    text = Replace(text, "@VERSION_INT@", std::to_string(VersionNumber));
     text = Replace(text, "@TAB@", "\t");
     return Replace(text, "\n", "\r\n");
 }
@@ -52,7 +54,7 @@ std::string Masked(const std::string &text)
 
 const std::string DefaultFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <setup>
-  <Header Setup_type="Global" Version="0.5.2" Version_Int="52">
+  <Header Setup_type="Global" Version="@VERSION@" Version_Int="@VERSION_INT@">
     <Copyright>@NOTICE@</Copyright>
     <Created>*</Created>
   </Header>
@@ -133,7 +135,7 @@ const std::string DefaultFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 // Every key away from its default, in the form a save writes it.
 const std::string ChangedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <setup>
-  <Header Setup_type="Global" Version="0.5.2" Version_Int="52">
+  <Header Setup_type="Global" Version="@VERSION@" Version_Int="@VERSION_INT@">
     <Copyright>@NOTICE@</Copyright>
     <Created>*</Created>
   </Header>
@@ -561,7 +563,8 @@ TEST_F(SetupValues, PrintCommonTakesThePictureFolderAndTheFooter)
     record.DocumentTitle = "Model";
     setup.FillPrintCommon(record);
     EXPECT_EQ(record.SaveFolder, "/home/ann/pictures/");
-    EXPECT_EQ(record.FooterText, "support@quorvel.com (Quorvel v. 0.5.2)");
+    EXPECT_EQ(record.FooterText,
+              "support@quorvel.com (Quorvel v. " + std::string(VersionText) + ")");
     EXPECT_EQ(record.DocumentTitle, "Model");
     EXPECT_TRUE(record.ShowCaptions);
 }

@@ -6,6 +6,7 @@
 #include "app/dialogs/gaugewindow.h"
 #include "app/mainwindow.h"
 #include "app/webupdate.h"
+#include "core/constants.h"
 #include "ftpfixture.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -23,6 +24,10 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The folders of the running version and of the next one on the server.
+const std::string Current = std::to_string(VersionNumber);
+const std::string Next = std::to_string(VersionNumber + 1);
 
 const std::string FoundQuestion =
     "New version has been found on the web.\n\nWould you like to download it ?";
@@ -84,11 +89,11 @@ protected:
         WriteUpdateConfig(program, server->Port(), publisher->KeyHex());
         update = std::make_unique<TWebUpdate>(host);
     }
-    void Publish53()
+    void PublishNext()
     {
-        WriteFile(home / "53" / "quorvel_calculator", "new program");
-        WriteFile(home / "53" / "help" / "user_guide.pdf", "guide");
-        publisher->Sign(home / "53");
+        WriteFile(home / Next / "quorvel_calculator", "new program");
+        WriteFile(home / Next / "help" / "user_guide.pdf", "guide");
+        publisher->Sign(home / Next);
     }
 
     fs::path root, home, program;
@@ -105,14 +110,14 @@ private:
 
 TEST_F(WebUpdate, FindsDownloadsAndHandsOver)
 {
-    Publish53();
+    PublishNext();
     WriteFile(home / "readme.txt", "x");
     WriteFile(program / "_backup" / "old.txt", "from the last update");
     WriteFile(program / "_update" / "stale.txt", "from the last download");
     Serve({"50", "old"});
     dialogs->replies.push_back(TAnswer::Yes);
 
-    EXPECT_EQ(update->CheckForUpdate(), 53);
+    EXPECT_EQ(update->CheckForUpdate(), VersionNumber + 1);
     EXPECT_EQ(dialogs->asked, std::vector<std::string>{FoundQuestion});
     EXPECT_TRUE(dialogs->shown.empty());
     EXPECT_EQ(update->DownloadedFileCount(), 2);
@@ -144,10 +149,10 @@ TEST_F(WebUpdate, ResultsWithoutADownload)
         int result;
     };
     const Case cases[] = {
-        {"only 52", {"52"}, true, std::nullopt, NoNewerVersion},
+        {"only the running version", {Current}, true, std::nullopt, NoNewerVersion},
         {"empty home", {}, true, std::nullopt, NoNewerVersion},
-        {"no update manager", {"53"}, false, std::nullopt, UpdateManagerMissing},
-        {"declined", {"53"}, true, TAnswer::No, DownloadDeclined},
+        {"no update manager", {Next}, false, std::nullopt, UpdateManagerMissing},
+        {"declined", {Next}, true, TAnswer::No, DownloadDeclined},
     };
     for (const Case &c : cases) {
         fs::remove_all(home);
@@ -186,7 +191,7 @@ TEST_F(WebUpdate, TheHandOverStopsAndTheVersionStaysStaged)
           "waits in " +
           LowerCase(program.string()) + "/_update/."}},
     };
-    Publish53();
+    PublishNext();
     Serve({});
     for (const Case &c : cases) {
         host.cancelSave = c.cancelSave;
@@ -195,7 +200,7 @@ TEST_F(WebUpdate, TheHandOverStopsAndTheVersionStaysStaged)
                                      : fs::perms::owner_read | fs::perms::owner_write);
         dialogs->errors.clear();
         dialogs->replies.push_back(TAnswer::Yes);
-        EXPECT_EQ(update->CheckForUpdate(), 53) << c.what;
+        EXPECT_EQ(update->CheckForUpdate(), VersionNumber + 1) << c.what;
         EXPECT_EQ(dialogs->errors, c.errors) << c.what;
         EXPECT_EQ(ReadFile(program / "_update" / "quorvel_calculator"), "new program") << c.what;
         EXPECT_TRUE(launches.empty()) << c.what;
@@ -205,11 +210,11 @@ TEST_F(WebUpdate, TheHandOverStopsAndTheVersionStaysStaged)
 
 TEST_F(WebUpdate, AnUnprovenVersionIsRefusedAndNothingStaysStaged)
 {
-    Publish53();
-    WriteFile(home / "53" / "quorvel_calculator", "new progrAm");
+    PublishNext();
+    WriteFile(home / Next / "quorvel_calculator", "new progrAm");
     Serve({});
     dialogs->replies.push_back(TAnswer::Yes);
-    EXPECT_EQ(update->CheckForUpdate(), 53);
+    EXPECT_EQ(update->CheckForUpdate(), VersionNumber + 1);
     EXPECT_EQ(dialogs->errors,
               std::vector<std::string>{"The update could not be verified (wrong hash: "
                                        "quorvel_calculator); nothing was installed."});
@@ -219,8 +224,8 @@ TEST_F(WebUpdate, AnUnprovenVersionIsRefusedAndNothingStaysStaged)
 
 TEST_F(WebUpdate, CancelStopsTheDownloadAndEmptiesTheStagingFolder)
 {
-    WriteFile(home / "53" / "quorvel_calculator", std::string(200 * 1024, 'p'));
-    publisher->Sign(home / "53");
+    WriteFile(home / Next / "quorvel_calculator", std::string(200 * 1024, 'p'));
+    publisher->Sign(home / Next);
     Serve({}, 40 * 1024);
     dialogs->replies.push_back(TAnswer::Yes);
     // The progress window shows the file and its bytes; Cancel ends the wait.
@@ -242,7 +247,7 @@ TEST_F(WebUpdate, CancelStopsTheDownloadAndEmptiesTheStagingFolder)
         }
     });
     look.start(100);
-    EXPECT_EQ(update->CheckForUpdate(), 53);
+    EXPECT_EQ(update->CheckForUpdate(), VersionNumber + 1);
     EXPECT_EQ(shownCaption, "Web update..");
     EXPECT_EQ(shownText.rfind("quorvel_calculator\n", 0), 0u) << shownText;
     EXPECT_NE(shownText.find(" of 204800 bytes"), std::string::npos) << shownText;
@@ -278,7 +283,7 @@ TEST_F(WebUpdate, ACancelledCheckSaysNothing)
 // TLS is refused when the account asks for TLS.
 TEST_F(WebUpdate, SettingsThatCannotBeUsedAreNamed)
 {
-    Serve({"53"});
+    Serve({Next});
     const auto refusal = [&]() -> std::string {
         try {
             update->CheckForUpdate();
@@ -308,7 +313,7 @@ TEST_F(WebUpdate, SettingsThatCannotBeUsedAreNamed)
 
 TEST_F(WebUpdate, AServerThatCannotBeReachedIsAnError)
 {
-    Serve({"53"});
+    Serve({Next});
     server.reset();
     EXPECT_THROW(
         {
@@ -325,7 +330,7 @@ TEST_F(WebUpdate, AServerThatCannotBeReachedIsAnError)
 
 TEST_F(WebUpdate, TheCheckAtStartRunsAsideAndSaysNothingWhenNothingIsFound)
 {
-    Serve({"52"});
+    Serve({Current});
     QSignalSpy finished(update.get(), &TWebUpdate::startCheckFinished);
     update->CheckAtStart();
     // The window's thread is free while the server is asked.
@@ -337,7 +342,7 @@ TEST_F(WebUpdate, TheCheckAtStartRunsAsideAndSaysNothingWhenNothingIsFound)
     EXPECT_TRUE(dialogs->asked.empty());
 
     // A newer version is offered; no is the end of it.
-    fs::create_directories(home / "53");
+    fs::create_directories(home / Next);
     dialogs->replies.push_back(TAnswer::No);
     update->CheckAtStart();
     ASSERT_TRUE(finished.wait(10000));
@@ -353,7 +358,7 @@ TEST_F(WebUpdate, TheCheckAtStartRunsAsideAndSaysNothingWhenNothingIsFound)
 
 TEST_F(WebUpdate, TheMenuCommandSaysWhatItFound)
 {
-    Serve({"52"});
+    Serve({Current});
     TFMain window(host.folder);
     QAction *command = window.Actions().checkNewVersion.menu;
     ASSERT_TRUE(command->isEnabled());
@@ -361,7 +366,7 @@ TEST_F(WebUpdate, TheMenuCommandSaysWhatItFound)
     EXPECT_EQ(dialogs->informations,
               std::vector<std::string>{"No newer version available on the web."});
 
-    fs::create_directories(home / "53");
+    fs::create_directories(home / Next);
     fs::remove(program / "tools" / "kestrup");
     command->trigger();
     EXPECT_EQ(dialogs->errors,
