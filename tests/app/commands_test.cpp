@@ -597,7 +597,7 @@ TEST_F(Commands, QuerySaveProjectAnswers)
         if (k.answer == TAnswer::Yes)
             dialogs->files.push_back(path);
         EXPECT_EQ(window->QuerySaveProject(), k.cancelled);
-        EXPECT_EQ(dialogs->asked.size(), asked + (k.answer ? 1 : 0));
+        ASSERT_EQ(dialogs->asked.size(), asked + (k.answer ? 1 : 0));
         if (k.answer) {
             EXPECT_EQ(dialogs->asked.back(), "Project is not saved. Save it now ?");
             EXPECT_TRUE(dialogs->offeredCancel.back());

@@ -249,7 +249,7 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents(); // the editor commits from the event loop
         EXPECT_EQ(a->Cells().Cell(0, 0), c.stored) << c.typed;
-        EXPECT_EQ(host.hints.size(), c.hint ? 1u : 0u) << c.typed;
+        ASSERT_EQ(host.hints.size(), c.hint ? 1u : 0u) << c.typed;
         if (c.typed == std::string("abc")) {
             EXPECT_EQ(a->StatusText(), "") << "a refused text marks nothing";
             EXPECT_EQ(host.hints.front(),

@@ -185,6 +185,39 @@ TEST(MatrixText, ReadsWhatOtherProgramsWriteAroundTheMatrix)
               "The first row names 3 columns, row 1 has 2 cells.");
 }
 
+// What NumPy itself prints of an array is read as the array, with the
+// spacing and line breaks of its repr.
+TEST(MatrixText, ReadsNumPysOwnRepr)
+{
+    const std::string repr = "array([[ 1. ,  2.5],\n       [-3. ,  4. ]])";
+    EXPECT_EQ(RecognizeMatrixText(repr), TMatrixTextFormat::NumPy);
+    const TMatrixTextReading read =
+        ReadMatrixText(repr, TMatrixTextFormat::NumPy, cmFraction, 9, 9);
+    ASSERT_TRUE(read.Ok()) << read.refusal;
+    EXPECT_EQ(read.rows, (Rows{{"1", "5/2"}, {"-3", "4"}}));
+}
+
+// Typed fractions keep their terms in the grid ("2/4"); every other
+// program gets them in lowest terms.
+TEST(MatrixText, FractionsAreWrittenInLowestTerms)
+{
+    const TMatrix typed = Committed({{"2/4", "-6/3", "-10/15"}}, cmFraction);
+    const struct {
+        TMatrixTextFormat format;
+        std::string expected;
+    } cases[] = {
+        {TMatrixTextFormat::Matlab, "[1/2 -2 -2/3]"},
+        {TMatrixTextFormat::Latex,
+         "\\begin{bmatrix}\n\\frac{1}{2} & -2 & -\\frac{2}{3}\n\\end{bmatrix}"},
+        {TMatrixTextFormat::NumPy, "from fractions import Fraction\n"
+                                   "np.array([[Fraction(1, 2), Fraction(-2), Fraction(-2, 3)]])"},
+        {TMatrixTextFormat::Csv, "1/2,-2,-2/3"},
+        {TMatrixTextFormat::Mathematica, "{{1/2, -2, -2/3}}"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MatrixToText(typed, c.format), c.expected) << MatrixTextFormatInfo(c.format).word;
+}
+
 TEST(MatrixText, ReadsTheWaysPeopleWriteThem)
 {
     const struct {

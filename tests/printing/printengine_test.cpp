@@ -45,6 +45,26 @@ protected:
     }
 };
 
+// Asks for room below something already placed on the first page: the
+// rest of the page exactly, then a pixel more.
+class RoomProbe : public TPrintObjectText {
+public:
+    using TPrintObjectText::TPrintObjectText;
+    std::vector<bool> fits;
+
+protected:
+    bool DrawContent() override
+    {
+        if (!fits.empty())
+            return true;
+        AreaTop += 1;
+        const int room = AreaBottom - AreaTop;
+        fits.push_back(EnsureRoom(room));
+        fits.push_back(EnsureRoom(room + 1));
+        return true;
+    }
+};
+
 std::vector<std::string> NumberedLines(int count)
 {
     std::vector<std::string> lines;
@@ -149,6 +169,15 @@ TEST_F(PrintEngine, TextCarriesOverWithoutLossOrRepetition)
             ASSERT_EQ(match.next().captured(1).toInt(), expected++) << "page " << page;
     }
     EXPECT_EQ(expected, 1001);
+}
+
+// What exactly fills the rest of a page stays on it; a pixel more goes on
+// the next.
+TEST_F(PrintEngine, WhatExactlyFitsStaysOnThePage)
+{
+    RoomProbe job(printer.Printer());
+    job.Render();
+    EXPECT_EQ(job.fits, (std::vector<bool>{true, false}));
 }
 
 // Where content begins and ends: the header's gaps on the pages that have

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <unistd.h>
 
 #include <memory>
 
@@ -86,6 +88,39 @@ TEST(UpdateManifest, ExecutablesHaveTheirLine)
     EXPECT_NE(ManifestText(*manifest).find("\nmode 0755 prog\n"), std::string::npos);
     for (const char *line : {"mode 4755 prog", "mode 0777 prog", "mode 0755 other"})
         EXPECT_FALSE(ParseManifest(hash + " 3 prog\n" + std::string(line) + "\n", reason)) << line;
+}
+
+// The staged folder against its manifest, on its own: each difference
+// named, a listed file that is missing too (the download stops earlier
+// for that, so only this check shows it).
+TEST(UpdateManifest, VerifyFolderNamesWhatDiffers)
+{
+    const fs::path folder = fs::temp_directory_path() / ("verify-" + std::to_string(::getpid()));
+    const struct {
+        const char *what;
+        std::function<void(const fs::path &)> spoil;
+        std::string reason;
+    } cases[] = {
+        {"as signed", [](const fs::path &) {}, ""},
+        {"listed file missing", [](const fs::path &f) { fs::remove(f / "help" / "guide.pdf"); },
+         "listed file missing: help/guide.pdf"},
+        {"unlisted file", [](const fs::path &f) { WriteFile(f / "extra", "x"); },
+         "file not listed: extra"},
+        {"wrong size", [](const fs::path &f) { WriteFile(f / "prog", "longer"); },
+         "wrong size: prog"},
+        {"wrong hash", [](const fs::path &f) { WriteFile(f / "prog", "PRG"); }, "wrong hash: prog"},
+    };
+    for (const auto &c : cases) {
+        fs::remove_all(folder);
+        WriteFile(folder / "prog", "prg");
+        WriteFile(folder / "help" / "guide.pdf", "guide");
+        std::string reason;
+        const auto manifest = BuildManifest(folder, reason);
+        ASSERT_TRUE(manifest) << reason;
+        c.spoil(folder);
+        EXPECT_EQ(VerifyFolder(folder, *manifest), c.reason) << c.what;
+    }
+    fs::remove_all(folder);
 }
 
 TEST(UpdateNames, UnsafeNamesAndVersionFolders)

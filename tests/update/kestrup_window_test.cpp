@@ -64,8 +64,10 @@ TEST(RunningCalculator, IsFoundByItsProgramFile)
         execl(program.c_str(), "quorvel_calculator", "30", static_cast<char *>(nullptr));
         _exit(127);
     }
+    // Until the process shows, with a bound no busy machine reaches.
     bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i) {
+    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         !seen && std::chrono::steady_clock::now() < bound;) {
         seen = ProgramFileRunning(program.string());
         if (!seen)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -132,7 +134,8 @@ private:
 TEST_F(XServer, FindsATopLevelWindowByItsTitle)
 {
     Display *x = nullptr;
-    for (int i = 0; i < 100 && x == nullptr; ++i) {
+    for (const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+         x == nullptr && std::chrono::steady_clock::now() < bound;) {
         x = XOpenDisplay(display.c_str());
         if (x == nullptr)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
