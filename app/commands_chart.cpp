@@ -11,7 +11,7 @@
 void TFMain::MMatrixChartClick()
 {
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || !frame->CommitForCommand())
+    if (frame == nullptr || !CommitForCommand(*frame))
         return;
     const TMatrix &matrix = frame->Matrix();
     if (matrix.RowCount() < 1 || matrix.ColCount() < 1)

@@ -13,7 +13,7 @@ void TFMain::CopyMatrixAs(TMatrixTextFormat format)
     // What is copied is the matrix the grid commits to: its exact values in
     // fraction mode, every digit of its reals, not the rounded display.
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || frame->HasMessage() || !frame->CommitForCommand())
+    if (frame == nullptr || frame->HasMessage() || !CommitForCommand(*frame))
         return;
     std::vector<std::string> captions;
     for (int c = 0; c < frame->Cells().ColCount(); ++c)
@@ -46,9 +46,9 @@ void TFMain::MPasteSpecialClick()
     if (!chosen || *chosen < 0 || *chosen > withNames)
         return;
     const QModelIndex current = grid->currentIndex();
-    frame->Paste(
+    Tell(frame->Paste(
         text, current.isValid() ? current.row() : 0, current.isValid() ? current.column() : 0,
         *chosen == withNames ? TMatrixTextFormat::Csv
                              : MatrixTextFormats()[static_cast<std::size_t>(*chosen)].format,
-        *chosen == withNames);
+        *chosen == withNames));
 }

@@ -150,16 +150,20 @@ void TFMain::FillWithRandom(TRandomKind kind, bool skipQuestion)
 
 void TFMain::MMatrixFillWithIdentityClick()
 {
+    // The identity of the grid's size, as a commit would leave the grid.
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || !frame->Matrix().IsSquare())
+    if (frame == nullptr)
+        return;
+    const TGridSize size = TrimmedSize(frame->Cells());
+    if (size.rows == 0 || size.rows != size.cols)
         return;
     TGridView *grid = ConfirmNewData(false);
     if (grid == nullptr)
         return;
-    const int n = frame->Matrix().RowCount();
+    const int n = size.rows;
     std::optional<std::pair<TMatrix, std::vector<std::string>>> identity;
     try {
-        identity = RunOnDesktop(CellCount(frame->Matrix()), "Computing..",
+        identity = RunOnDesktop(static_cast<std::int64_t>(n) * n, "Computing..",
                                 [n, mode = frame->Matrix().Mode()] {
                                     TMatrix matrix;
                                     matrix.SetMode(mode);
@@ -187,8 +191,10 @@ void TFMain::MAddColumnClick()
     if (frame == nullptr)
         return;
     const int column = frame->AddColumn();
-    if (column < 0)
+    if (column < 0) {
+        Dialogs().Message(GridLimitMessage);
         return;
+    }
     const std::string zero = DefaultCellValue();
     for (int r = 0; r < frame->Cells().RowCount(); ++r)
         frame->SetCellText(r, column, zero);
@@ -202,8 +208,10 @@ void TFMain::MAddRowClick()
     if (frame == nullptr)
         return;
     const int row = frame->AddRow();
-    if (row < 0)
+    if (row < 0) {
+        Dialogs().Message(GridLimitMessage);
         return;
+    }
     const std::string zero = DefaultCellValue();
     for (int c = 0; c < frame->Cells().ColCount(); ++c)
         frame->SetCellText(row, c, zero);
@@ -214,8 +222,13 @@ void TFMain::MAddRowClick()
 
 void TFMain::MDeleteColumnClick()
 {
-    if (TFrameModel *frame = ActiveFrame())
-        frame->DeleteActiveColumn();
+    TFrameModel *frame = ActiveFrame();
+    if (frame == nullptr)
+        return;
+    if (const auto question = frame->DeleteColumnQuestion();
+        question && Dialogs().Ask(*question) == TAnswer::No)
+        return;
+    frame->DeleteActiveColumn();
     UpdateTitleAndCommands();
 }
 
@@ -225,14 +238,19 @@ void TFMain::MDeleteRowClick()
     TGridView *grid = ActiveGrid();
     if (frame == nullptr || grid == nullptr)
         return;
-    frame->DeleteRows(grid->SelectedRows(), grid->currentIndex().row());
+    const std::vector<int> selected = grid->SelectedRows();
+    const int focused = grid->currentIndex().row();
+    if (const auto question = frame->DeleteRowsQuestion(selected, focused);
+        question && Dialogs().Ask(*question) == TAnswer::No)
+        return;
+    frame->DeleteRows(selected, focused);
     UpdateTitleAndCommands();
 }
 
 void TFMain::MCloneMatrixClick()
 {
     TFrameModel *frame = ActiveFrame();
-    if (frame == nullptr || !frame->CommitForCommand() || !RoomForNewFrame())
+    if (frame == nullptr || !CommitForCommand(*frame) || !RoomForNewFrame())
         return;
     // The copy and its texts are made off the window for a large matrix.
     const TMatrix &source = frame->Matrix();

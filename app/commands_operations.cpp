@@ -54,7 +54,7 @@ void TFMain::RunOperation(const TOperationCommand &command)
     std::vector<TFrameModel *> operands;
     if (command.operands != TOperandKind::Two) {
         TFrameModel *source = ActiveFrame();
-        if (source == nullptr || !source->CommitForCommand())
+        if (source == nullptr || !CommitForCommand(*source))
             return;
         operands.push_back(source);
         // The grid may have changed shape since the commands were enabled.

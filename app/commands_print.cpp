@@ -88,7 +88,7 @@ void TFMain::MPopupPrintActiveMatrixClick()
 {
     TFrameModel *frame = ActiveFrame();
     TGridView *grid = ActiveGrid();
-    if (frame == nullptr || grid == nullptr || !frame->CommitForCommand())
+    if (frame == nullptr || grid == nullptr || !CommitForCommand(*frame))
         return;
     const TGridCells &cells = frame->Cells();
     // The visible columns in the order the grid shows them.

@@ -70,7 +70,10 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     resize(805, 692);
 
     // 1. The focused control and the active window refresh the commands.
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateTitleAndCommands(); });
+    connect(qApp, &QApplication::focusChanged, this, [this] {
+        UpdateTitleAndCommands();
+        RecomputeWhenDue();
+    });
     qApp->installEventFilter(this);
     // 2. and 3. The recent list exists before the settings fill it.
     FSetup = std::make_unique<TSetup>(std::move(programFolder));
@@ -101,6 +104,20 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
             [this](TFrame *frame, const QPoint &at) { ShowGridPopup(frame, at); });
     connect(&m_boxModel, &TBoxModel::activeFrameChanged, this,
             [this] { UpdateTitleAndCommands(); });
+    // What the desktop tells the window: the project changed, a frame's
+    // shape, message or mark changed what the commands allow, a hint, a
+    // frame to close.
+    connect(&m_boxModel, &TBoxModel::frameDataChanged, this, [this] { SetModified(true); });
+    connect(&m_boxModel, &TBoxModel::frameStateChanged, this, [this] {
+        if (m_boxModel.InBatch())
+            return;
+        UpdateTitleAndCommands();
+        RecomputeWhenDue();
+    });
+    connect(&m_boxModel, &TBoxModel::hintWanted, this,
+            [this](const std::string &text) { ShowHint(text); });
+    connect(&m_boxModel, &TBoxModel::closeRequested, this,
+            [this](TFrameModel *frame) { RequestCloseMatrix(frame); });
 
     // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
     // everywhere already (number texts never use the locale).
@@ -138,6 +155,14 @@ TFMain::~TFMain()
     delete FBox;
     FBox = nullptr;
     m_boxModel.Clear();
+}
+
+bool CommitForCommand(TFrameModel &frame)
+{
+    const std::optional<std::string> problem = frame.CommitForCommand();
+    if (problem && !problem->empty())
+        Dialogs().Message(*problem);
+    return !problem;
 }
 
 void TFMain::ShowModeInForce(int mode)
@@ -265,18 +290,16 @@ void TFMain::UpdateTitleAndCommands()
         qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
     const bool edit = multiLine || qobject_cast<QLineEdit *>(focus);
 
+    // What the commands allow follows from the active grid as a commit
+    // would leave it; enabling itself commits nothing.
     TFrameModel *active = ActiveFrame();
     bool message = false;
-    bool square = false;
+    TGridSize size;
     if (active != nullptr) {
-        // The grid is committed on every refresh, but never under the user's
-        // typing: a cell that is being edited keeps its editor.
-        TGridView *grid = ActiveGrid();
-        if (grid == nullptr || !grid->IsEditing())
-            active->CommitGrid();
         message = active->HasMessage();
-        square = active->Matrix().IsSquare();
+        size = TrimmedSize(active->Cells());
     }
+    const bool square = size.rows > 0 && size.rows == size.cols;
     const int n = m_boxModel.FrameCount();
 
     setWindowTitle(FProjectFileName.empty()
@@ -315,22 +338,6 @@ void TFMain::UpdateTitleAndCommands()
                                  (active->IsMarked() && active->EditedRecipe().has_value())));
     c.keepAsData.SetEnabled(a && active->IsMarked());
     c.recomputeAll.SetEnabled(anyStale);
-    // With automatic recomputation, what a change made stale is computed
-    // again once its grid was committed; once per change, so that a result
-    // that cannot be recomputed does not start it over and over.
-    const bool committed =
-        active == nullptr || ActiveGrid() == nullptr || !ActiveGrid()->IsEditing();
-    if (FSetup->RecomputeAutomatically() && anyStale && committed &&
-        m_recomputedGeneration != m_boxModel.MarkGeneration()) {
-        m_recomputedGeneration = m_boxModel.MarkGeneration();
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (FSetup->RecomputeAutomatically())
-                    MRecomputeAllClick();
-            },
-            Qt::QueuedConnection);
-    }
     for (const TCommand *command :
          {&c.copyAs, &c.copyAsLatex, &c.copyAsMatlab, &c.copyAsNumPy, &c.copyAsCsv,
           &c.copyAsMarkdown, &c.copyAsSpreadsheet, &c.copyAsMathematica, &c.pasteSpecial})
@@ -338,9 +345,32 @@ void TFMain::UpdateTitleAndCommands()
     c.saveModelAsBitmap.SetEnabled(n >= 1);
     c.saveModelAsMetadata.SetEnabled(n >= 1);
     c.printAllMatrices.SetEnabled(n >= 1);
-    c.matrixChart.SetEnabled(operable && active->Matrix().RowCount() >= 1 &&
-                             active->Matrix().ColCount() >= 1);
+    c.matrixChart.SetEnabled(operable && size.rows >= 1 && size.cols >= 1);
     m_updating = false;
+}
+
+void TFMain::RecomputeWhenDue()
+{
+    // With automatic recomputation, what a change made stale is computed
+    // again once its grid was committed; once per change, so that a result
+    // that cannot be recomputed does not start it over and over.
+    if (!FSetup->RecomputeAutomatically() || m_recomputedGeneration == m_boxModel.MarkGeneration())
+        return;
+    if (ActiveFrame() != nullptr && ActiveGrid() != nullptr && ActiveGrid()->IsEditing())
+        return;
+    bool anyStale = false;
+    for (const auto &frame : m_boxModel.Frames())
+        anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
+    if (!anyStale)
+        return;
+    m_recomputedGeneration = m_boxModel.MarkGeneration();
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (FSetup->RecomputeAutomatically())
+                MRecomputeAllClick();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFMain::RefreshDesktop()

@@ -35,6 +35,11 @@ class TSetup;
 class TWebUpdate;
 class TWebUpdateHost;
 
+// What every command runs on a frame before it uses the frame's matrix
+// (TFrameModel::CommitForCommand): false, after the user was told which cell
+// is no number, when the matrix is not usable.
+bool CommitForCommand(TFrameModel &frame);
+
 // One command of the main window: its menu item and its twins (tool
 // buttons and popup items), which always share the menu item's state.
 struct TCommand {
@@ -110,7 +115,12 @@ public:
     bool IsFractionMode() const;
     void SetModified(bool modified) override;
     void ShowStateText(const QString &text);
+    // Title and what every command allows, from the state as it is; it
+    // changes nothing.
     void UpdateTitleAndCommands() override;
+    // Starts the automatic recomputation (when the settings ask for it)
+    // once a change made results stale and no cell is being edited.
+    void RecomputeWhenDue();
     void RefreshDesktop();
     bool AddRecentProject(const std::string &path) override;
     void BuildRecentMenu() override;
@@ -134,8 +144,9 @@ public:
     int InitColsCount() const override;
     TTextAlignment ColumnAlignment() const override;
     bool ClearDeleteQuestion() const override;
-    void ShowHint(const std::string &text) override;
-    void RequestCloseMatrix(TFrameModel *frame) override;
+    void ShowHint(const std::string &text);
+    // Closes the frame later, from the event loop, after a confirmation.
+    void RequestCloseMatrix(TFrameModel *frame);
     bool RunFrameWork(std::int64_t cells, const std::function<void()> &work) override;
 
     // The matrix dialogs' host (commands_matrix.cpp); SetModified,

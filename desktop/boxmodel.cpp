@@ -71,9 +71,22 @@ void TBoxModel::SetActiveFrame(TFrameModel *frame)
     emit activeFrameChanged(frame);
 }
 
+void TBoxModel::Relay(TFrameModel *frame)
+{
+    connect(frame, &TFrameModel::dataChanged, this,
+            [this, frame] { emit frameDataChanged(frame); });
+    for (auto state : {&TFrameModel::structureChanged, &TFrameModel::messageChanged,
+                       &TFrameModel::statusChanged})
+        connect(frame, state, this, [this, frame] { emit frameStateChanged(frame); });
+    connect(frame, &TFrameModel::hintWanted, this, &TBoxModel::hintWanted);
+    connect(frame, &TFrameModel::closeRequested, this,
+            [this, frame] { emit closeRequested(frame); });
+}
+
 TFrameModel *TBoxModel::AddNewFrame(int x, int y)
 {
     auto frame = std::make_unique<TFrameModel>(*this);
+    Relay(frame.get());
     frame->SetBounds(x, y, FrameWidth, FrameHeight);
     frame->SetKey(NewKey());
     TFrameModel *raw = frame.get();
@@ -108,6 +121,7 @@ TFrameModel *TBoxModel::AddLoadedFrame(const TIntRect &bounds, std::string key, 
                                        std::vector<std::string> &&texts)
 {
     auto frame = std::make_unique<TFrameModel>(*this);
+    Relay(frame.get());
     frame->SetBounds(bounds.Left, bounds.Top, bounds.Right - bounds.Left,
                      bounds.Bottom - bounds.Top);
     frame->SetKey(std::move(key));

@@ -93,8 +93,17 @@ public:
     // Frames added between the two (a project being opened) come as one
     // batch: views may hold their painting until it ends and then paint the
     // end state once, instead of once per slice of the batch.
-    void BeginBatch() { emit batchChanged(true); }
-    void EndBatch() { emit batchChanged(false); }
+    void BeginBatch()
+    {
+        m_inBatch = true;
+        emit batchChanged(true);
+    }
+    void EndBatch()
+    {
+        m_inBatch = false;
+        emit batchChanged(false);
+    }
+    bool InBatch() const { return m_inBatch; }
     TFrameModel *CloneFrame(TFrameModel *frame);
     void RemoveFrame(TFrameModel *frame);
     void DeleteFrame(TFrameModel *frame);
@@ -146,17 +155,27 @@ signals:
     void activeFrameChanged(TFrameModel *frame);
     void relationsChanged();
     void batchChanged(bool inBatch);
+    // Relayed from the frames, for the window: the project's data changed;
+    // a frame's shape, message or mark changed (and with it what the
+    // commands allow); a frame's hint; a frame asks to be closed.
+    void frameDataChanged(TFrameModel *frame);
+    void frameStateChanged(TFrameModel *frame);
+    void hintWanted(const std::string &text);
+    void closeRequested(TFrameModel *frame);
 
 private:
     // A frame of the default size at (x, y) with a new key and title, in the
     // desktop's list; not yet announced.
     TFrameModel *AddNewFrame(int x, int y);
+    // Passes the frame's signals for the window on as the desktop's.
+    void Relay(TFrameModel *frame);
 
     TDesktopHost &m_host;
     std::vector<std::unique_ptr<TFrameModel>> m_frames;
     std::vector<std::unique_ptr<TRelation>> m_relations;
     TFrameModel *m_activeFrame = nullptr;
     int m_markGeneration = 0;
+    bool m_inBatch = false;
     int m_clientWidth = 1000;
     int m_clientHeight = 700;
 };

@@ -12,29 +12,21 @@ class TFrameModel;
 // so that no progress window flashes for a small matrix.
 inline constexpr std::int64_t LongWorkCells = 20000;
 
-// What the desktop asks of the window that hosts it (the main window, or a
-// test): the project's modified flag, command refresh, the settings frames
-// use, and the close request of a frame. A frame's calculation mode is its
-// own (TFrameModel::IsFractionMode), not the host's.
+// What the desktop reads of the program that hosts it (the main window, or a
+// test): the settings frames use, and how work on a frame's data is run. It
+// never calls up into the window: what the window must know of (a change of
+// the project's data, a new shape, a hint, a frame that asks to be closed)
+// comes as signals of the desktop (TBoxModel). A frame's calculation mode
+// is its own (TFrameModel::IsFractionMode), not the host's.
 class TDesktopHost {
 public:
     virtual ~TDesktopHost() = default;
-
-    virtual void SetModified(bool modified) = 0;
-    virtual void UpdateTitleAndCommands() = 0;
 
     virtual int InitRowsCount() const = 0;
     virtual int InitColsCount() const = 0;
     virtual TTextAlignment ColumnAlignment() const = 0;
     // Ask before data inside a frame is cleared or deleted.
     virtual bool ClearDeleteQuestion() const = 0;
-
-    // A short notice that must not block typing (a refused cell text).
-    virtual void ShowHint(const std::string &text) = 0;
-
-    // The frame asks to be deleted (the Delete key in its grid); the host
-    // handles it later, from its event loop, after a confirmation.
-    virtual void RequestCloseMatrix(TFrameModel *frame) = 0;
 
     // Runs work that reads a frame's data (of about cells cells) and writes
     // only its own copies; a host with a window runs it from LongWorkCells on

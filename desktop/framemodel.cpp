@@ -111,7 +111,7 @@ void TFrameModel::FillGridFrom(std::vector<std::string> &&texts)
     }
     // Adding rows marks the project modified.
     if (rows > 0)
-        Host().SetModified(true);
+        emit dataChanged();
     m_activeColumn = 0;
     emit structureChanged();
     emit activeColumnChanged();
@@ -205,14 +205,12 @@ std::string TFrameModel::StatusText() const
     return m_status.empty() ? " " + note : m_status + " · " + note;
 }
 
-bool TFrameModel::CommitForCommand()
+std::optional<std::string> TFrameModel::CommitForCommand()
 {
     TGridProblem problem;
     if (CommitGrid(&problem))
-        return true;
-    if (const std::string text = GridProblemText(problem, IsFractionMode()); !text.empty())
-        Dialogs().Message(text);
-    return false;
+        return std::nullopt;
+    return GridProblemText(problem, IsFractionMode());
 }
 
 bool TFrameModel::CommitGrid(TGridProblem *problem)
@@ -232,22 +230,18 @@ bool TFrameModel::CommitGrid(TGridProblem *problem)
 
 int TFrameModel::AddRow()
 {
-    if (m_cells.RowCount() >= MaxGridRows) {
-        Dialogs().Message(GridLimitMessage);
+    if (m_cells.RowCount() >= MaxGridRows)
         return -1;
-    }
     m_cells.AddRow();
-    Host().SetModified(true);
+    emit dataChanged();
     emit structureChanged();
     return m_cells.RowCount() - 1;
 }
 
 int TFrameModel::AddColumn()
 {
-    if (m_cells.ColCount() >= MaxGridColumns) {
-        Dialogs().Message(GridLimitMessage);
+    if (m_cells.ColCount() >= MaxGridColumns)
         return -1;
-    }
     m_cells.AddColumn(Host().ColumnAlignment());
     m_activeColumn = m_cells.ColCount() - 1;
     emit structureChanged();
@@ -260,9 +254,6 @@ bool TFrameModel::DeleteActiveColumn()
     const int column = m_activeColumn;
     if (m_cells.ColCount() == 0 || column < 0 || column >= m_cells.ColCount())
         return false;
-    if (!GridIsBlank(m_cells) && Host().ClearDeleteQuestion() &&
-        Dialogs().Ask("Already delete active column ?") == TAnswer::No)
-        return false;
     m_cells.DeleteColumn(column);
     ChangedByHand();
     m_activeColumn = -1;
@@ -274,7 +265,6 @@ bool TFrameModel::DeleteActiveColumn()
     m_activeColumn = std::max(column - 1, 0);
     emit structureChanged();
     emit activeColumnChanged();
-    Host().UpdateTitleAndCommands();
     return true;
 }
 
@@ -282,16 +272,11 @@ bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRo
 {
     if (m_cells.RowCount() == 0)
         return false;
-    const bool ask = !GridIsBlank(m_cells) && Host().ClearDeleteQuestion();
     if (selectedRows.empty()) {
         if (focusedRow < 0 || focusedRow >= m_cells.RowCount())
             return false;
-        if (ask && Dialogs().Ask("Already delete row ?") == TAnswer::No)
-            return false;
         m_cells.DeleteRow(focusedRow);
     } else {
-        if (ask && Dialogs().Ask("Already delete all selected row(s) ?") == TAnswer::No)
-            return false;
         std::vector<int> rows = selectedRows;
         std::sort(rows.begin(), rows.end(), std::greater<>());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
@@ -301,8 +286,28 @@ bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRo
     }
     ChangedByHand();
     emit structureChanged();
-    Host().UpdateTitleAndCommands();
     return true;
+}
+
+std::optional<std::string> TFrameModel::DeleteColumnQuestion() const
+{
+    const int column = m_activeColumn;
+    if (column < 0 || column >= m_cells.ColCount() || GridIsBlank(m_cells) ||
+        !Host().ClearDeleteQuestion())
+        return std::nullopt;
+    return "Already delete active column ?";
+}
+
+std::optional<std::string> TFrameModel::DeleteRowsQuestion(const std::vector<int> &selectedRows,
+                                                           int focusedRow) const
+{
+    if (m_cells.RowCount() == 0 || GridIsBlank(m_cells) || !Host().ClearDeleteQuestion())
+        return std::nullopt;
+    if (!selectedRows.empty())
+        return "Already delete all selected row(s) ?";
+    if (focusedRow < 0 || focusedRow >= m_cells.RowCount())
+        return std::nullopt;
+    return "Already delete row ?";
 }
 
 void TFrameModel::TruncateGrid(int rows, int cols)
@@ -398,16 +403,17 @@ void TFrameModel::NamePastedColumns(const std::vector<std::string> &captions, in
     }
 }
 
-void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
-                        std::optional<TMatrixTextFormat> format, bool header)
+TNotice TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
+                           std::optional<TMatrixTextFormat> format, bool header)
 {
+    TNotice notice;
     // A text that large is read in another program's notation, pasted and
     // committed on the worker as a whole: reading a MATLAB or LaTeX matrix
     // takes as long as pasting its cells.
     if (PastedCellCount(text) >= LongWorkCells ||
         static_cast<std::int64_t>(text.size()) >= LongWorkCells * LargePasteBytesPerCell) {
-        PasteLarge(text, focusedRow, focusedCol, format, header);
-        return;
+        PasteLarge(text, focusedRow, focusedCol, format, header, notice);
+        return notice;
     }
     const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
     std::string cells = text;
@@ -415,31 +421,28 @@ void TFrameModel::Paste(const std::string &text, int focusedRow, int focusedCol,
     if (notation != TMatrixTextFormat::Tsv) {
         TMatrixTextReading reading =
             ReadMatrixText(text, notation, Matrix().Mode(), MaxGridRows, MaxGridColumns, header);
-        if (!reading.Ok()) {
-            Dialogs().Message(PasteRefusal(reading, notation));
-            return;
-        }
+        if (!reading.Ok())
+            return TNotice::Message(PasteRefusal(reading, notation));
         cells = CellsToTsv(reading.rows);
         captions = std::move(reading.captions);
     }
     if (PastedCellCount(cells) >= LongWorkCells) {
-        if (PasteLarge(cells, focusedRow, focusedCol, TMatrixTextFormat::Tsv, false))
+        if (PasteLarge(cells, focusedRow, focusedCol, TMatrixTextFormat::Tsv, false, notice))
             NamePastedColumns(captions, focusedCol);
-        return;
+        return notice;
     }
     if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
         NamePastedColumns(captions, focusedCol);
         ChangedByHand();
         // Pasted data is a change of the project, as typed data is.
-        Host().SetModified(true);
+        emit dataChanged();
         emit structureChanged();
-        // The shape may have changed, and with it what the commands allow.
-        Host().UpdateTitleAndCommands();
     }
+    return notice;
 }
 
 bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol,
-                             std::optional<TMatrixTextFormat> format, bool header)
+                             std::optional<TMatrixTextFormat> format, bool header, TNotice &notice)
 {
     // The text is read, the cells written and the grid committed on copies,
     // off the window's thread; the frame takes the results at once, so the
@@ -484,11 +487,11 @@ bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
             }))
             return false; // cancelled: the grid stays as it was
     } catch (const std::exception &error) {
-        Dialogs().Error(error.what());
+        notice = TNotice::Error(error.what());
         return false;
     }
     if (!unreadable.empty()) {
-        Dialogs().Message(unreadable);
+        notice = TNotice::Message(unreadable);
         return false;
     }
     if (!plan.refusal.empty())
@@ -512,9 +515,8 @@ bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
     ChangedByHand();
     if (m_activeColumn >= m_cells.ColCount())
         m_activeColumn = m_cells.ColCount() - 1;
-    Host().SetModified(true);
+    emit dataChanged();
     emit structureChanged();
-    Host().UpdateTitleAndCommands();
     return true;
 }
 
@@ -559,7 +561,7 @@ void TFrameModel::EditEnded(int row, int col)
     if (m_cells.Cell(row, col) == m_editStartText)
         return;
     AnnounceChange();
-    Host().SetModified(true);
+    emit dataChanged();
 }
 
 void TFrameModel::AnnounceChange()

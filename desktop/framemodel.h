@@ -6,6 +6,7 @@
 #include "desktop/gridcommit.h"
 #include "desktop/recipe.h"
 #include "formats/matrixtext.h"
+#include "platform/dialogs.h"
 
 #include <QObject>
 
@@ -88,20 +89,27 @@ public:
     // and writes the grid into the matrix. False when the matrix is not usable.
     // problem, when given, hears which cell stopped it.
     bool CommitGrid(TGridProblem *problem = nullptr);
-    // CommitGrid for a command the user started: a cell that is no number
-    // is named in a message ("Row 2, column 1: 'x' is not a real number."),
-    // so that no command does nothing without a word.
-    bool CommitForCommand();
+    // CommitGrid for a command the user started: the text that names the
+    // cell that is no number ("Row 2, column 1: 'x' is not a real number.")
+    // when the matrix is not usable, so that no command does nothing
+    // without a word; nothing when it is.
+    std::optional<std::string> CommitForCommand();
     bool ValidateGrid();
     bool GridToMatrix(TGridProblem *problem = nullptr);
 
-    // The new row or column, or -1 when the grid is at its bound (the user is told).
+    // The new row or column, or -1 when the grid is at its bound (the
+    // caller says GridLimitMessage).
     int AddRow();
     int AddColumn();
-    // Deletes the active column, after a question when the grid holds data.
+    // The question to ask before a row or column of the grid is deleted:
+    // none for a grid without data, or when the settings ask for none.
+    std::optional<std::string> DeleteColumnQuestion() const;
+    std::optional<std::string> DeleteRowsQuestion(const std::vector<int> &selectedRows,
+                                                  int focusedRow) const;
+    // Deletes the active column (the caller asked DeleteColumnQuestion).
     bool DeleteActiveColumn();
     // Deletes the selected rows (from 0), or the focused row when none is
-    // selected, after a question when the grid holds data.
+    // selected (the caller asked DeleteRowsQuestion).
     bool DeleteRows(const std::vector<int> &selectedRows, int focusedRow);
     void InsertRow(int before);
     // Drops the rows and columns beyond the given counts, without questions:
@@ -123,8 +131,10 @@ public:
     // and nothing changes. A paste of LongWorkCells cells or more is read and
     // committed through the host's RunFrameWork. With header, the first row
     // of CSV or spreadsheet text names the pasted columns: their captions.
-    void Paste(const std::string &text, int focusedRow, int focusedCol,
-               std::optional<TMatrixTextFormat> format = std::nullopt, bool header = false);
+    // What the caller tells the user: why nothing was pasted, or the error
+    // of work that failed.
+    TNotice Paste(const std::string &text, int focusedRow, int focusedCol,
+                  std::optional<TMatrixTextFormat> format = std::nullopt, bool header = false);
 
     // Whether the cell editor keeps a typed text: what the commit accepts in
     // the frame's mode, or the unchanged text of a cell the program wrote.
@@ -185,7 +195,19 @@ public:
     // edited text, when a commit begins.
     std::function<void()> EndEditing;
 
+    // What the frame's window tells the program through the frame: the
+    // user moved or resized it (the project changed), a short notice that
+    // must not block typing (a refused cell text), the Delete key in its
+    // grid (the program closes the frame later, after a confirmation).
+    void MovedByUser() { emit dataChanged(); }
+    void ShowHint(const std::string &text) { emit hintWanted(text); }
+    void RequestClose() { emit closeRequested(); }
+
 signals:
+    // The project's data changed: a cell, a row, a paste, the frame's place.
+    void dataChanged();
+    void hintWanted(const std::string &text);
+    void closeRequested();
     // Rows or columns were added, removed or rebuilt.
     void structureChanged();
     void cellChanged(int row, int col);
@@ -206,9 +228,9 @@ private:
     void NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells);
     void NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells,
                              std::vector<TRoundedDecimal> found);
-    // Whether the text went into the grid.
+    // Whether the text went into the grid; notice, what the user is told.
     bool PasteLarge(const std::string &text, int focusedRow, int focusedCol,
-                    std::optional<TMatrixTextFormat> format, bool header);
+                    std::optional<TMatrixTextFormat> format, bool header, TNotice &notice);
     // The pasted columns from the first on take the names of a header row.
     void NamePastedColumns(const std::vector<std::string> &captions, int firstColumn);
 

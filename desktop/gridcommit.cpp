@@ -49,6 +49,19 @@ std::vector<std::string> CellTexts(const TMatrix &matrix, TFractionTerms terms)
     return texts;
 }
 
+TGridSize TrimmedSize(const TGridCells &grid)
+{
+    // The dropped columns are blank: a row is blank within the columns that
+    // stay exactly when it is blank in all of them.
+    int cols = grid.ColCount();
+    while (cols > 0 && ColumnIsBlank(grid, cols - 1))
+        --cols;
+    int rows = grid.RowCount();
+    while (rows > 0 && RowIsBlank(grid, rows - 1))
+        --rows;
+    return {cols == 0 ? 0 : rows, rows == 0 ? 0 : cols};
+}
+
 void TrimTrailingBlanks(TGridCells &grid)
 {
     while (grid.ColCount() > 0 && ColumnIsBlank(grid, grid.ColCount() - 1))

@@ -37,6 +37,14 @@ std::vector<std::string> CellTexts(const TMatrix &matrix,
 
 // Removes blank columns from the right and blank rows from the bottom.
 void TrimTrailingBlanks(TGridCells &grid);
+// The size the grid has once TrimTrailingBlanks dropped its blank trailing
+// columns and rows, without touching it: what the commands may expect of
+// the matrix a commit would make.
+struct TGridSize {
+    int rows = 0;
+    int cols = 0;
+};
+TGridSize TrimmedSize(const TGridCells &grid);
 // Fills blank cells with the zero text and checks every other text in the
 // mode; stops at the first that fails (cells filled so far stay filled).
 // filled, when given, hears of every cell that got the zero text. A cell that

@@ -11,6 +11,20 @@ std::unique_ptr<TDialogService> &Installed()
 }
 } // namespace
 
+void Tell(const TNotice &notice)
+{
+    switch (notice.kind) {
+    case TNotice::TKind::None:
+        return;
+    case TNotice::TKind::Message:
+        Dialogs().Message(notice.text);
+        return;
+    case TNotice::TKind::Error:
+        Dialogs().Error(notice.text);
+        return;
+    }
+}
+
 TDialogService &Dialogs()
 {
     if (!Installed())

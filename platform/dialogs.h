@@ -53,8 +53,23 @@ public:
     }
 };
 
+// What a layer below the windows has to tell the user, for the layer that
+// shows it: nothing, a message (a refusal) or an error. The desktop model
+// and the project files return these instead of asking themselves.
+struct TNotice {
+    enum class TKind { None, Message, Error };
+    TKind kind = TKind::None;
+    std::string text;
+
+    static TNotice Message(std::string text) { return {TKind::Message, std::move(text)}; }
+    static TNotice Error(std::string text) { return {TKind::Error, std::move(text)}; }
+    explicit operator bool() const { return kind != TKind::None; }
+};
+
 // The installed service. Using it before one is installed is a programming
 // error and throws std::logic_error.
 TDialogService &Dialogs();
+// Shows the notice through the installed service; nothing for none.
+void Tell(const TNotice &notice);
 // Installs a service and returns the one it replaces.
 std::unique_ptr<TDialogService> SetDialogService(std::unique_ptr<TDialogService> service);

@@ -4,6 +4,7 @@
 #include "desktop/desktophost.h"
 #include "desktop/framemodel.h"
 #include "desktop/gridutils.h"
+#include "platform/dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -296,7 +297,7 @@ void TGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         // The cell keeps the value it had; the user is told why without a
         // box that would stop the typing, and nothing is marked.
         m_frame.RestoreEditStart(index.row(), index.column());
-        m_frame.Host().ShowHint(m_frame.EditRefusal(text));
+        m_frame.ShowHint(m_frame.EditRefusal(text));
         return;
     }
     model->setData(index, edit->text(), Qt::EditRole);
@@ -506,7 +507,7 @@ void TGridView::PasteFromClipboard()
     const QModelIndex current = currentIndex();
     if (text.isEmpty() || !current.isValid())
         return;
-    m_frame.Paste(text.toStdString(), current.row(), current.column());
+    Tell(m_frame.Paste(text.toStdString(), current.row(), current.column()));
 }
 
 void TGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -545,7 +546,7 @@ void TGridView::keyPressEvent(QKeyEvent *event)
     if (key == Qt::Key_Delete && !editing) {
         if (!m_delegate->EditorCreated()) {
             // The grid never had a cell editor: Delete asks to delete the frame.
-            m_frame.Host().RequestCloseMatrix(&m_frame);
+            m_frame.RequestClose();
             return;
         }
         if (current.isValid())
@@ -574,11 +575,15 @@ void TGridView::keyPressEvent(QKeyEvent *event)
         if (key == Qt::Key_Down && current.row() == m_model->rowCount() - 1) {
             if (m_frame.AddRow() >= 0)
                 setCurrentIndex(m_model->index(current.row() + 1, current.column()));
+            else
+                Dialogs().Message(GridLimitMessage);
             return;
         }
         if (key == Qt::Key_Right && current.column() == m_model->columnCount() - 1) {
             if (m_frame.AddColumn() >= 0)
                 setCurrentIndex(m_model->index(current.row(), current.column() + 1));
+            else
+                Dialogs().Message(GridLimitMessage);
             return;
         }
     }

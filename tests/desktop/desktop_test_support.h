@@ -84,7 +84,7 @@ protected:
     }
 
     FakeHost host;
-    std::unique_ptr<TBoxModel> box = std::make_unique<TBoxModel>(host);
+    std::unique_ptr<TBoxModel> box = host.NewBox();
 
 private:
     ScriptedDialogs *m_dialogs = nullptr;

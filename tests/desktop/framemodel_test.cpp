@@ -401,16 +401,14 @@ TEST_F(FrameTests, GridStopsGrowingAtOneThousandRowsOrColumns)
         host.initRows = c.rows;
         host.initCols = c.cols;
         TFrameModel *frame = NewFrame();
-        if (c.addRow)
-            frame->AddRow();
-        else
-            frame->AddColumn();
+        // The caller tells the user why (GridLimitMessage).
+        EXPECT_EQ(c.addRow ? frame->AddRow() : frame->AddColumn(), -1);
         EXPECT_EQ(std::make_pair(frame->Cells().RowCount(), frame->Cells().ColCount()),
                   std::make_pair(c.rows, c.cols));
-        EXPECT_FALSE(TakeMessages().empty()) << "the user is told why";
     }
 }
 
+// The frame gives the question; the caller asks it and deletes on Yes.
 TEST_F(FrameTests, DeleteActiveColumnAsksWhenTheGridHoldsData)
 {
     const char *question = "Already delete active column ?";
@@ -439,15 +437,15 @@ TEST_F(FrameTests, DeleteActiveColumnAsksWhenTheGridHoldsData)
         TFrameModel *frame = FrameWithTexts(c.cells);
         frame->SetActiveColumn(c.active);
         host.updateCalls = 0;
-        for (TAnswer answer : c.answers)
-            Answer({answer});
-        EXPECT_EQ(frame->DeleteActiveColumn(), c.ok) << c.what;
-        EXPECT_EQ(TakeQuestions(), c.answers.empty() ? std::vector<std::string>{}
-                                                     : std::vector<std::string>{question})
+        const std::optional<std::string> asked = frame->DeleteColumnQuestion();
+        EXPECT_EQ(asked, c.answers.empty() ? std::nullopt : std::optional<std::string>(question))
             << c.what;
+        const bool declined = asked && !c.answers.empty() && c.answers.front() == TAnswer::No;
+        EXPECT_EQ(!declined && frame->DeleteActiveColumn(), c.ok) << c.what;
         EXPECT_EQ(Texts(frame->Cells()), c.cellsAfter) << c.what;
         EXPECT_EQ(frame->ActiveColumn(), c.activeAfter) << c.what;
-        EXPECT_EQ(host.updateCalls, c.ok ? 1 : 0) << c.what;
+        // What the commands allow may have changed with the shape.
+        EXPECT_EQ(host.updateCalls > 0, c.cellsAfter != c.cells) << c.what;
     }
 }
 
@@ -479,12 +477,11 @@ TEST_F(FrameTests, DeleteRowsAsksForTheFocusedOrTheSelectedRows)
     for (const auto &c : cases) {
         host.clearDeleteQuestion = c.ask;
         TFrameModel *frame = FrameWithTexts(c.cells);
-        for (TAnswer answer : c.answers)
-            Answer({answer});
-        EXPECT_EQ(frame->DeleteRows(c.selection, c.focused), c.ok) << c.what;
-        EXPECT_EQ(TakeQuestions(),
-                  c.question ? std::vector<std::string>{c.question} : std::vector<std::string>{})
+        const std::optional<std::string> asked = frame->DeleteRowsQuestion(c.selection, c.focused);
+        EXPECT_EQ(asked, c.question ? std::optional<std::string>(c.question) : std::nullopt)
             << c.what;
+        const bool declined = asked && !c.answers.empty() && c.answers.front() == TAnswer::No;
+        EXPECT_EQ(!declined && frame->DeleteRows(c.selection, c.focused), c.ok) << c.what;
         EXPECT_EQ(Texts(frame->Cells()), c.cellsAfter) << c.what;
     }
 
@@ -557,11 +554,10 @@ TEST_F(FrameTests, PastedNotationsOfOtherProgramsAreNumbersOrNothingChanges)
     for (const auto &c : cases) {
         TFrameModel *frame = NewFrame({}, &c.matrix);
         host.modifiedCalls.clear();
-        frame->Paste(c.text, 0, 0, c.format);
+        const TNotice notice = frame->Paste(c.text, 0, 0, c.format);
         EXPECT_EQ(Texts(frame->Cells()), c.cellsAfter) << c.text;
-        EXPECT_EQ(TakeMessages(),
-                  c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{})
-            << c.text;
+        EXPECT_EQ(notice.text, c.refusal ? std::string(c.refusal) : std::string()) << c.text;
+        EXPECT_EQ(notice.kind, c.refusal ? TNotice::TKind::Message : TNotice::TKind::None);
         EXPECT_EQ(host.modifiedCalls, c.refusal ? std::vector<bool>{} : std::vector<bool>{true})
             << c.text;
     }
@@ -681,14 +677,14 @@ TEST_F(FrameTests, ALargePasteInAnotherNotationIsReadOffTheWindow)
     const std::string ragged = matlab.substr(0, matlab.size() - 1) + "; 1 2]";
     const auto before = Texts(frame->Cells());
     host.frameWorkCells.clear();
-    frame->Paste(ragged, 0, 0);
+    const TNotice notice = frame->Paste(ragged, 0, 0);
     EXPECT_EQ(host.frameWorkCells.size(), 1u) << "read off the window";
     EXPECT_EQ(Texts(frame->Cells()), before);
     const std::string refusal =
         ReadMatrixText(ragged, TMatrixTextFormat::Matlab, cmReal, MaxGridRows, MaxGridColumns)
             .refusal;
     EXPECT_EQ(refusal, "Row 201 has 2 cells, row 1 has 200.");
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{refusal});
+    EXPECT_EQ(notice.text, refusal);
 }
 
 TEST_F(FrameTests, ALargePasteWithARefusedCellChangesNothing)

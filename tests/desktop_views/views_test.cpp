@@ -30,7 +30,7 @@ protected:
         auto dialogs = std::make_unique<ScriptedDialogs>();
         m_dialogs = dialogs.get();
         SetDialogService(std::move(dialogs));
-        model = std::make_unique<TBoxModel>(host);
+        model = host.NewBox();
         box = std::make_unique<TBox>(*model);
         box->resize(1000, 700);
         box->show();

@@ -96,8 +96,13 @@ public:
         desktop.initRows = rows;
         desktop.initCols = cols;
     }
-    void SetModified(bool modified) override { desktop.SetModified(modified); }
-    void UpdateTitleAndCommands() override { desktop.UpdateTitleAndCommands(); }
+    FakeDialogHost() { desktop.Watch(box); }
+    void SetModified(bool modified) override
+    {
+        desktop.modified = modified;
+        desktop.modifiedCalls.push_back(modified);
+    }
+    void UpdateTitleAndCommands() override { ++desktop.updateCalls; }
 
     // Forgets the calls so far.
     void ClearCalls()

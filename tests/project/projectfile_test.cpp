@@ -164,7 +164,7 @@ protected:
     }
 
     FakeHost desktopHost;
-    std::unique_ptr<TBoxModel> box = std::make_unique<TBoxModel>(desktopHost);
+    std::unique_ptr<TBoxModel> box = desktopHost.NewBox();
     FakeProjectHost host;
     TProjectFile project{host, *box};
 

@@ -4,27 +4,44 @@
 // record of what the desktop asked of it. Shared by the desktop, view and
 // project tests and the benchmarks.
 
+#include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class FakeHost : public TDesktopHost {
 public:
-    void SetModified(bool modified) override
+    // Records what the desktop tells its window, as the main window hears
+    // it: a change of the project's data, a change of what the commands
+    // allow, a hint, a frame that asks to be closed. The host outlives the
+    // desktop.
+    void Watch(TBoxModel &box)
     {
-        this->modified = modified;
-        modifiedCalls.push_back(modified);
+        QObject::connect(&box, &TBoxModel::frameDataChanged, [this] {
+            modified = true;
+            modifiedCalls.push_back(true);
+        });
+        QObject::connect(&box, &TBoxModel::frameStateChanged, [this] { ++updateCalls; });
+        QObject::connect(&box, &TBoxModel::hintWanted,
+                         [this](const std::string &text) { hints.push_back(text); });
+        QObject::connect(&box, &TBoxModel::closeRequested,
+                         [this](TFrameModel *frame) { closeRequests.push_back(frame); });
     }
-    void UpdateTitleAndCommands() override { ++updateCalls; }
+    // A desktop on this host, watched.
+    std::unique_ptr<TBoxModel> NewBox()
+    {
+        auto box = std::make_unique<TBoxModel>(*this);
+        Watch(*box);
+        return box;
+    }
     int InitRowsCount() const override { return initRows; }
     int InitColsCount() const override { return initCols; }
     TTextAlignment ColumnAlignment() const override { return alignment; }
     bool ClearDeleteQuestion() const override { return clearDeleteQuestion; }
-    void RequestCloseMatrix(TFrameModel *frame) override { closeRequests.push_back(frame); }
-    void ShowHint(const std::string &text) override { hints.push_back(text); }
     bool RunFrameWork(std::int64_t cells, const std::function<void()> &work) override
     {
         frameWorkCells.push_back(cells);
