@@ -17,14 +17,14 @@
 std::vector<TFrameModel *> TFMain::OperandFrames() const
 {
     std::vector<TFrameModel *> frames;
-    for (const auto &frame : m_boxModel.Frames())
+    for (const auto &frame : m_document.Box().Frames())
         frames.push_back(frame.get());
     return frames;
 }
 
 bool TFMain::TitleExists(const std::string &title) const
 {
-    return m_boxModel.TitleExists(title);
+    return m_document.Box().TitleExists(title);
 }
 
 void TFMain::SetInitSize(int rows, int cols)
@@ -37,7 +37,7 @@ void TFMain::SetInitSize(int rows, int cols)
 // a command that would pass it tells the user and creates nothing.
 bool TFMain::RoomForNewFrame(int frames)
 {
-    if (m_boxModel.HasRoomForFrames(frames))
+    if (m_document.Box().HasRoomForFrames(frames))
         return true;
     Dialogs().Message("The desktop holds at most " + std::to_string(TBoxModel::MaxFrames) +
                       " frames. Delete a frame before you add another.");
@@ -50,9 +50,9 @@ TFrameModel *TFMain::CreateEmptyFrame()
         return nullptr;
     TPlaceHint hint;
     ResetPlaceHint(hint);
-    const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
-                                                  TBoxModel::FrameGap, hint);
-    TFrameModel *frame = m_boxModel.CreateFrame(at.x, at.y, nullptr);
+    const TIntPoint at = m_document.Box().FindFreePlace(
+        TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
+    TFrameModel *frame = m_document.Box().CreateFrame(at.x, at.y, nullptr);
     frame->Matrix().SetMode(IsFractionMode() ? cmFraction : cmReal);
     SetModified(true);
     UpdateTitleAndCommands();
@@ -61,9 +61,9 @@ TFrameModel *TFMain::CreateEmptyFrame()
 
 TFrameModel *TFMain::PutResult(const TOperationResult &result, const TPlaceHint &hint)
 {
-    const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
-                                                  TBoxModel::FrameGap, hint);
-    TFrameModel *frame = m_boxModel.CreateFrame(at.x, at.y, result.Matrix());
+    const TIntPoint at = m_document.Box().FindFreePlace(
+        TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
+    TFrameModel *frame = m_document.Box().CreateFrame(at.x, at.y, result.Matrix());
     if (result.Matrix() == nullptr)
         frame->Matrix().SetMode(IsFractionMode() ? cmFraction : cmReal);
     frame->SetMessage(result.message);
@@ -75,10 +75,10 @@ TFrameModel *TFMain::PutResult(TOperationResult &&result, std::vector<std::strin
 {
     if (!result.matrix)
         return PutResult(result, hint);
-    const TIntPoint at = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
-                                                  TBoxModel::FrameGap, hint);
+    const TIntPoint at = m_document.Box().FindFreePlace(
+        TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
     TFrameModel *frame =
-        m_boxModel.CreateFrame(at.x, at.y, std::move(*result.matrix), std::move(texts));
+        m_document.Box().CreateFrame(at.x, at.y, std::move(*result.matrix), std::move(texts));
     frame->SetMessage(result.message);
     return frame;
 }
@@ -269,9 +269,10 @@ void TFMain::MCloneMatrixClick()
     if (!clone)
         return; // cancelled: the desktop stays as it was
     TPlaceHint hint;
-    const TIntPoint place = m_boxModel.FindFreePlace(TBoxModel::FrameWidth, TBoxModel::FrameHeight,
-                                                     TBoxModel::FrameGap, hint);
-    m_boxModel.CreateFrame(place.x, place.y, std::move(clone->first), std::move(clone->second));
+    const TIntPoint place = m_document.Box().FindFreePlace(
+        TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
+    m_document.Box().CreateFrame(place.x, place.y, std::move(clone->first),
+                                 std::move(clone->second));
     SetModified(true);
     RefreshDesktop();
 }
@@ -309,7 +310,7 @@ void TFMain::MCloseAllMatricesClick()
 {
     if (Dialogs().Ask("Already delete all objects ?") == TAnswer::No)
         return;
-    m_boxModel.Clear();
+    m_document.Box().Clear();
     RefreshDesktop();
     SetModified(false);
 }

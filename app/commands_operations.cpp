@@ -150,7 +150,7 @@ void TFMain::RunOperation(const TOperationCommand &command)
     // result goes (a two-matrix result aligned with its operands); the next
     // ones around the source, so that no relation crosses another result:
     // the second under the source, the third under the first.
-    const int step = m_boxModel.NextStep();
+    const int step = m_document.Box().NextStep();
     std::vector<TFrameModel *> placed;
     std::vector<TAnalysisFrame> &frames = result->result.frames;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -171,9 +171,10 @@ void TFMain::RunOperation(const TOperationCommand &command)
         TFrameModel *frame = PutResult(std::move(part.result), std::move(result->texts[i]), hint);
         if (captioned)
             frame->SetColumnCaptions(part.captions);
-        m_boxModel.AddRelation(operands[0], frame, step)->Title = part.label;
+        m_document.Box().AddRelation(operands[0], frame, step)->Title = part.label;
         if (operands.size() == 2)
-            m_boxModel.AddRelation(operands[1], frame, step)->Title = result->result.secondLabel;
+            m_document.Box().AddRelation(operands[1], frame, step)->Title =
+                result->result.secondLabel;
         frame->SetRecipe(RecipeOf(*chosen, i, value, operands));
         placed.push_back(frame);
     }

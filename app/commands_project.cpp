@@ -11,16 +11,6 @@
 #include <QApplication>
 #include <QComboBox>
 
-void TFMain::ShowCalcMode(TCalcMode mode)
-{
-    // The opened project's mode is the mode in force, and the setting's: a
-    // later OK in the settings dialog must not take it back.
-    const int index = mode == cmFraction ? 1 : 0;
-    ShowModeInForce(index);
-    FSetup->SetRealFractionMode(static_cast<std::uint8_t>(index));
-    FBox->setFocus();
-}
-
 std::string TFMain::ProgramFolder() const
 {
     return FSetup->ProgramFolder();
@@ -76,31 +66,35 @@ void TFMain::BetweenSlices(const std::string &text, bool finished)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFMain::MOpenProjectClick()
+void TFMain::OpenProject(const std::string &path)
 {
-    TProjectFile(*this, m_boxModel).OpenProject();
+    if (TProjectFile(*this, m_document).OpenProject(path)) {
+        // The opened project's mode is the setting's too: a later OK in the
+        // settings dialog must not take it back.
+        if (m_document.Mode())
+            FSetup->SetRealFractionMode(m_document.IsFractionMode() ? 1 : 0);
+        FBox->setFocus();
+    }
     UpdateTitleAndCommands();
 }
 
 void TFMain::OpenRecentProject(int position)
 {
-    if (!FRecentProjects.IsValidIndex(position))
+    if (!m_document.RecentProjects().IsValidIndex(position))
         return;
-    const std::string path = FRecentProjects.GetValue(position).text();
-    TProjectFile(*this, m_boxModel).OpenProject(path);
-    UpdateTitleAndCommands();
+    const std::string path = m_document.RecentProjects().GetValue(position).text();
+    OpenProject(path);
 }
 
 void TFMain::AfterSave()
 {
     ShowStateText("Saved.");
-    if (AddRecentProject(FProjectFileName))
-        BuildRecentMenu();
+    m_document.AddRecentProject(m_document.ProjectFileName());
 }
 
 bool TFMain::MSaveProjectClick()
 {
-    const bool saved = TProjectFile(*this, m_boxModel).SaveProject();
+    const bool saved = TProjectFile(*this, m_document).SaveProject();
     if (saved)
         AfterSave();
     UpdateTitleAndCommands();
@@ -111,12 +105,12 @@ void TFMain::MSaveProjectAsClick()
 {
     // An empty name makes the save ask for one; a failed or cancelled save
     // puts the old name back.
-    const std::string kept = FProjectFileName;
-    FProjectFileName.clear();
-    if (TProjectFile(*this, m_boxModel).SaveProject())
+    const std::string kept = m_document.ProjectFileName();
+    m_document.SetProjectFileName(std::string());
+    if (TProjectFile(*this, m_document).SaveProject())
         AfterSave();
     else
-        FProjectFileName = kept;
+        m_document.SetProjectFileName(kept);
     UpdateTitleAndCommands();
 }
 

@@ -92,7 +92,7 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
             return;
         state[frame] = 1;
         for (const std::string &key : frame->Recipe()->Operands)
-            if (TFrameModel *operand = m_boxModel.FindFrameByKey(key);
+            if (TFrameModel *operand = m_document.Box().FindFrameByKey(key);
                 operand != nullptr && operand->IsMarked())
                 visit(operand, false);
         state[frame] = 2;
@@ -114,7 +114,7 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
         TRecomputeStep step{*known, recipe.Value, frame->Matrix().Mode(), {}, {}};
         bool usable = true;
         for (const std::string &key : recipe.Operands) {
-            TFrameModel *operand = m_boxModel.FindFrameByKey(key);
+            TFrameModel *operand = m_document.Box().FindFrameByKey(key);
             if (operand == nullptr) {
                 usable = false;
                 break;
@@ -172,17 +172,17 @@ void TFMain::AddMissingPart(TFrameModel &frame, const TOperationCommand &command
     // the desktop has it already.
     std::vector<TFrameModel *> operands;
     for (const std::string &key : frame.Recipe()->Operands)
-        if (TFrameModel *operand = m_boxModel.FindFrameByKey(key))
+        if (TFrameModel *operand = m_document.Box().FindFrameByKey(key))
             operands.push_back(operand);
     if (operands.size() != frame.Recipe()->Operands.size())
         return;
     const TRecipe wanted = RecipeOf(command, part, frame.Recipe()->Value, operands);
-    for (const auto &other : m_boxModel.Frames())
+    for (const auto &other : m_document.Box().Frames())
         if (other->Recipe() && other->Recipe()->Operation == wanted.Operation &&
             other->Recipe()->Operands == wanted.Operands)
             return;
     const TRelation *from = nullptr;
-    for (const auto &relation : m_boxModel.Relations())
+    for (const auto &relation : m_document.Box().Relations())
         if (relation->Dest == &frame && relation->Source == operands[0])
             from = relation.get();
     if (from == nullptr)
@@ -193,7 +193,7 @@ void TFMain::AddMissingPart(TFrameModel &frame, const TOperationCommand &command
     TFrameModel *added = PutResult(made.result, hint);
     if (!made.captions.empty() && made.result.matrix)
         added->SetColumnCaptions(made.captions);
-    m_boxModel.AddRelation(from->Source, added, from->Step)->Title = made.label;
+    m_document.Box().AddRelation(from->Source, added, from->Step)->Title = made.label;
     added->SetRecipe(wanted);
 }
 
@@ -225,7 +225,7 @@ void TFMain::MKeepAsDataClick()
 void TFMain::MRecomputeAllClick()
 {
     std::vector<TFrameModel *> stale;
-    for (const auto &frame : m_boxModel.Frames())
+    for (const auto &frame : m_document.Box().Frames())
         if (frame->IsMarked() && frame->Recipe())
             stale.push_back(frame.get());
     Recompute(stale);

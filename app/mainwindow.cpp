@@ -63,7 +63,7 @@ std::vector<QAction *> TCommand::All() const
     return all;
 }
 
-TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent), m_boxModel(*this)
+TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent), m_document(*this)
 {
     setWindowTitle("Quorvel Calculator");
     setWindowIcon(LazyIcon(":/logos/logo_app.svg"));
@@ -77,8 +77,7 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     qApp->installEventFilter(this);
     // 2. and 3. The recent list exists before the settings fill it.
     FSetup = std::make_unique<TSetup>(std::move(programFolder));
-    FSetup->Load(FRecentProjects,
-                 [this](const std::string &path) { return AddRecentProject(path); });
+    FSetup->Load(m_document.RecentProjects());
 
     CreateActions();
     CreateMenus();
@@ -95,43 +94,56 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     scroll->setObjectName("DesktopScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    FBox = new TBox(m_boxModel);
+    FBox = new TBox(m_document.Box());
     scroll->setWidget(FBox);
     layout->addWidget(scroll, 1);
     layout->addWidget(CreateLogoStrip());
     setCentralWidget(central);
     connect(FBox, &TBox::gridContextMenuWanted, this,
             [this](TFrame *frame, const QPoint &at) { ShowGridPopup(frame, at); });
-    connect(&m_boxModel, &TBoxModel::activeFrameChanged, this,
+    connect(&m_document.Box(), &TBoxModel::activeFrameChanged, this,
             [this] { UpdateTitleAndCommands(); });
     // What the desktop tells the window: the project changed, a frame's
     // shape, message or mark changed what the commands allow, a hint, a
     // frame to close.
-    connect(&m_boxModel, &TBoxModel::frameDataChanged, this, [this] { SetModified(true); });
-    connect(&m_boxModel, &TBoxModel::frameStateChanged, this, [this] {
-        if (m_boxModel.InBatch())
+    connect(&m_document.Box(), &TBoxModel::frameDataChanged, this, [this] { SetModified(true); });
+    connect(&m_document.Box(), &TBoxModel::frameStateChanged, this, [this] {
+        if (m_document.Box().InBatch())
             return;
         UpdateTitleAndCommands();
         RecomputeWhenDue();
     });
-    connect(&m_boxModel, &TBoxModel::hintWanted, this,
+    connect(&m_document.Box(), &TBoxModel::hintWanted, this,
             [this](const std::string &text) { ShowHint(text); });
-    connect(&m_boxModel, &TBoxModel::closeRequested, this,
+    connect(&m_document.Box(), &TBoxModel::closeRequested, this,
             [this](TFrameModel *frame) { RequestCloseMatrix(frame); });
+
+    // The window shows what the document says: its name in the title, its
+    // modified flag in the status bar, its mode in the box (and the
+    // settings), its recent projects in the menu.
+    connect(&m_document, &TDocument::projectFileNameChanged, this,
+            [this] { UpdateTitleAndCommands(); });
+    connect(&m_document, &TDocument::modifiedChanged, this,
+            [this](bool modified) { m_panels[2]->setText(modified ? "Modified" : ""); });
+    connect(&m_document, &TDocument::modeChanged, this, [this] {
+        const QSignalBlocker quiet(CCalcMode);
+        CCalcMode->setCurrentIndex(ModeInForce());
+    });
+    connect(&m_document, &TDocument::recentProjectsChanged, this, [this] { BuildRecentMenu(); });
 
     // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
     // everywhere already (number texts never use the locale).
     ApplySettings(*FSetup);
     // 6.-8.
-    FProjectFileName.clear();
-    FModified = false;
+    m_document.SetProjectFileName(std::string());
+    m_document.SetModified(false);
     BuildRecentMenu();
     // What saves that were killed left beside the settings and the recent
     // projects (a large project's temporary file may be tens of megabytes)
     // goes now, not only at the next save of that file.
     XmlFile::RemoveStaleSaveFiles(FSetup->SetupFilePath());
-    for (int i = 0; i < FRecentProjects.Count(); ++i)
-        XmlFile::RemoveStaleSaveFiles(FRecentProjects.GetValue(i).text());
+    for (int i = 0; i < m_document.RecentProjects().Count(); ++i)
+        XmlFile::RemoveStaleSaveFiles(m_document.RecentProjects().GetValue(i).text());
     // An update that was killed while it replaced the program's files is
     // undone: the previous version is whole again.
     if (std::vector<std::string> stuck; RecoverInterruptedUpdate(FSetup->ProgramFolder(), &stuck)) {
@@ -150,11 +162,11 @@ TFMain::~TFMain()
 {
     disconnect(qApp, nullptr, this, nullptr);
     qApp->removeEventFilter(this);
-    FSetup->Save(FRecentProjects);
+    FSetup->Save(m_document.RecentProjects());
     // The desktop's windows go before the model they show.
     delete FBox;
     FBox = nullptr;
-    m_boxModel.Clear();
+    m_document.Box().Clear();
 }
 
 bool CommitForCommand(TFrameModel &frame)
@@ -167,9 +179,16 @@ bool CommitForCommand(TFrameModel &frame)
 
 void TFMain::ShowModeInForce(int mode)
 {
-    m_calcMode = mode;
-    const QSignalBlocker quiet(CCalcMode);
-    CCalcMode->setCurrentIndex(mode);
+    // The document's mode in force; the box shows it when it hears of it.
+    m_document.SetMode(mode == 0   ? std::optional(cmReal)
+                       : mode == 1 ? std::optional(cmFraction)
+                                   : std::nullopt);
+}
+
+int TFMain::ModeInForce() const
+{
+    const std::optional<TCalcMode> mode = m_document.Mode();
+    return !mode ? -1 : *mode == cmFraction ? 1 : 0;
 }
 
 void TFMain::ApplySettings(const TSetup &setup)
@@ -184,9 +203,9 @@ void TFMain::ApplySettings(const TSetup &setup)
     // them, with its question, conversion and refusal, and the setting
     // keeps the mode that is in force afterwards. Showing the setting alone
     // would leave the frames in the other mode.
-    const bool switchFrames = m_calcMode >= 0 && mode >= 0 && mode != m_calcMode;
+    const bool switchFrames = ModeInForce() >= 0 && mode >= 0 && mode != ModeInForce();
     if (switchFrames)
-        FSetup->SetRealFractionMode(static_cast<std::uint8_t>(m_calcMode));
+        FSetup->SetRealFractionMode(static_cast<std::uint8_t>(ModeInForce()));
     else
         ShowModeInForce(mode);
     // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
@@ -194,7 +213,7 @@ void TFMain::ApplySettings(const TSetup &setup)
     const bool decimalsChanged = decimals != DecimalNumberCount;
     DecimalNumberCount = decimals;
     const TTextAlignment alignment = FSetup->GetColumnAlignment();
-    for (const auto &frame : m_boxModel.Frames()) {
+    for (const auto &frame : m_document.Box().Frames()) {
         // A grid that does not commit keeps what the user typed.
         if (decimalsChanged && !frame->IsFractionMode() && !frame->HasMessage() &&
             frame->CommitGrid())
@@ -222,7 +241,7 @@ void TFMain::showEvent(QShowEvent *event)
 
 TFrameModel *TFMain::ActiveFrame() const
 {
-    return m_boxModel.ActiveFrame();
+    return m_document.Box().ActiveFrame();
 }
 
 TGridView *TFMain::ActiveGrid() const
@@ -233,14 +252,12 @@ TGridView *TFMain::ActiveGrid() const
 
 bool TFMain::IsFractionMode() const
 {
-    return CCalcMode != nullptr && CCalcMode->currentIndex() == 1;
+    return m_document.IsFractionMode();
 }
 
 void TFMain::SetModified(bool modified)
 {
-    FModified = modified;
-    if (m_panels[2] != nullptr)
-        m_panels[2]->setText(modified ? "Modified" : "");
+    m_document.SetModified(modified);
 }
 
 void TFMain::ShowStateText(const QString &text)
@@ -300,8 +317,9 @@ void TFMain::UpdateTitleAndCommands()
         size = TrimmedSize(active->Cells());
     }
     const bool square = size.rows > 0 && size.rows == size.cols;
-    const int n = m_boxModel.FrameCount();
+    const int n = m_document.Box().FrameCount();
 
+    const std::string &FProjectFileName = m_document.ProjectFileName();
     setWindowTitle(FProjectFileName.empty()
                        ? QString("Quorvel Calculator")
                        : "Quorvel Calculator [" +
@@ -330,7 +348,7 @@ void TFMain::UpdateTitleAndCommands()
     for (const TActions::TOperationAction &action : c.operations)
         action.command.SetEnabled(IsCommandEnabled(*action.row, state));
     bool anyStale = false;
-    for (const auto &frame : m_boxModel.Frames())
+    for (const auto &frame : m_document.Box().Frames())
         anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
     // A hand-edited result may take its recipe back; any mark may be kept
     // as data.
@@ -354,16 +372,17 @@ void TFMain::RecomputeWhenDue()
     // With automatic recomputation, what a change made stale is computed
     // again once its grid was committed; once per change, so that a result
     // that cannot be recomputed does not start it over and over.
-    if (!FSetup->RecomputeAutomatically() || m_recomputedGeneration == m_boxModel.MarkGeneration())
+    if (!FSetup->RecomputeAutomatically() ||
+        m_recomputedGeneration == m_document.Box().MarkGeneration())
         return;
     if (ActiveFrame() != nullptr && ActiveGrid() != nullptr && ActiveGrid()->IsEditing())
         return;
     bool anyStale = false;
-    for (const auto &frame : m_boxModel.Frames())
+    for (const auto &frame : m_document.Box().Frames())
         anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
     if (!anyStale)
         return;
-    m_recomputedGeneration = m_boxModel.MarkGeneration();
+    m_recomputedGeneration = m_document.Box().MarkGeneration();
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -379,23 +398,18 @@ void TFMain::RefreshDesktop()
     FBox->update();
 }
 
-bool TFMain::AddRecentProject(const std::string &path)
-{
-    return ::AddRecentProject(FRecentProjects, path);
-}
-
 void TFMain::BuildRecentMenu()
 {
     QMenu *menu = m_actions.openRecent;
     menu->clear();
-    if (FRecentProjects.Count() == 0) {
+    if (m_document.RecentProjects().Count() == 0) {
         menu->setEnabled(false);
         return;
     }
     menu->setEnabled(true);
-    const int shown = std::min(FRecentProjects.Count(), 10);
+    const int shown = std::min(m_document.RecentProjects().Count(), 10);
     for (int i = 0; i < shown; ++i) {
-        const std::string path = FRecentProjects.GetValue(i).text();
+        const std::string path = m_document.RecentProjects().GetValue(i).text();
         // Shown in lower case, as every path the window shows; opened as stored.
         // An "&" in the path is shown as it is, not taken for a mnemonic.
         const QString caption = QString::fromStdString(LowerCase(ShortenText(path, 30, false)));
@@ -413,14 +427,13 @@ void TFMain::ClearRecent()
 {
     if (Dialogs().Ask("Already delete this \"Recent\" list ?") == TAnswer::No)
         return;
-    FRecentProjects.Clear();
-    BuildRecentMenu();
+    m_document.ClearRecentProjects();
 }
 
 std::string TFMain::TakeOpenEditors()
 {
     std::string refusal;
-    for (const auto &frame : m_boxModel.Frames()) {
+    for (const auto &frame : m_document.Box().Frames()) {
         TFrame *view = FBox != nullptr ? FBox->FrameOf(frame.get()) : nullptr;
         if (view == nullptr || view->Grid().CellEditor() == nullptr)
             continue;
@@ -444,7 +457,7 @@ bool TFMain::QuerySaveProject()
         Dialogs().Message(refusal);
         return true;
     }
-    if (FModified) {
+    if (m_document.Modified()) {
         const TAnswer answer = Dialogs().Ask("Project is not saved. Save it now ?", true);
         if (answer == TAnswer::Cancel)
             return true;
@@ -461,13 +474,13 @@ void TFMain::CalcModeChosen(int index)
 {
     // Picking the mode in force changes nothing: no conversion, no notices,
     // nothing modified.
-    if (index < 0 || index == m_calcMode) {
+    if (index < 0 || index == ModeInForce()) {
         FBox->setFocus();
         return;
     }
     if (index == 0) {
         ApplyCalcMode(0);
-    } else if (m_boxModel.FrameCount() == 0) {
+    } else if (m_document.Box().FrameCount() == 0) {
         ApplyCalcMode(1);
     } else {
         bool show = FSetup->FractionQuestion();
@@ -476,7 +489,7 @@ void TFMain::CalcModeChosen(int index)
         FSetup->SetFractionQuestion(show);
         if (answer == TAnswer::No) {
             // The box shows the mode in force again.
-            ShowModeInForce(m_calcMode);
+            ShowModeInForce(ModeInForce());
         } else {
             ApplyCalcMode(1);
         }
@@ -487,11 +500,11 @@ void TFMain::CalcModeChosen(int index)
 void TFMain::ApplyCalcMode(int mode)
 {
     const TCalcMode calcMode = mode == 1 ? cmFraction : cmReal;
-    const bool notice = !m_boxModel.Relations().empty();
+    const bool notice = !m_document.Box().Relations().empty();
     // What was typed into a frame's grid goes into its matrix first, read in
     // the mode the frame is still in, so that the switch converts it instead
     // of dropping it.
-    for (const auto &frame : m_boxModel.Frames())
+    for (const auto &frame : m_document.Box().Frames())
         frame->CommitGrid();
     // A fraction beyond the range of reals has no real to become: the switch
     // converts every frame or none, and names the cells that stop it (it used
@@ -503,28 +516,30 @@ void TFMain::ApplyCalcMode(int mode)
         std::vector<std::pair<TMatrix, std::vector<std::string>>> frames;
     };
     std::int64_t cells = 0;
-    for (const auto &frame : m_boxModel.Frames())
+    for (const auto &frame : m_document.Box().Frames())
         cells += CellCount(frame->Matrix());
     std::optional<TConverted> converted;
     try {
-        converted = RunOnDesktop(cells, "Computing..", [&frames = m_boxModel.Frames(), calcMode] {
-            TConverted result;
-            for (const auto &frame : frames)
-                for (const TCellPosition &cell : frame->Matrix().CellsBeyondMode(calcMode))
-                    result.beyond.push_back(frame->Title() + ": row " + std::to_string(cell.row) +
-                                            ", column " + std::to_string(cell.col));
-            if (!result.beyond.empty())
+        converted =
+            RunOnDesktop(cells, "Computing..", [&frames = m_document.Box().Frames(), calcMode] {
+                TConverted result;
+                for (const auto &frame : frames)
+                    for (const TCellPosition &cell : frame->Matrix().CellsBeyondMode(calcMode))
+                        result.beyond.push_back(frame->Title() + ": row " +
+                                                std::to_string(cell.row) + ", column " +
+                                                std::to_string(cell.col));
+                if (!result.beyond.empty())
+                    return result;
+                for (const auto &frame : frames) {
+                    ThrowIfCancelled();
+                    TMatrix matrix;
+                    frame->Matrix().CopyTo(matrix);
+                    matrix.SetMode(calcMode);
+                    std::vector<std::string> texts = CellTexts(matrix);
+                    result.frames.emplace_back(std::move(matrix), std::move(texts));
+                }
                 return result;
-            for (const auto &frame : frames) {
-                ThrowIfCancelled();
-                TMatrix matrix;
-                frame->Matrix().CopyTo(matrix);
-                matrix.SetMode(calcMode);
-                std::vector<std::string> texts = CellTexts(matrix);
-                result.frames.emplace_back(std::move(matrix), std::move(texts));
-            }
-            return result;
-        });
+            });
     } catch (const std::exception &error) {
         Dialogs().Error(error.what());
         converted.reset();
@@ -532,12 +547,12 @@ void TFMain::ApplyCalcMode(int mode)
     if (!converted || !converted->beyond.empty()) {
         if (converted)
             Dialogs().Message(ModeSwitchRefusal(converted->beyond));
-        ShowModeInForce(m_calcMode);
+        ShowModeInForce(ModeInForce());
         RefreshDesktop();
         return;
     }
     std::size_t i = 0;
-    for (const auto &frame : m_boxModel.Frames()) {
+    for (const auto &frame : m_document.Box().Frames()) {
         auto &[matrix, texts] = converted->frames[i++];
         frame->TakeMatrix(std::move(matrix), std::move(texts));
         if (notice)
@@ -558,7 +573,7 @@ void TFMain::RequestCloseMatrix(TFrameModel *frame)
 void TFMain::CloseMatrixNow(TFrameModel *frame)
 {
     // The frame may have gone since the request was posted.
-    const auto &frames = m_boxModel.Frames();
+    const auto &frames = m_document.Box().Frames();
     if (std::none_of(frames.begin(), frames.end(),
                      [frame](const auto &f) { return f.get() == frame; }))
         return;
@@ -570,7 +585,7 @@ void TFMain::CloseMatrixNow(TFrameModel *frame)
             view->Grid().setFocus();
         return;
     }
-    m_boxModel.DeleteFrame(frame);
+    m_document.Box().DeleteFrame(frame);
     RefreshDesktop();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "app/matrixdialogs/matrixdialoghost.h"
+#include "app/projectfile.h"
 #include "app/setupdialog/setupdialoghost.h"
 #include "core/helpers.h"
 #include "core/values.h"
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
+#include "desktop/document.h"
 #include "desktop/gridutils.h"
-#include "desktop/projectfile.h"
 #include "formats/matrixtext.h"
 #include "operations/analysis.h"
 #include "operations/commandtable.h"
@@ -122,8 +123,7 @@ public:
     // once a change made results stale and no cell is being edited.
     void RecomputeWhenDue();
     void RefreshDesktop();
-    bool AddRecentProject(const std::string &path) override;
-    void BuildRecentMenu() override;
+    void BuildRecentMenu();
     // True when the user cancelled, or asked for a save that did not happen,
     // or a value typed into an open cell editor was refused.
     bool QuerySaveProject() override;
@@ -158,14 +158,14 @@ public:
     TFrameModel *CreateEmptyFrame() override;
     void SetInitSize(int rows, int cols) override;
 
-    TBoxModel &BoxModel() { return m_boxModel; }
+    // The project the window shows.
+    TDocument &Document() { return m_document; }
+    TBoxModel &BoxModel() { return m_document.Box(); }
     TBox &Box() const { return *FBox; }
     TSetup &Setup() const { return *FSetup; }
-    TVariable &RecentProjects() { return FRecentProjects; }
+    TVariable &RecentProjects() { return m_document.RecentProjects(); }
+    const std::string &ProjectFileName() const { return m_document.ProjectFileName(); }
     // The project file's host.
-    const std::string &ProjectFileName() const override { return FProjectFileName; }
-    void SetProjectFileName(std::string name) override { FProjectFileName = std::move(name); }
-    void ShowCalcMode(TCalcMode mode) override;
     std::string ProgramFolder() const override;
     std::string OpenPath() const override;
     void SetOpenPath(std::string folder) override;
@@ -174,7 +174,7 @@ public:
     bool BackupExistingSaveFile() const override;
     bool RunProjectWork(const std::string &text, const std::function<void()> &work) override;
     void BetweenSlices(const std::string &text, bool finished) override;
-    bool Modified() const { return FModified; }
+    bool Modified() const { return m_document.Modified(); }
     const TActions &Actions() const { return m_actions; }
     // The printer of the print commands: the system's, made when first asked
     // for, unless one was given (tests give a PDF printer).
@@ -198,15 +198,18 @@ private:
     QWidget *CreateLogoStrip();
     void ShowHintText(const QString &hint);
     void CalcModeChosen(int index);
-    // The mode in force (0 reals, 1 fractions, -1 none chosen), remembered and
-    // shown in the mode box without counting as the user's pick.
+    // The mode in force (0 reals, 1 fractions, -1 none chosen): the
+    // document's, which the mode box shows without counting as the user's
+    // pick.
     void ShowModeInForce(int mode);
+    int ModeInForce() const;
     void CloseMatrixNow(TFrameModel *frame);
     void ShowGridPopup(TFrame *frame, const QPoint &at);
     bool TakesEditShortcut(QObject *watched, QEvent *event) const;
 
     // Program commands (commands_project.cpp).
-    void MOpenProjectClick();
+    // Opens the file (asking for one when path is empty).
+    void OpenProject(const std::string &path);
     void AfterSave();
     // True when the project was saved.
     bool MSaveProjectClick();
@@ -295,13 +298,10 @@ private:
     void MGotoHomePageClick();
     void MAboutClick();
 
-    std::string FProjectFileName;
     // The progress window of long work done here in slices, while it lasts.
     std::unique_ptr<TProgress> m_sliceProgress;
     std::unique_ptr<TSetup> FSetup;
-    TVariable FRecentProjects;
-    bool FModified = false;
-    TBoxModel m_boxModel;
+    TDocument m_document;
     TBox *FBox = nullptr;
 
     TActions m_actions;
@@ -311,8 +311,6 @@ private:
     QMenu *m_popupTree = nullptr;
     TFrame *m_popupSource = nullptr;
     QLabel *m_panels[5] = {};
-    // The mode in force (what new frames take): 0 real, 1 fractions, -1 none.
-    int m_calcMode = -1;
     bool m_updating = false;
     // The desktop's mark generation the last automatic recomputation ran for.
     int m_recomputedGeneration = 0;

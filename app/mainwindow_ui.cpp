@@ -95,7 +95,7 @@ void TFMain::CreateActions()
     c.newMatrixWithRandomReal01.menu =
         item("New matrix with random data (real 0-1)..", "new_matrix_random_real01",
              [this] { NewMatrixWithRandom(TRandomKind::Real01); });
-    c.openProject.menu = item("Open..", "open_project", &TFMain::MOpenProjectClick);
+    c.openProject.menu = item("Open..", "open_project", [this] { OpenProject(std::string()); });
     twin(c.openProject, "Load from file");
     c.saveProject.menu =
         item("Save ", "save_project", &TFMain::MSaveProjectClick, QKeySequence("Ctrl+S"));

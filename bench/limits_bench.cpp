@@ -98,10 +98,11 @@ void OpenProject(benchmark::State &state, int frames, int n)
     TBox box(model);
     box.resize(1200, 900);
     box.show();
+    TProjectMessages messages;
     for (auto _ : state) {
         // As the window opens a project: read, then built in slices between
         // which the window repaints.
-        if (!ApplyProjectContent(ReadProjectContent(file), model,
+        if (!ApplyProjectContent(ReadProjectContent(file), model, messages,
                                  [] { QApplication::processEvents(); }))
             state.SkipWithError("the project does not open");
         QApplication::processEvents();
@@ -119,8 +120,9 @@ void OpenProjectModel(benchmark::State &state, int frames, int n)
     const std::string file = ProjectFile(frames, n, cmFraction);
     FakeHost host;
     TBoxModel model(host);
+    TProjectMessages messages;
     for (auto _ : state) {
-        if (!ReadProjectFile(file, model))
+        if (!ReadProjectFile(file, model, messages))
             state.SkipWithError("the project does not open");
         state.PauseTiming();
         model.Clear();
@@ -132,7 +134,8 @@ void OpenProjectModel(benchmark::State &state, int frames, int n)
 // benchmark skipped) when they do not open.
 bool OpenLargeProject(benchmark::State &state, TBoxModel &box)
 {
-    if (ReadProjectFile(ProjectFile(10, 500, cmFraction), box))
+    TProjectMessages messages;
+    if (ReadProjectFile(ProjectFile(10, 500, cmFraction), box, messages))
         return true;
     state.SkipWithError("the project does not open");
     return false;
@@ -192,8 +195,9 @@ void ReopenLarge(benchmark::State &state)
     const std::string file = ProjectFile(10, 500, cmFraction);
     FakeHost host;
     TBoxModel box(host);
+    TProjectMessages messages;
     for (auto _ : state)
-        if (!ReadProjectFile(file, box))
+        if (!ReadProjectFile(file, box, messages))
             state.SkipWithError("the project does not open");
 }
 

@@ -104,7 +104,8 @@ int main(int argc, char **argv)
     const long closed = ResidentKilobytes();
     begin = clock();
     TPeakSampler opening;
-    if (!ReadProjectFile(file, box)) {
+    TProjectMessages messages;
+    if (!ReadProjectFile(file, box, messages)) {
         std::fprintf(stderr, "not opened\n");
         return 1;
     }

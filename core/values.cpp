@@ -1,6 +1,9 @@
 #include "values.h"
 
+#include "generalhelpers.h"
+
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 
 // Every change of the values empties the cached statistics: a statistic read
@@ -153,4 +156,19 @@ void TVariable::StandardDeviation(Variant &value)
     Variant variance;
     Variance(variance);
     value = std::sqrt(*variance.toReal());
+}
+
+bool AddRecentProject(TVariable &list, const std::string &path)
+{
+    namespace fs = std::filesystem;
+    const std::string trimmed = Trim(path);
+    std::error_code error;
+    const fs::file_status status = fs::status(fs::path(trimmed), error);
+    if (trimmed.empty() || !fs::exists(status) || fs::is_directory(status))
+        return false;
+    const int index = list.IndexOf(Variant(trimmed));
+    if (index >= 0)
+        list.Delete(index);
+    list.Insert(0, Variant(trimmed));
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "variant.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 // One value of a value list.
@@ -49,3 +50,10 @@ private:
     std::optional<double> m_mean;
     std::optional<double> m_variance;
 };
+
+// The recent-projects list's operation: trims the path, ignores it when no
+// such file exists, removes an equal entry and puts the path at the top of
+// the list (item 0). Paths keep their letter case and compare exactly: on
+// this platform a path in another case names another file. Whether it took
+// the path.
+bool AddRecentProject(TVariable &list, const std::string &path);

@@ -9,7 +9,6 @@
 #include "desktop/gridcells.h"
 #include "desktop/gridcommit.h"
 #include "operations/commandtable.h"
-#include "platform/dialogs.h"
 #include "platform/memory.h"
 #include "storage/xmlfile.h"
 #include "storage/xmlfind.h"
@@ -509,7 +508,7 @@ TRecipe ReadRecipe(const pugi::xml_node &element)
 // is kept only when it names a known operation and frames that exist, and
 // when following recipes from it never comes back to it. The others leave
 // their frames as plain data, and the user hears of it once.
-void AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &recipes)
+bool AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &recipes)
 {
     int dropped = 0;
     for (std::size_t i = 0; i < recipes.size() && i < box.Frames().size(); ++i) {
@@ -558,10 +557,7 @@ void AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &rec
             ++dropped;
         }
     }
-    if (dropped > 0)
-        Dialogs().Message("Some results of the project cannot be recomputed: their recipe names "
-                          "a missing matrix, a cycle or an unknown operation. They are kept as "
-                          "data.");
+    return dropped > 0;
 }
 
 // The frame's matrix from its items.
@@ -1057,11 +1053,11 @@ void BringIntoOneMode(TProjectContent &content)
         (target != first ? " (some fractions are beyond the range of real numbers)" : "") + ".";
 }
 
-bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
+bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box, TProjectMessages &messages,
                          const std::function<void()> &betweenSlices)
 {
     if (!content.refusal.empty()) {
-        Dialogs().Message(content.refusal);
+        messages.push_back(content.refusal);
         return false;
     }
     std::vector<std::optional<TRecipe>> recipes;
@@ -1104,7 +1100,8 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
     for (std::size_t i = 0; i < marks.size() && i < box.Frames().size(); ++i)
         if (marks[i])
             box.Frames()[i]->MarkInconsistent(*marks[i]);
-    AdoptRecipes(box, recipes);
+    if (AdoptRecipes(box, recipes))
+        messages.push_back(RecipesDroppedMessage);
     if (!content.convertedFrames.empty()) {
         // Marked as the mode switch marks a desktop with relations.
         if (!box.Relations().empty()) {
@@ -1112,7 +1109,7 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
             for (const std::size_t i : content.convertedFrames)
                 box.Frames()[i]->MarkInconsistent(TFrameModel::ModeChangeNotice(mode));
         }
-        Dialogs().Message(content.modeMessage);
+        messages.push_back(content.modeMessage);
     }
     // What reading the file took and gave back lies between the new grids'
     // blocks: returned to the system, it no longer counts as the program's.
@@ -1120,9 +1117,9 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
     return true;
 }
 
-bool ReadProjectFile(const std::string &fileName, TBoxModel &box)
+bool ReadProjectFile(const std::string &fileName, TBoxModel &box, TProjectMessages &messages)
 {
     TProjectContent content = ReadProjectContent(fileName);
     BringIntoOneMode(content);
-    return ApplyProjectContent(std::move(content), box);
+    return ApplyProjectContent(std::move(content), box, messages);
 }

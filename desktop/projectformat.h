@@ -136,13 +136,20 @@ TProjectContent ReadProjectContent(const std::string &fileName, bool packItems =
 // as convertedFrames says, before it goes on the desktop. Stops on the
 // current cancel token.
 void BringIntoOneMode(TProjectContent &content);
-// Replaces the desktop by the content. False, after the user was told why,
-// for content with a refusal; the desktop then stays as it was. Building
-// hundreds of frames with their windows takes a while: every SliceMilliseconds of it
+// What opening a project has to tell the user, in the order to tell it:
+// why it does not open, or what became of its frames.
+using TProjectMessages = std::vector<std::string>;
+// What a project whose recipes could not all be kept says.
+inline constexpr const char *RecipesDroppedMessage =
+    "Some results of the project cannot be recomputed: their recipe names a missing matrix, a "
+    "cycle or an unknown operation. They are kept as data.";
+// Replaces the desktop by the content. False for content with a refusal
+// (in messages); the desktop then stays as it was. Building hundreds of
+// frames with their windows takes a while: every SliceMilliseconds of it
 // ends with a call of betweenSlices, where the window repaints.
 inline constexpr int SliceMilliseconds = 50;
-bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box,
+bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box, TProjectMessages &messages,
                          const std::function<void()> &betweenSlices = {});
 
 // Reading, one mode and applying in one: every refusal leaves the desktop as it was.
-bool ReadProjectFile(const std::string &fileName, TBoxModel &box);
+bool ReadProjectFile(const std::string &fileName, TBoxModel &box, TProjectMessages &messages);

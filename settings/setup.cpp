@@ -88,20 +88,6 @@ bool RecentIndex(std::string_view name, int &index)
 
 } // namespace
 
-bool AddRecentProject(TVariable &list, const std::string &path)
-{
-    const std::string trimmed = Trim(path);
-    std::error_code error;
-    const fs::file_status status = fs::status(fs::path(trimmed), error);
-    if (trimmed.empty() || !fs::exists(status) || fs::is_directory(status))
-        return false;
-    const int index = list.IndexOf(Variant(trimmed));
-    if (index >= 0)
-        list.Delete(index);
-    list.Insert(0, Variant(trimmed));
-    return true;
-}
-
 TSetup::TSetup(std::string programFolder) : m_programFolder(std::move(programFolder))
 {
     const char separator = static_cast<char>(fs::path::preferred_separator);

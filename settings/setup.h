@@ -20,11 +20,7 @@ class xml_node;
 // it answers whether it took the path.
 using TAddRecentProject = std::function<bool(const std::string &path)>;
 
-// The standard operation: trims the path, ignores it when no such file exists,
-// removes an equal entry and puts the path at the top of the list (item 0).
-// Paths keep their letter case and compare exactly: on this platform a path in
-// another case names another file.
-bool AddRecentProject(TVariable &list, const std::string &path);
+// The standard operation is AddRecentProject of core/values.h.
 
 // The program's one settings object and its file, setup.xml in the program
 // folder. The main window creates and loads it at start, every part that needs a

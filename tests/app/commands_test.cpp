@@ -1113,12 +1113,13 @@ TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
     QMenu *recent = window->Actions().openRecent;
     EXPECT_FALSE(recent->isEnabled());
     EXPECT_TRUE(recent->actions().isEmpty());
-    EXPECT_FALSE(window->AddRecentProject(folder + "missing.xml"));
+    EXPECT_FALSE(window->Document().AddRecentProject(folder + "missing.xml"));
 
     for (int i = 0; i < 10; ++i)
-        ASSERT_TRUE(window->AddRecentProject(MakeFile(QString("p%1.xml").arg(i).toStdString())));
+        ASSERT_TRUE(
+            window->Document().AddRecentProject(MakeFile(QString("p%1.xml").arg(i).toStdString())));
     const std::string ampersand = MakeFile("R&D.xml");
-    ASSERT_TRUE(window->AddRecentProject(ampersand));
+    ASSERT_TRUE(window->Document().AddRecentProject(ampersand));
     window->BuildRecentMenu();
     EXPECT_EQ(window->RecentProjects().Count(), 11);
     ASSERT_TRUE(recent->isEnabled());

@@ -187,7 +187,9 @@ TEST_F(CommandTable, EveryRowIsOfferedRunsIsSavedAndIsACliCommand)
         ASSERT_TRUE(WriteProjectFile(box, project, false, error)) << error;
         FakeHost host;
         TBoxModel reopened(host);
-        ASSERT_TRUE(ReadProjectFile(project, reopened));
+        TProjectMessages messages;
+        ASSERT_TRUE(ReadProjectFile(project, reopened, messages));
+        EXPECT_TRUE(messages.empty());
         ASSERT_EQ(reopened.Frames().size(), box.Frames().size());
         for (std::size_t i = before; i < box.Frames().size(); ++i)
             EXPECT_EQ(reopened.Frames()[i]->Recipe(), box.Frames()[i]->Recipe());

@@ -478,7 +478,8 @@ TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
     std::vector<bool> paintingWhileAdded;
     QObject::connect(model.get(), &TBoxModel::frameAdded, box.get(),
                      [&](TFrameModel *) { paintingWhileAdded.push_back(box->updatesEnabled()); });
-    ASSERT_TRUE(ApplyProjectContent(ReadProjectContent(file), *model));
+    TProjectMessages messages;
+    ASSERT_TRUE(ApplyProjectContent(ReadProjectContent(file), *model, messages));
     EXPECT_EQ(paintingWhileAdded, (std::vector<bool>{false, false}));
     EXPECT_TRUE(box->updatesEnabled());
 
@@ -493,7 +494,8 @@ TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
         ASSERT_TRUE(WriteProjectFile(other, many, false, error)) << error;
     }
     bool stopped = false;
-    EXPECT_THROW(ApplyProjectContent(ReadProjectContent(many), *model,
+    messages.clear();
+    EXPECT_THROW(ApplyProjectContent(ReadProjectContent(many), *model, messages,
                                      [&] {
                                          stopped = true;
                                          throw std::runtime_error("stopped");

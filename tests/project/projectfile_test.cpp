@@ -5,9 +5,10 @@
 #include "desktop_test_support.h"
 #include "filesizelimit.h"
 
+#include "app/projectfile.h"
 #include "core/cancel.h"
 #include "core/constants.h"
-#include "desktop/projectfile.h"
+#include "core/values.h"
 #include "desktop/projectformat.h"
 
 #include <QString>
@@ -31,22 +32,29 @@ namespace {
 // they asked of it.
 class FakeProjectHost : public TProjectHost {
 public:
-    const std::string &ProjectFileName() const override { return projectFileName; }
-    void SetProjectFileName(std::string name) override { projectFileName = std::move(name); }
-    void SetModified(bool modified) override { modifiedCalls.push_back(modified); }
+    // What the project commands tell through the document: the flag
+    // cleared (the only change of it they make), the mode of an opened
+    // project, the path that went to the top of the recent list.
+    void Watch(TDocument &document)
+    {
+        QObject::connect(&document, &TDocument::modifiedChanged, [this](bool modified) {
+            if (!modified)
+                modifiedCalls.push_back(false);
+        });
+        QObject::connect(&document, &TDocument::modeChanged, [this, &document] {
+            if (document.Mode())
+                shownModes.push_back(*document.Mode());
+        });
+        QObject::connect(&document, &TDocument::recentProjectsChanged, [this, &document] {
+            ++recentMenuBuilds;
+            recent.push_back(document.RecentProjects().GetValue(0).text());
+        });
+    }
     bool QuerySaveProject() override
     {
         ++queryCalls;
         return cancelQuery;
     }
-    bool AddRecentProject(const std::string &path) override
-    {
-        recent.push_back(path);
-        return true;
-    }
-    void BuildRecentMenu() override { ++recentMenuBuilds; }
-    void ShowCalcMode(TCalcMode mode) override { shownModes.push_back(mode); }
-    void UpdateTitleAndCommands() override { ++updateCalls; }
     std::string ProgramFolder() const override { return programFolder; }
     std::string OpenPath() const override { return openPath; }
     void SetOpenPath(std::string folder) override { openPath = std::move(folder); }
@@ -70,7 +78,6 @@ public:
         return true;
     }
 
-    std::string projectFileName;
     bool cancelWork = false;
     std::vector<std::string> workTexts;
     bool cancelQuery = false;
@@ -82,7 +89,6 @@ public:
     std::vector<std::string> recent;
     int recentMenuBuilds = 0;
     std::vector<TCalcMode> shownModes;
-    int updateCalls = 0;
 };
 
 class ProjectTest : public ::testing::Test {
@@ -98,6 +104,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
         host.programFolder = host.openPath = host.savePath = Folder();
+        desktopHost.Watch(*box);
+        host.Watch(document);
     }
 
     void TearDown() override
@@ -110,7 +118,6 @@ protected:
             ADD_FAILURE() << "unclaimed question: \"" << text << "\"";
         if (!dialogs_->replies.empty() || !dialogs_->files.empty())
             ADD_FAILURE() << "prepared answers never used";
-        box.reset();
         SetDialogService(std::move(m_previousDialogs));
         DecimalNumberCount = m_savedDecimals;
         std::error_code ignored;
@@ -164,9 +171,10 @@ protected:
     }
 
     FakeHost desktopHost;
-    std::unique_ptr<TBoxModel> box = desktopHost.NewBox();
+    TDocument document{desktopHost};
+    TBoxModel *box = &document.Box();
     FakeProjectHost host;
-    TProjectFile project{host, *box};
+    TProjectFile project{host, document};
 
 private:
     ScriptedDialogs *dialogs_ = nullptr;
@@ -285,7 +293,7 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact)
 
     ChooseFile(PathOf("Model.xml"));
     ASSERT_TRUE(project.SaveProject());
-    EXPECT_EQ(host.projectFileName, PathOf("Model.xml"));
+    EXPECT_EQ(document.ProjectFileName(), PathOf("Model.xml"));
     EXPECT_EQ(host.savePath, Folder());
     EXPECT_EQ(host.modifiedCalls.back(), false);
 
@@ -299,9 +307,8 @@ TEST_F(ProjectSave, DesktopOpensAgainIntact)
     EXPECT_EQ(host.shownModes, std::vector<TCalcMode>{cmFraction});
     EXPECT_EQ(host.recent, std::vector<std::string>{PathOf("Model.xml")});
     EXPECT_EQ(host.recentMenuBuilds, 1);
-    EXPECT_EQ(host.updateCalls, 1);
     EXPECT_EQ(host.queryCalls, 1);
-    EXPECT_EQ(host.projectFileName, PathOf("Model.xml"));
+    EXPECT_EQ(document.ProjectFileName(), PathOf("Model.xml"));
 
     // A project with a name is saved again without a dialog or a question.
     ASSERT_TRUE(project.SaveProject());
@@ -404,7 +411,7 @@ TEST_F(ProjectSave, AsksForANameAndBeforeOverwriting)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        host.projectFileName.clear();
+        document.SetProjectFileName(std::string());
         host.modifiedCalls.clear();
         ChooseFile(c.chosen);
         for (TAnswer answer : c.answers)
@@ -425,7 +432,7 @@ TEST_F(ProjectSave, AsksForANameAndBeforeOverwriting)
                                                                 "\" exists on the disk. Override "
                                                                 "it ?"});
         }
-        EXPECT_EQ(host.projectFileName, c.saved ? target : "");
+        EXPECT_EQ(document.ProjectFileName(), c.saved ? target : "");
         EXPECT_EQ(ReadFile(target) == "old", !c.saved);
         EXPECT_EQ(host.modifiedCalls, c.saved ? std::vector<bool>{false} : std::vector<bool>{});
     }
@@ -453,7 +460,7 @@ TEST_F(ProjectSave, ReplacesThePreviousFileOnlyWhenTheNewOneIsComplete)
         WriteFile(target, "previous");
         if (!c.obstacle.empty())
             fs::create_directories(c.obstacle + "/inside");
-        host.projectFileName = target;
+        document.SetProjectFileName(target);
         host.backup = c.backup;
         host.modifiedCalls.clear();
         {
@@ -682,7 +689,7 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
         Relate(mine, AddFrame(400, 50, MatrixOf({{"2"}}), "Yours"), "Rank", 3);
         box->SetActiveFrame(mine);
         const std::vector<std::string> before = Describe(*box);
-        host.projectFileName = PathOf("mine.xml");
+        document.SetProjectFileName(PathOf("mine.xml"));
         host.modifiedCalls.clear();
         EXPECT_FALSE(project.OpenProject(path));
         // The user hears why, and the previous desktop and name stay: nothing
@@ -690,7 +697,7 @@ TEST_F(ProjectOpen, RefusedOrBrokenFilesLeaveTheDesktopAndItsNameAsTheyWere)
         EXPECT_EQ(TakeMessages(), std::vector<std::string>{c.message});
         EXPECT_EQ(Describe(*box), before);
         EXPECT_EQ(box->ActiveFrame(), mine);
-        EXPECT_EQ(host.projectFileName, PathOf("mine.xml"));
+        EXPECT_EQ(document.ProjectFileName(), PathOf("mine.xml"));
         EXPECT_TRUE(host.recent.empty());
         EXPECT_TRUE(std::find(host.modifiedCalls.begin(), host.modifiedCalls.end(), false) ==
                     host.modifiedCalls.end());
@@ -943,7 +950,7 @@ TEST_F(ProjectOpen, AProjectDeclaredInLatin1OpensAsItWasSaved)
         AddFrame(50, 50, MatrixOf(cells, cmFraction), "Latin");
         const std::vector<std::string> before = Describe(*box);
         const std::string path = PathOf("Latin" + std::to_string(rows) + ".xml");
-        host.projectFileName.clear();
+        document.SetProjectFileName(std::string());
         ChooseFile(path);
         ASSERT_TRUE(project.SaveProject());
         std::string bytes = ReadFile(path);
@@ -1108,7 +1115,7 @@ TEST_F(ProjectOpen, EveryFileTheProgramWritesOpensAgain)
         TWrittenNumberTexts longTexts;
         AddFrame(50, 50, MatrixOf({{digits, "1/3"}}, cmFraction), "Long");
     }
-    host.projectFileName.clear();
+    document.SetProjectFileName(std::string());
     ChooseFile(PathOf("Long.xml"));
     ASSERT_TRUE(project.SaveProject());
     box->Clear();
@@ -1155,11 +1162,11 @@ TEST_F(ProjectOpen, CancelledWorkLeavesTheOldFileTheDesktopAndItsName)
     EXPECT_EQ(files, std::vector<std::string>{"p.xml"}) << "no temporary file is left";
     EXPECT_TRUE(host.modifiedCalls.empty()) << "the project stays modified";
 
-    host.projectFileName = PathOf("other.xml");
+    document.SetProjectFileName(PathOf("other.xml"));
     const std::vector<std::string> before = Describe(*box);
     EXPECT_FALSE(project.OpenProject(target));
     EXPECT_EQ(Describe(*box), before);
-    EXPECT_EQ(host.projectFileName, PathOf("other.xml"));
+    EXPECT_EQ(document.ProjectFileName(), PathOf("other.xml"));
     EXPECT_TRUE(host.recent.empty());
     EXPECT_EQ(host.workTexts,
               (std::vector<std::string>{"Saving the project..", "Saving the project..",
@@ -1209,7 +1216,7 @@ TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths)
     EXPECT_EQ(requests[0].filter, "DATA project files (*.xml);;All files (*)");
     EXPECT_EQ(requests[0].folder, Folder());
     EXPECT_EQ(host.openPath, PathOf("Sub Dir") + "/");
-    EXPECT_EQ(host.projectFileName, path);
+    EXPECT_EQ(document.ProjectFileName(), path);
     EXPECT_EQ(host.recent, std::vector<std::string>{path});
     EXPECT_EQ(host.shownModes, std::vector<TCalcMode>{cmFraction});
 
@@ -1224,14 +1231,14 @@ TEST_F(ProjectOpen, ByDialogKeepsTheLetterCaseOfPaths)
     EXPECT_EQ(requests[0].folder, host.programFolder);
     EXPECT_EQ(host.queryCalls, 1);
     EXPECT_EQ(box->FrameCount(), 1);
-    EXPECT_EQ(host.projectFileName, path);
+    EXPECT_EQ(document.ProjectFileName(), path);
 }
 
 TEST_F(ProjectOpen, NothingChangesBeforeTheUserAgrees)
 {
     WriteFile(PathOf("p.xml"), Project(""));
     AddFrame(50, 50, MatrixOf({{"1"}}), "Mine");
-    host.projectFileName = PathOf("mine.xml");
+    document.SetProjectFileName(PathOf("mine.xml"));
 
     // A missing file is reported as named, before any question.
     EXPECT_FALSE(project.OpenProject(PathOf("Missing.xml")));
@@ -1243,7 +1250,7 @@ TEST_F(ProjectOpen, NothingChangesBeforeTheUserAgrees)
     EXPECT_FALSE(project.OpenProject(PathOf("p.xml")));
     EXPECT_EQ(host.queryCalls, 1);
     EXPECT_EQ(box->FrameCount(), 1);
-    EXPECT_EQ(host.projectFileName, PathOf("mine.xml"));
+    EXPECT_EQ(document.ProjectFileName(), PathOf("mine.xml"));
 }
 
 // The analysis results' recipes, one per result frame, the power's exponent

@@ -1,4 +1,4 @@
-#include "desktop/projectfile.h"
+#include "app/projectfile.h"
 
 #include "core/helpers.h"
 #include "desktop/boxmodel.h"
@@ -23,12 +23,13 @@ bool DirectoryExists(const std::string &folder)
 
 } // namespace
 
-TProjectFile::TProjectFile(TProjectHost &host, TBoxModel &box) : m_host(host), m_box(box)
+TProjectFile::TProjectFile(TProjectHost &host, TDocument &document)
+    : m_host(host), m_document(document), m_box(document.Box())
 {}
 
 std::string TProjectFile::AskSaveProjectFile()
 {
-    std::string result = m_host.ProjectFileName();
+    std::string result = m_document.ProjectFileName();
     TFileDialogRequest request;
     request.caption = "Save project as..";
     request.filter = "Project files (*.xml);;All files (*)";
@@ -46,17 +47,17 @@ std::string TProjectFile::AskSaveProjectFile()
 
 bool TProjectFile::ConfirmSaveTarget()
 {
-    if (!m_host.ProjectFileName().empty())
+    if (!m_document.ProjectFileName().empty())
         return true;
-    m_host.SetProjectFileName(AskSaveProjectFile());
-    const std::string name = m_host.ProjectFileName();
+    m_document.SetProjectFileName(AskSaveProjectFile());
+    const std::string name = m_document.ProjectFileName();
     if (name.empty())
         return false;
     std::error_code error;
     if (fs::exists(fs::path(name), error) &&
         Dialogs().Ask("File \"" + LowerCase(name) + "\" exists on the disk. Override it ?") !=
             TAnswer::Yes) {
-        m_host.SetProjectFileName(std::string());
+        m_document.SetProjectFileName(std::string());
         return false;
     }
     return true;
@@ -73,7 +74,7 @@ bool TProjectFile::SaveProject()
     for (const auto &frame : m_box.Frames())
         if (!frame->CommitGrid())
             warning = true;
-    const std::string name = m_host.ProjectFileName();
+    const std::string name = m_document.ProjectFileName();
     std::string error;
     // Written through a temporary file: a failure or a cancel leaves the
     // previous file as it was. The desktop is only read meanwhile.
@@ -96,7 +97,7 @@ bool TProjectFile::SaveProject()
         return false;
     }
     m_host.SetSavePath(FolderOf(name));
-    m_host.SetModified(false);
+    m_document.SetModified(false);
     return true;
 }
 
@@ -145,21 +146,23 @@ bool TProjectFile::OpenProject(const std::string &fileName)
                 const std::string &text;
                 ~TSlicesEnd() { host.BetweenSlices(text, true); }
             } slicesEnd{m_host, progress};
-            opened = ApplyProjectContent(std::move(*content), m_box,
+            TProjectMessages messages;
+            opened = ApplyProjectContent(std::move(*content), m_box, messages,
                                          [&] { m_host.BetweenSlices(progress, false); });
+            for (const std::string &message : messages)
+                Dialogs().Message(message);
         }
     } catch (const std::exception &e) {
         Dialogs().Message(std::string("Load() - open error: ") + e.what());
     }
     if (!opened)
         return false;
-    m_host.SetProjectFileName(name);
+    m_document.SetProjectFileName(name);
+    // The opened project's mode is the mode in force.
     if (m_box.FrameCount() > 0)
-        m_host.ShowCalcMode(m_box.Frames().front()->Matrix().Mode());
+        m_document.SetMode(m_box.Frames().front()->Matrix().Mode());
     m_box.SetActiveFrame(nullptr);
-    m_host.SetModified(false);
-    m_host.AddRecentProject(name);
-    m_host.BuildRecentMenu();
-    m_host.UpdateTitleAndCommands();
+    m_document.SetModified(false);
+    m_document.AddRecentProject(name);
     return true;
 }

@@ -4,33 +4,23 @@
 // their dialogs, questions and messages. The file itself: projectformat.h.
 
 #include "core/numbers.h"
+#include "desktop/document.h"
 #include "desktop/projectformat.h"
 
 #include <functional>
 #include <string>
 
-class TBoxModel;
-
-// What the project operations need of the main window (tests give a fake).
+// What the project operations need of the main window (tests give a fake):
+// the question about unsaved changes, the settings they read and write, and
+// how long work is run. The project's name, modified flag, mode and recent
+// list are the document's.
 class TProjectHost {
 public:
     virtual ~TProjectHost() = default;
 
-    // Full path of the current project file, letter case as chosen; empty for
-    // a project never saved or opened.
-    virtual const std::string &ProjectFileName() const = 0;
-    virtual void SetProjectFileName(std::string name) = 0;
-    virtual void SetModified(bool modified) = 0;
     // Asks whether unsaved changes may be discarded ("Project is not saved.
     // Save it now ?", Yes saving first); true when the user cancelled.
     virtual bool QuerySaveProject() = 0;
-    // Takes an existing file to the top of the recent-projects list.
-    virtual bool AddRecentProject(const std::string &path) = 0;
-    virtual void BuildRecentMenu() = 0;
-    // Selects the mode in the calculation-mode box without switching any
-    // matrix, and gives the desktop the focus.
-    virtual void ShowCalcMode(TCalcMode mode) = 0;
-    virtual void UpdateTitleAndCommands() = 0;
 
     // The settings these operations read and write. Folders end with their
     // separator.
@@ -65,7 +55,7 @@ public:
 // The main window's project operations.
 class TProjectFile {
 public:
-    TProjectFile(TProjectHost &host, TBoxModel &box);
+    TProjectFile(TProjectHost &host, TDocument &document);
 
     // Writes the desktop to the project file, asking for a name when the
     // project has none. Every frame's grid is committed before the file is
@@ -85,5 +75,6 @@ public:
 
 private:
     TProjectHost &m_host;
+    TDocument &m_document;
     TBoxModel &m_box;
 };
