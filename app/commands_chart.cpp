@@ -1,4 +1,6 @@
 // Chart commands: the chart of the active matrix, and every matrix printed in a grid.
+#include "app/outputcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "app/chartwindow/matrixchartwindow.h"
@@ -8,9 +10,9 @@
 #include "settings/printsetting.h"
 #include "settings/setup.h"
 
-void TFMain::MMatrixChartClick()
+void TOutputCommands::MMatrixChartClick()
 {
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr || !CommitForCommand(*frame))
         return;
     const TMatrix &matrix = frame->Matrix();
@@ -23,7 +25,7 @@ void TFMain::MMatrixChartClick()
     for (int col = 0; col < matrix.ColCount() && col < frame->Cells().ColCount(); ++col)
         data.captions.push_back(frame->Cells().Column(col).Caption);
     TRecCommonPrintObject common;
-    FSetup->FillPrintCommon(common);
+    m_window.Setup().FillPrintCommon(common);
     // The window prints as the print commands do, with the stored settings.
     TChartPrinter printer = [this](std::uint8_t kind,
                                    const std::function<void(TPrintObject &)> &content) {
@@ -34,24 +36,24 @@ void TFMain::MMatrixChartClick()
             content(*object);
         RunPrintJob(manager);
     };
-    auto *window = new TFMatrixChart(this, std::move(data), QDateTime::currentDateTime(),
+    auto *window = new TFMatrixChart(&m_window, std::move(data), QDateTime::currentDateTime(),
                                      common.SaveFolder, std::move(printer));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
 }
 
-void TFMain::MPrintAllMatricesClick()
+void TOutputCommands::MPrintAllMatricesClick()
 {
-    if (FBox->Model().FrameCount() == 0)
+    if (m_window.Box().Model().FrameCount() == 0)
         return;
-    std::vector<std::unique_ptr<QPicture>> pictures = FBox->MakeFrameMetafiles();
+    std::vector<std::unique_ptr<QPicture>> pictures = m_window.Box().MakeFrameMetafiles();
     TPrintManager manager(PrintKindGraphicGrid, PrinterService());
     PreparePrintJob(manager);
     manager.Prepare();
     auto *object = static_cast<TPrintObjectGraphicGrid *>(manager.GetPrintObject());
     for (const auto &picture : pictures)
         object->Pictures.push_back(picture.get());
-    for (const auto &frame : FBox->Model().Frames())
+    for (const auto &frame : m_window.Box().Model().Frames())
         object->Captions.push_back(frame->Title());
     RunPrintJob(manager);
 }

@@ -1,5 +1,7 @@
 // The active matrix as another program's text, and text in another
 // program's notation pasted into the active grid.
+#include "app/outputcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "desktop/views/gridview.h"
@@ -8,11 +10,11 @@
 #include <QApplication>
 #include <QClipboard>
 
-void TFMain::CopyMatrixAs(TMatrixTextFormat format)
+void TOutputCommands::CopyMatrixAs(TMatrixTextFormat format)
 {
     // What is copied is the matrix the grid commits to: its exact values in
     // fraction mode, every digit of its reals, not the rounded display.
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr || frame->HasMessage() || !CommitForCommand(*frame))
         return;
     std::vector<std::string> captions;
@@ -22,10 +24,10 @@ void TFMain::CopyMatrixAs(TMatrixTextFormat format)
         QString::fromStdString(MatrixToText(frame->Matrix(), format, captions)));
 }
 
-void TFMain::MPasteSpecialClick()
+void TOutputCommands::MPasteSpecialClick()
 {
-    TFrameModel *frame = ActiveFrame();
-    TGridView *grid = ActiveGrid();
+    TFrameModel *frame = m_window.ActiveFrame();
+    TGridView *grid = m_window.ActiveGrid();
     if (frame == nullptr || frame->HasMessage() || grid == nullptr)
         return;
     const std::string text = QApplication::clipboard()->text().toStdString();

@@ -1,4 +1,6 @@
 // Help commands.
+#include "app/helpcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "app/dialogs/aboutdialog.h"
@@ -23,11 +25,11 @@ void ReportNotOpened(const std::string &shown)
 
 } // namespace
 
-void TFMain::MUserGuideClick()
+void THelpCommands::MUserGuideClick()
 {
     // The path keeps its letter case to find the file; the message shows it
     // in lower case.
-    const std::string path = FSetup->ProgramFolder() + std::string(UserGuideFile);
+    const std::string path = m_window.Setup().ProgramFolder() + std::string(UserGuideFile);
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
         Dialogs().Error("File \"" + LowerCase(path) + "\" not found.");
@@ -37,20 +39,20 @@ void TFMain::MUserGuideClick()
         ReportNotOpened(LowerCase(path));
 }
 
-void TFMain::MEmailClick()
+void THelpCommands::MEmailClick()
 {
     if (!SendSupportEmail())
         ReportNotOpened("mailto:" + std::string(SupportEmailAddress));
 }
 
-void TFMain::MGotoHomePageClick()
+void THelpCommands::MGotoHomePageClick()
 {
     if (!ShellOpen(std::string(HomePageAddress)))
         ReportNotOpened(std::string(HomePageAddress));
 }
 
-void TFMain::MAboutClick()
+void THelpCommands::MAboutClick()
 {
-    TFAbout about(this);
+    TFAbout about(&m_window);
     about.exec();
 }

@@ -1,5 +1,7 @@
 // Matrix and desktop commands: new matrices, fills, rows and columns,
 // cloning, closing and refreshing.
+#include "app/matrixcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "app/longrun.h"
@@ -14,90 +16,118 @@
 #include "platform/dialogs.h"
 #include "settings/setup.h"
 
-std::vector<TFrameModel *> TFMain::OperandFrames() const
+TMatrixCommands::TMatrixCommands(TFMain &window) : m_window(window)
+{}
+
+QWidget *TMatrixCommands::DialogParent()
+{
+    return &m_window;
+}
+
+int TMatrixCommands::InitRowsCount() const
+{
+    return m_window.InitRowsCount();
+}
+
+int TMatrixCommands::InitColsCount() const
+{
+    return m_window.InitColsCount();
+}
+
+void TMatrixCommands::SetModified(bool modified)
+{
+    m_window.SetModified(modified);
+}
+
+void TMatrixCommands::UpdateTitleAndCommands()
+{
+    m_window.UpdateTitleAndCommands();
+}
+
+std::vector<TFrameModel *> TMatrixCommands::OperandFrames() const
 {
     std::vector<TFrameModel *> frames;
-    for (const auto &frame : m_document.Box().Frames())
+    for (const auto &frame : m_window.Document().Box().Frames())
         frames.push_back(frame.get());
     return frames;
 }
 
-bool TFMain::TitleExists(const std::string &title) const
+bool TMatrixCommands::TitleExists(const std::string &title) const
 {
-    return m_document.Box().TitleExists(title);
+    return m_window.Document().Box().TitleExists(title);
 }
 
-void TFMain::SetInitSize(int rows, int cols)
+void TMatrixCommands::SetInitSize(int rows, int cols)
 {
-    FSetup->SetInitRowsCount(rows);
-    FSetup->SetInitColsCount(cols);
+    m_window.Setup().SetInitRowsCount(rows);
+    m_window.Setup().SetInitColsCount(cols);
 }
 
 // The desktop keeps its bound on frames (which every project file keeps too):
 // a command that would pass it tells the user and creates nothing.
-bool TFMain::RoomForNewFrame(int frames)
+bool TMatrixCommands::RoomForNewFrame(int frames)
 {
-    if (m_document.Box().HasRoomForFrames(frames))
+    if (m_window.Document().Box().HasRoomForFrames(frames))
         return true;
     Dialogs().Message("The desktop holds at most " + std::to_string(TBoxModel::MaxFrames) +
                       " frames. Delete a frame before you add another.");
     return false;
 }
 
-TFrameModel *TFMain::CreateEmptyFrame()
+TFrameModel *TMatrixCommands::CreateEmptyFrame()
 {
     if (!RoomForNewFrame())
         return nullptr;
     TPlaceHint hint;
     ResetPlaceHint(hint);
-    const TIntPoint at = m_document.Box().FindFreePlace(
+    const TIntPoint at = m_window.Document().Box().FindFreePlace(
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
-    TFrameModel *frame = m_document.Box().CreateFrame(at.x, at.y, nullptr);
-    frame->Matrix().SetMode(IsFractionMode() ? cmFraction : cmReal);
+    TFrameModel *frame = m_window.Document().Box().CreateFrame(at.x, at.y, nullptr);
+    frame->Matrix().SetMode(m_window.IsFractionMode() ? cmFraction : cmReal);
     SetModified(true);
     UpdateTitleAndCommands();
     return frame;
 }
 
-TFrameModel *TFMain::PutResult(const TOperationResult &result, const TPlaceHint &hint)
+TFrameModel *TMatrixCommands::PutResult(const TOperationResult &result, const TPlaceHint &hint)
 {
-    const TIntPoint at = m_document.Box().FindFreePlace(
+    const TIntPoint at = m_window.Document().Box().FindFreePlace(
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
-    TFrameModel *frame = m_document.Box().CreateFrame(at.x, at.y, result.Matrix());
+    TFrameModel *frame = m_window.Document().Box().CreateFrame(at.x, at.y, result.Matrix());
     if (result.Matrix() == nullptr)
-        frame->Matrix().SetMode(IsFractionMode() ? cmFraction : cmReal);
+        frame->Matrix().SetMode(m_window.IsFractionMode() ? cmFraction : cmReal);
     frame->SetMessage(result.message);
     return frame;
 }
 
-TFrameModel *TFMain::PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
-                               const TPlaceHint &hint)
+TFrameModel *TMatrixCommands::PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
+                                        const TPlaceHint &hint)
 {
     if (!result.matrix)
         return PutResult(result, hint);
-    const TIntPoint at = m_document.Box().FindFreePlace(
+    const TIntPoint at = m_window.Document().Box().FindFreePlace(
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
-    TFrameModel *frame =
-        m_document.Box().CreateFrame(at.x, at.y, std::move(*result.matrix), std::move(texts));
+    TFrameModel *frame = m_window.Document().Box().CreateFrame(
+        at.x, at.y, std::move(*result.matrix), std::move(texts));
     frame->SetMessage(result.message);
     return frame;
 }
 
-void TFMain::MNewMatrixClick()
+void TMatrixCommands::MNewMatrixClick()
 {
     CreateEmptyFrame();
 }
 
-void TFMain::NewMatrixWithRandom(TRandomKind kind)
+void TMatrixCommands::NewMatrixWithRandom(TRandomKind kind)
 {
     if (CreateEmptyFrame() != nullptr)
         FillWithRandom(kind, true);
 }
 
-TGridView *TFMain::ConfirmNewData(bool skipQuestion)
+TGridView *TMatrixCommands::ConfirmNewData(bool skipQuestion)
 {
-    TGridView *grid = ActiveGrid();
-    TFrameModel *frame = ActiveFrame();
+    TGridView *grid = m_window.ActiveGrid();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (grid == nullptr || frame == nullptr)
         return nullptr;
     const TGridCells &cells = frame->Cells();
@@ -108,12 +138,12 @@ TGridView *TFMain::ConfirmNewData(bool skipQuestion)
     return grid;
 }
 
-void TFMain::FillWithRandom(TRandomKind kind, bool skipQuestion)
+void TMatrixCommands::FillWithRandom(TRandomKind kind, bool skipQuestion)
 {
     TGridView *grid = ConfirmNewData(skipQuestion);
     if (grid == nullptr)
         return;
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     const int rows = frame->Cells().RowCount();
     const int cols = frame->Cells().ColCount();
     // The new values are read into a matrix of the grid's size as a commit
@@ -148,10 +178,10 @@ void TFMain::FillWithRandom(TRandomKind kind, bool skipQuestion)
     UpdateTitleAndCommands();
 }
 
-void TFMain::MMatrixFillWithIdentityClick()
+void TMatrixCommands::MMatrixFillWithIdentityClick()
 {
     // The identity of the grid's size, as a commit would leave the grid.
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr)
         return;
     const TGridSize size = TrimmedSize(frame->Cells());
@@ -185,9 +215,9 @@ void TFMain::MMatrixFillWithIdentityClick()
     UpdateTitleAndCommands();
 }
 
-void TFMain::MAddColumnClick()
+void TMatrixCommands::MAddColumnClick()
 {
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr)
         return;
     const int column = frame->AddColumn();
@@ -202,9 +232,9 @@ void TFMain::MAddColumnClick()
     UpdateTitleAndCommands();
 }
 
-void TFMain::MAddRowClick()
+void TMatrixCommands::MAddRowClick()
 {
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr)
         return;
     const int row = frame->AddRow();
@@ -215,14 +245,14 @@ void TFMain::MAddRowClick()
     const std::string zero = DefaultCellValue();
     for (int c = 0; c < frame->Cells().ColCount(); ++c)
         frame->SetCellText(row, c, zero);
-    if (TGridView *grid = ActiveGrid())
+    if (TGridView *grid = m_window.ActiveGrid())
         grid->setCurrentIndex(grid->model()->index(row, std::max(frame->ActiveColumn(), 0)));
     UpdateTitleAndCommands();
 }
 
-void TFMain::MDeleteColumnClick()
+void TMatrixCommands::MDeleteColumnClick()
 {
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr)
         return;
     if (const auto question = frame->DeleteColumnQuestion();
@@ -232,10 +262,10 @@ void TFMain::MDeleteColumnClick()
     UpdateTitleAndCommands();
 }
 
-void TFMain::MDeleteRowClick()
+void TMatrixCommands::MDeleteRowClick()
 {
-    TFrameModel *frame = ActiveFrame();
-    TGridView *grid = ActiveGrid();
+    TFrameModel *frame = m_window.ActiveFrame();
+    TGridView *grid = m_window.ActiveGrid();
     if (frame == nullptr || grid == nullptr)
         return;
     const std::vector<int> selected = grid->SelectedRows();
@@ -247,9 +277,9 @@ void TFMain::MDeleteRowClick()
     UpdateTitleAndCommands();
 }
 
-void TFMain::MCloneMatrixClick()
+void TMatrixCommands::MCloneMatrixClick()
 {
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr || !CommitForCommand(*frame) || !RoomForNewFrame())
         return;
     // The copy and its texts are made off the window for a large matrix.
@@ -269,17 +299,17 @@ void TFMain::MCloneMatrixClick()
     if (!clone)
         return; // cancelled: the desktop stays as it was
     TPlaceHint hint;
-    const TIntPoint place = m_document.Box().FindFreePlace(
+    const TIntPoint place = m_window.Document().Box().FindFreePlace(
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
-    m_document.Box().CreateFrame(place.x, place.y, std::move(clone->first),
-                                 std::move(clone->second));
+    m_window.Document().Box().CreateFrame(place.x, place.y, std::move(clone->first),
+                                          std::move(clone->second));
     SetModified(true);
-    RefreshDesktop();
+    m_window.RefreshDesktop();
 }
 
-void TFMain::MMatrixPropertiesClick()
+void TMatrixCommands::MMatrixPropertiesClick()
 {
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr)
         return;
     TFMatrixProperties dialog(*this);
@@ -288,11 +318,11 @@ void TFMain::MMatrixPropertiesClick()
     UpdateTitleAndCommands();
 }
 
-void TFMain::MMatrixWizardClick()
+void TMatrixCommands::MMatrixWizardClick()
 {
     // A frame that shows a message has no grid to resize: the wizard makes a
     // new matrix then.
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame != nullptr && frame->HasMessage())
         frame = nullptr;
     TFMatrixWizard dialog(*this);
@@ -301,21 +331,21 @@ void TFMain::MMatrixWizardClick()
     UpdateTitleAndCommands();
 }
 
-void TFMain::MCloseMatrixClick()
+void TMatrixCommands::MCloseMatrixClick()
 {
-    RequestCloseMatrix(ActiveFrame());
+    m_window.RequestCloseMatrix(m_window.ActiveFrame());
 }
 
-void TFMain::MCloseAllMatricesClick()
+void TMatrixCommands::MCloseAllMatricesClick()
 {
     if (Dialogs().Ask("Already delete all objects ?") == TAnswer::No)
         return;
-    m_document.Box().Clear();
-    RefreshDesktop();
+    m_window.Document().Box().Clear();
+    m_window.RefreshDesktop();
     SetModified(false);
 }
 
-void TFMain::MRefreshClick()
+void TMatrixCommands::MRefreshClick()
 {
-    RefreshDesktop();
+    m_window.RefreshDesktop();
 }

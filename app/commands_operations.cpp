@@ -3,6 +3,8 @@
 // their dialog asks for, the command's check, the computation on the worker,
 // and the result frames linked to their operands with one step and a recipe
 // each.
+#include "app/matrixcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "app/longrun.h"
@@ -48,12 +50,12 @@ const TCommand &TActions::Operation(std::string_view name) const
     throw std::out_of_range("no operation command " + std::string(name));
 }
 
-void TFMain::RunOperation(const TOperationCommand &command)
+void TMatrixCommands::RunOperation(const TOperationCommand &command)
 {
-    const TCalcMode mode = IsFractionMode() ? cmFraction : cmReal;
+    const TCalcMode mode = m_window.IsFractionMode() ? cmFraction : cmReal;
     std::vector<TFrameModel *> operands;
     if (command.operands != TOperandKind::Two) {
-        TFrameModel *source = ActiveFrame();
+        TFrameModel *source = m_window.ActiveFrame();
         if (source == nullptr || !CommitForCommand(*source))
             return;
         operands.push_back(source);
@@ -85,7 +87,7 @@ void TFMain::RunOperation(const TOperationCommand &command)
         TFScalarOperation dialog(*this);
         dialog.InitScalarOperation(static_cast<TScalarOperation>(command.dialogChoice));
         if (dialog.exec() != QDialog::Accepted) {
-            FBox->update();
+            m_window.Box().update();
             return;
         }
         chooseFromDialog(static_cast<int>(dialog.Operation()));
@@ -96,7 +98,7 @@ void TFMain::RunOperation(const TOperationCommand &command)
         TFPower dialog(*this);
         dialog.InitPower(2);
         if (dialog.exec() != QDialog::Accepted) {
-            FBox->update();
+            m_window.Box().update();
             return;
         }
         value = dialog.Power();
@@ -107,7 +109,7 @@ void TFMain::RunOperation(const TOperationCommand &command)
         TFTwoMatrices dialog(*this);
         dialog.InitTwoMatrices(static_cast<TTwoMatrixOperation>(command.dialogChoice));
         if (dialog.exec() != QDialog::Accepted) {
-            RefreshDesktop();
+            m_window.RefreshDesktop();
             return;
         }
         chooseFromDialog(static_cast<int>(dialog.Operation()));
@@ -142,7 +144,7 @@ void TFMain::RunOperation(const TOperationCommand &command)
         Dialogs().Error(error.what());
     }
     if (!result) {
-        FBox->update();
+        m_window.Box().update();
         return; // cancelled or failed
     }
 
@@ -150,7 +152,7 @@ void TFMain::RunOperation(const TOperationCommand &command)
     // result goes (a two-matrix result aligned with its operands); the next
     // ones around the source, so that no relation crosses another result:
     // the second under the source, the third under the first.
-    const int step = m_document.Box().NextStep();
+    const int step = m_window.Document().Box().NextStep();
     std::vector<TFrameModel *> placed;
     std::vector<TAnalysisFrame> &frames = result->result.frames;
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -171,26 +173,26 @@ void TFMain::RunOperation(const TOperationCommand &command)
         TFrameModel *frame = PutResult(std::move(part.result), std::move(result->texts[i]), hint);
         if (captioned)
             frame->SetColumnCaptions(part.captions);
-        m_document.Box().AddRelation(operands[0], frame, step)->Title = part.label;
+        m_window.Document().Box().AddRelation(operands[0], frame, step)->Title = part.label;
         if (operands.size() == 2)
-            m_document.Box().AddRelation(operands[1], frame, step)->Title =
+            m_window.Document().Box().AddRelation(operands[1], frame, step)->Title =
                 result->result.secondLabel;
         frame->SetRecipe(RecipeOf(*chosen, i, value, operands));
         placed.push_back(frame);
     }
     SetModified(true);
-    RefreshDesktop();
+    m_window.RefreshDesktop();
     if (chosen->showsSteps && !placed.empty()) {
         const TFrameModel *form = placed.front();
-        auto *steps = new TFSteps(this, operands[0]->Matrix(),
+        auto *steps = new TFSteps(&m_window, operands[0]->Matrix(),
                                   form->HasMessage() ? TMatrix() : form->Matrix(),
                                   std::move(result->result.steps));
         steps->show();
     }
 }
 
-TRecipe TFMain::RecipeOf(const TOperationCommand &command, std::size_t part, double value,
-                         const std::vector<TFrameModel *> &operands)
+TRecipe TMatrixCommands::RecipeOf(const TOperationCommand &command, std::size_t part, double value,
+                                  const std::vector<TFrameModel *> &operands)
 {
     TRecipe recipe;
     recipe.Operation = command.parts.at(part) != nullptr ? command.parts[part] : command.name;

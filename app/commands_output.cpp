@@ -1,4 +1,6 @@
 // Output commands: pictures of the model and the grid popup.
+#include "app/outputcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "app/dialogs/valueshowdialog.h"
@@ -12,45 +14,45 @@
 #include "platform/dialogs.h"
 #include "settings/setup.h"
 
-void TFMain::SaveModelPicture(bool vector)
+void TOutputCommands::SaveModelPicture(bool vector)
 {
-    const std::optional<std::string> file = Dialogs().SaveFileName(
-        PictureSaveRequest(vector ? "Save model as metadata.." : "Save model as bitmap..",
-                           FSetup->SavePathImage(), FSetup->ProgramFolder(), vector));
+    const std::optional<std::string> file = Dialogs().SaveFileName(PictureSaveRequest(
+        vector ? "Save model as metadata.." : "Save model as bitmap..",
+        m_window.Setup().SavePathImage(), m_window.Setup().ProgramFolder(), vector));
     if (!file)
         return;
     QString reason;
     const QString name = QString::fromStdString(*file);
-    const bool saved =
-        vector ? FBox->SaveAsMetafile(name, &reason) : FBox->SaveAsBitmap(name, &reason);
+    const bool saved = vector ? m_window.Box().SaveAsMetafile(name, &reason)
+                              : m_window.Box().SaveAsBitmap(name, &reason);
     if (!saved) {
         Dialogs().Error("The picture could not be saved to " + *file + ": " + reason.toStdString());
         return;
     }
-    FSetup->SetSavePathImage(FolderOf(*file));
+    m_window.Setup().SetSavePathImage(FolderOf(*file));
 }
 
-void TFMain::MSaveModelAsBitmapClick()
+void TOutputCommands::MSaveModelAsBitmapClick()
 {
     SaveModelPicture(false);
 }
 
-void TFMain::MSaveModelAsMetadataClick()
+void TOutputCommands::MSaveModelAsMetadataClick()
 {
     SaveModelPicture(true);
 }
 
-void TFMain::MPopupTree_CopyAllClick()
+void TOutputCommands::MPopupTree_CopyAllClick()
 {
     // The grid the popup was opened on, also when another frame is active.
-    if (m_popupSource != nullptr)
-        m_popupSource->Grid().CopyAllToClipboard();
+    if (m_window.PopupSource() != nullptr)
+        m_window.PopupSource()->Grid().CopyAllToClipboard();
 }
 
-void TFMain::ShowColumnStatistic(TColumnStatisticKind kind)
+void TOutputCommands::ShowColumnStatistic(TColumnStatisticKind kind)
 {
-    TGridView *grid = ActiveGrid();
-    TFrameModel *frame = ActiveFrame();
+    TGridView *grid = m_window.ActiveGrid();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (grid == nullptr || frame == nullptr || !grid->currentIndex().isValid())
         return;
     const int column = grid->currentIndex().column();
@@ -66,7 +68,7 @@ void TFMain::ShowColumnStatistic(TColumnStatisticKind kind)
         Dialogs().Error("In list is not selected number value.");
         return;
     }
-    TFValueShowDialog dialog(this);
+    TFValueShowDialog dialog(&m_window);
     dialog.SetTexts(QString::fromStdString(statistic.caption),
                     "[" + QString::fromStdString(frame->Cells().Column(column).Caption) + "]",
                     QString::fromStdString(statistic.value));

@@ -1,4 +1,6 @@
 // Print commands: the model's picture and the active matrix's data.
+#include "app/outputcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "core/generalhelpers.h"
@@ -36,40 +38,45 @@ QImage PrintLogo()
 
 } // namespace
 
-TPrinterService &TFMain::PrinterService()
+TOutputCommands::TOutputCommands(TFMain &window) : m_window(window)
+{}
+
+TOutputCommands::~TOutputCommands() = default;
+
+TPrinterService &TOutputCommands::PrinterService()
 {
     if (!m_printer)
         m_printer = std::make_shared<TSystemPrinter>();
     return *m_printer;
 }
 
-void TFMain::SetPrinterService(std::shared_ptr<TPrinterService> printer)
+void TOutputCommands::SetPrinterService(std::shared_ptr<TPrinterService> printer)
 {
     m_printer = std::move(printer);
 }
 
-void TFMain::PreparePrintJob(TPrintManager &manager)
+void TOutputCommands::PreparePrintJob(TPrintManager &manager)
 {
-    FSetup->FillPrintCommon(manager.Common);
+    m_window.Setup().FillPrintCommon(manager.Common);
     if (TPrintObject *object = manager.GetPrintObject())
-        FSetup->PrintSetting().CopyTo(object->Setting);
+        m_window.Setup().PrintSetting().CopyTo(object->Setting);
 }
 
-void TFMain::RunPrintJob(TPrintManager &manager)
+void TOutputCommands::RunPrintJob(TPrintManager &manager)
 {
     if (TPrintObject *object = manager.GetPrintObject())
         object->Logo = PrintLogo();
-    const TPrintSetting &setting = FSetup->PrintSetting();
+    const TPrintSetting &setting = m_window.Setup().PrintSetting();
     // Cancelling the print dialog abandons the job without a word.
-    if (setting.ShowPrinterDialogBeforePrint() && !manager.PrinterDialog(this))
+    if (setting.ShowPrinterDialogBeforePrint() && !manager.PrinterDialog(&m_window))
         return;
     if (setting.PrintPreviewInit() != 0)
-        ShowPrintPreview(manager, this);
+        ShowPrintPreview(manager, &m_window);
     else
         manager.Print();
 }
 
-void TFMain::PopupPrintModelClick()
+void TOutputCommands::PopupPrintModelClick()
 {
     TPrintManager manager(PrintKindImage, PrinterService());
     PreparePrintJob(manager);
@@ -78,16 +85,16 @@ void TFMain::PopupPrintModelClick()
     object->Setting.SetGraphHowManyCol(1);
     object->Setting.SetGraphHowManyRow(1);
     object->PictureCaption = "Matrix`s model";
-    const std::unique_ptr<QPicture> model = FBox->MakeMetafile();
+    const std::unique_ptr<QPicture> model = m_window.Box().MakeMetafile();
     object->Picture = model.get();
     object->PictureScale = 0.8;
     RunPrintJob(manager);
 }
 
-void TFMain::MPopupPrintActiveMatrixClick()
+void TOutputCommands::MPopupPrintActiveMatrixClick()
 {
-    TFrameModel *frame = ActiveFrame();
-    TGridView *grid = ActiveGrid();
+    TFrameModel *frame = m_window.ActiveFrame();
+    TGridView *grid = m_window.ActiveGrid();
     if (frame == nullptr || grid == nullptr || !CommitForCommand(*frame))
         return;
     const TGridCells &cells = frame->Cells();
@@ -129,7 +136,7 @@ void TFMain::MPopupPrintActiveMatrixClick()
     RunPrintJob(manager);
 }
 
-void TFMain::EditPrintSettings(QWidget *parent, TPrintSetting &settings)
+void TOutputCommands::MPrinterSetupClick()
 {
-    ::EditPrintSettings(parent, settings, PrinterService().FontNames());
+    PrinterService().PageSetupDialog(&m_window);
 }

@@ -1,4 +1,6 @@
 // Program commands: projects, settings, printer, exit.
+#include "app/projectcommands.h"
+
 #include "app/mainwindow.h"
 #include "printing/printerservice.h"
 
@@ -11,37 +13,42 @@
 #include <QApplication>
 #include <QComboBox>
 
-std::string TFMain::ProgramFolder() const
+TProjectCommands::TProjectCommands(TFMain &window) : m_window(window)
+{}
+
+TProjectCommands::~TProjectCommands() = default;
+
+std::string TProjectCommands::ProgramFolder() const
 {
-    return FSetup->ProgramFolder();
+    return m_window.Setup().ProgramFolder();
 }
 
-std::string TFMain::OpenPath() const
+std::string TProjectCommands::OpenPath() const
 {
-    return FSetup->OpenPath();
+    return m_window.Setup().OpenPath();
 }
 
-void TFMain::SetOpenPath(std::string folder)
+void TProjectCommands::SetOpenPath(std::string folder)
 {
-    FSetup->SetOpenPath(std::move(folder));
+    m_window.Setup().SetOpenPath(std::move(folder));
 }
 
-std::string TFMain::SavePath() const
+std::string TProjectCommands::SavePath() const
 {
-    return FSetup->SavePath();
+    return m_window.Setup().SavePath();
 }
 
-void TFMain::SetSavePath(std::string folder)
+void TProjectCommands::SetSavePath(std::string folder)
 {
-    FSetup->SetSavePath(std::move(folder));
+    m_window.Setup().SetSavePath(std::move(folder));
 }
 
-bool TFMain::BackupExistingSaveFile() const
+bool TProjectCommands::BackupExistingSaveFile() const
 {
-    return FSetup->BackupExistingSaveFile();
+    return m_window.Setup().BackupExistingSaveFile();
 }
 
-bool TFMain::RunProjectWork(const std::string &text, const std::function<void()> &work)
+bool TProjectCommands::RunProjectWork(const std::string &text, const std::function<void()> &work)
 {
     // Reading and writing a large project take seconds: they run on the
     // worker behind the progress window, and a cancel returns only once the
@@ -51,7 +58,7 @@ bool TFMain::RunProjectWork(const std::string &text, const std::function<void()>
     return run.Exec(work);
 }
 
-void TFMain::BetweenSlices(const std::string &text, bool finished)
+void TProjectCommands::BetweenSlices(const std::string &text, bool finished)
 {
     if (finished) {
         m_sliceProgress.reset();
@@ -66,69 +73,80 @@ void TFMain::BetweenSlices(const std::string &text, bool finished)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TFMain::OpenProject(const std::string &path)
+void TProjectCommands::OpenProject(const std::string &path)
 {
-    if (TProjectFile(*this, m_document).OpenProject(path)) {
+    if (TProjectFile(*this, m_window.Document()).OpenProject(path)) {
         // The opened project's mode is the setting's too: a later OK in the
         // settings dialog must not take it back.
-        if (m_document.Mode())
-            FSetup->SetRealFractionMode(m_document.IsFractionMode() ? 1 : 0);
-        FBox->setFocus();
+        if (m_window.Document().Mode())
+            m_window.Setup().SetRealFractionMode(m_window.Document().IsFractionMode() ? 1 : 0);
+        m_window.Box().setFocus();
     }
-    UpdateTitleAndCommands();
+    m_window.UpdateTitleAndCommands();
 }
 
-void TFMain::OpenRecentProject(int position)
+void TProjectCommands::OpenRecentProject(int position)
 {
-    if (!m_document.RecentProjects().IsValidIndex(position))
+    if (!m_window.Document().RecentProjects().IsValidIndex(position))
         return;
-    const std::string path = m_document.RecentProjects().GetValue(position).text();
+    const std::string path = m_window.Document().RecentProjects().GetValue(position).text();
     OpenProject(path);
 }
 
-void TFMain::AfterSave()
+void TProjectCommands::AfterSave()
 {
-    ShowStateText("Saved.");
-    m_document.AddRecentProject(m_document.ProjectFileName());
+    m_window.ShowStateText("Saved.");
+    m_window.Document().AddRecentProject(m_window.Document().ProjectFileName());
 }
 
-bool TFMain::MSaveProjectClick()
+bool TProjectCommands::MSaveProjectClick()
 {
-    const bool saved = TProjectFile(*this, m_document).SaveProject();
+    const bool saved = TProjectFile(*this, m_window.Document()).SaveProject();
     if (saved)
         AfterSave();
-    UpdateTitleAndCommands();
+    m_window.UpdateTitleAndCommands();
     return saved;
 }
 
-void TFMain::MSaveProjectAsClick()
+void TProjectCommands::MSaveProjectAsClick()
 {
     // An empty name makes the save ask for one; a failed or cancelled save
     // puts the old name back.
-    const std::string kept = m_document.ProjectFileName();
-    m_document.SetProjectFileName(std::string());
-    if (TProjectFile(*this, m_document).SaveProject())
+    const std::string kept = m_window.Document().ProjectFileName();
+    m_window.Document().SetProjectFileName(std::string());
+    if (TProjectFile(*this, m_window.Document()).SaveProject())
         AfterSave();
     else
-        m_document.SetProjectFileName(kept);
-    UpdateTitleAndCommands();
+        m_window.Document().SetProjectFileName(kept);
+    m_window.UpdateTitleAndCommands();
 }
 
-void TFMain::MExitClick()
+bool TProjectCommands::QuerySaveProject()
 {
-    close();
+    // What is typed into an open cell editor belongs to the project: it is
+    // taken first, so that the question below knows of it; a refused text
+    // stops the caller, with the reason, so that the user can correct it.
+    const std::string refusal = m_window.TakeOpenEditors();
+    if (!refusal.empty()) {
+        Dialogs().Message(refusal);
+        return true;
+    }
+    if (m_window.Document().Modified()) {
+        const TAnswer answer = Dialogs().Ask("Project is not saved. Save it now ?", true);
+        if (answer == TAnswer::Cancel)
+            return true;
+        // A save that did not happen (its dialog cancelled, an error) stops
+        // the caller: the unsaved work stays on the desktop.
+        if (answer == TAnswer::Yes && !MSaveProjectClick())
+            return true;
+    }
+    m_window.UpdateTitleAndCommands();
+    return false;
 }
 
-void TFMain::MSettingsClick()
+void TProjectCommands::ClearRecent()
 {
-    // The dialog edits the live settings; what OK leaves there is shown at once.
-    TFSetup dialog(*this);
-    dialog.Init(*FSetup);
-    if (dialog.exec() == QDialog::Accepted)
-        ApplySettings(*FSetup);
-}
-
-void TFMain::MPrinterSetupClick()
-{
-    PrinterService().PageSetupDialog(this);
+    if (Dialogs().Ask("Already delete this \"Recent\" list ?") == TAnswer::No)
+        return;
+    m_window.Document().ClearRecentProjects();
 }

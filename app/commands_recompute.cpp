@@ -1,11 +1,15 @@
 // Recomputing results from their recipes: the active frame (with the stale
 // frames it depends on first) or every stale frame, in dependency order.
+#include "app/matrixcommands.h"
+
 #include "app/mainwindow.h"
 
 #include "app/longrun.h"
 #include "desktop/views/box.h"
+#include "desktop/views/gridview.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
+#include "settings/setup.h"
 
 #include <functional>
 #include <map>
@@ -81,7 +85,7 @@ std::vector<TStepResult> RunSteps(const std::vector<TRecomputeStep> &steps)
 
 } // namespace
 
-void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
+void TMatrixCommands::Recompute(const std::vector<TFrameModel *> &targets)
 {
     // Dependency order: a frame after the stale frames its recipe reads. A
     // cycle (only a damaged desktop could hold one) is not followed twice.
@@ -92,7 +96,7 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
             return;
         state[frame] = 1;
         for (const std::string &key : frame->Recipe()->Operands)
-            if (TFrameModel *operand = m_document.Box().FindFrameByKey(key);
+            if (TFrameModel *operand = m_window.Document().Box().FindFrameByKey(key);
                 operand != nullptr && operand->IsMarked())
                 visit(operand, false);
         state[frame] = 2;
@@ -114,7 +118,7 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
         TRecomputeStep step{*known, recipe.Value, frame->Matrix().Mode(), {}, {}};
         bool usable = true;
         for (const std::string &key : recipe.Operands) {
-            TFrameModel *operand = m_document.Box().FindFrameByKey(key);
+            TFrameModel *operand = m_window.Document().Box().FindFrameByKey(key);
             if (operand == nullptr) {
                 usable = false;
                 break;
@@ -161,28 +165,28 @@ void TFMain::Recompute(const std::vector<TFrameModel *> &targets)
                            made);
     }
     SetModified(true);
-    RefreshDesktop();
+    m_window.RefreshDesktop();
 }
 
-void TFMain::AddMissingPart(TFrameModel &frame, const TOperationCommand &command, std::size_t part,
-                            const TAnalysisFrame &made)
+void TMatrixCommands::AddMissingPart(TFrameModel &frame, const TOperationCommand &command,
+                                     std::size_t part, const TAnalysisFrame &made)
 {
     // A part the result lacked when the command ran (eigenvalues that were
     // all rational) is made now, as the command would have made it, unless
     // the desktop has it already.
     std::vector<TFrameModel *> operands;
     for (const std::string &key : frame.Recipe()->Operands)
-        if (TFrameModel *operand = m_document.Box().FindFrameByKey(key))
+        if (TFrameModel *operand = m_window.Document().Box().FindFrameByKey(key))
             operands.push_back(operand);
     if (operands.size() != frame.Recipe()->Operands.size())
         return;
     const TRecipe wanted = RecipeOf(command, part, frame.Recipe()->Value, operands);
-    for (const auto &other : m_document.Box().Frames())
+    for (const auto &other : m_window.Document().Box().Frames())
         if (other->Recipe() && other->Recipe()->Operation == wanted.Operation &&
             other->Recipe()->Operands == wanted.Operands)
             return;
     const TRelation *from = nullptr;
-    for (const auto &relation : m_document.Box().Relations())
+    for (const auto &relation : m_window.Document().Box().Relations())
         if (relation->Dest == &frame && relation->Source == operands[0])
             from = relation.get();
     if (from == nullptr)
@@ -193,13 +197,13 @@ void TFMain::AddMissingPart(TFrameModel &frame, const TOperationCommand &command
     TFrameModel *added = PutResult(made.result, hint);
     if (!made.captions.empty() && made.result.matrix)
         added->SetColumnCaptions(made.captions);
-    m_document.Box().AddRelation(from->Source, added, from->Step)->Title = made.label;
+    m_window.Document().Box().AddRelation(from->Source, added, from->Step)->Title = made.label;
     added->SetRecipe(wanted);
 }
 
-void TFMain::MRecomputeClick()
+void TMatrixCommands::MRecomputeClick()
 {
-    TFrameModel *frame = ActiveFrame();
+    TFrameModel *frame = m_window.ActiveFrame();
     if (frame == nullptr)
         return;
     if (!frame->Recipe() && frame->EditedRecipe()) {
@@ -213,20 +217,46 @@ void TFMain::MRecomputeClick()
     Recompute({frame});
 }
 
-void TFMain::MKeepAsDataClick()
+void TMatrixCommands::MKeepAsDataClick()
 {
-    if (TFrameModel *frame = ActiveFrame()) {
+    if (TFrameModel *frame = m_window.ActiveFrame()) {
         frame->KeepAsData();
         SetModified(true);
         UpdateTitleAndCommands();
     }
 }
 
-void TFMain::MRecomputeAllClick()
+void TMatrixCommands::MRecomputeAllClick()
 {
     std::vector<TFrameModel *> stale;
-    for (const auto &frame : m_document.Box().Frames())
+    for (const auto &frame : m_window.Document().Box().Frames())
         if (frame->IsMarked() && frame->Recipe())
             stale.push_back(frame.get());
     Recompute(stale);
+}
+
+void TMatrixCommands::RecomputeWhenDue()
+{
+    // With automatic recomputation, what a change made stale is computed
+    // again once its grid was committed; once per change, so that a result
+    // that cannot be recomputed does not start it over and over.
+    if (!m_window.Setup().RecomputeAutomatically() ||
+        m_recomputedGeneration == m_window.Document().Box().MarkGeneration())
+        return;
+    if (m_window.ActiveFrame() != nullptr && m_window.ActiveGrid() != nullptr &&
+        m_window.ActiveGrid()->IsEditing())
+        return;
+    bool anyStale = false;
+    for (const auto &frame : m_window.Document().Box().Frames())
+        anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
+    if (!anyStale)
+        return;
+    m_recomputedGeneration = m_window.Document().Box().MarkGeneration();
+    QMetaObject::invokeMethod(
+        &m_window,
+        [this] {
+            if (m_window.Setup().RecomputeAutomatically())
+                MRecomputeAllClick();
+        },
+        Qt::QueuedConnection);
 }

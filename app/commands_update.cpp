@@ -1,5 +1,6 @@
 // The web update's command and the check at start.
 #include "app/mainwindow.h"
+#include "app/projectcommands.h"
 
 #include "app/webupdate.h"
 #include "platform/dialogs.h"
@@ -15,9 +16,9 @@ namespace {
 class TMainUpdateHost : public TWebUpdateHost {
 public:
     explicit TMainUpdateHost(TFMain &window) : m_window(window) {}
-    std::string ProgramFolder() const override { return m_window.ProgramFolder(); }
+    std::string ProgramFolder() const override { return m_window.Setup().ProgramFolder(); }
     std::string WindowTitle() const override { return m_window.windowTitle().toStdString(); }
-    bool QuerySaveProject() override { return m_window.QuerySaveProject(); }
+    bool QuerySaveProject() override { return m_window.ProjectCommands().QuerySaveProject(); }
     // The main loop ends; main then destroys the window, which saves the
     // settings. The project question was asked already.
     void EndProgram() override { QCoreApplication::exit(0); }

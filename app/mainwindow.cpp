@@ -1,5 +1,13 @@
 #include "app/mainwindow.h"
 
+#include "app/helpcommands.h"
+#include "app/matrixcommands.h"
+#include "app/outputcommands.h"
+#include "app/projectcommands.h"
+#include "app/setupdialog/setupdialog.h"
+#include "printing/printerservice.h"
+#include "printing/views/printsetup.h"
+
 #include "app/dialogs/gaugewindow.h"
 #include "app/lazyicon.h"
 #include "app/longrun.h"
@@ -72,12 +80,16 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     // 1. The focused control and the active window refresh the commands.
     connect(qApp, &QApplication::focusChanged, this, [this] {
         UpdateTitleAndCommands();
-        RecomputeWhenDue();
+        m_matrix->RecomputeWhenDue();
     });
     qApp->installEventFilter(this);
     // 2. and 3. The recent list exists before the settings fill it.
     FSetup = std::make_unique<TSetup>(std::move(programFolder));
     FSetup->Load(m_document.RecentProjects());
+    m_matrix = std::make_unique<TMatrixCommands>(*this);
+    m_output = std::make_unique<TOutputCommands>(*this);
+    m_project = std::make_unique<TProjectCommands>(*this);
+    m_help = std::make_unique<THelpCommands>(*this);
 
     CreateActions();
     CreateMenus();
@@ -111,7 +123,7 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
         if (m_document.Box().InBatch())
             return;
         UpdateTitleAndCommands();
-        RecomputeWhenDue();
+        m_matrix->RecomputeWhenDue();
     });
     connect(&m_document.Box(), &TBoxModel::hintWanted, this,
             [this](const std::string &text) { ShowHint(text); });
@@ -367,31 +379,6 @@ void TFMain::UpdateTitleAndCommands()
     m_updating = false;
 }
 
-void TFMain::RecomputeWhenDue()
-{
-    // With automatic recomputation, what a change made stale is computed
-    // again once its grid was committed; once per change, so that a result
-    // that cannot be recomputed does not start it over and over.
-    if (!FSetup->RecomputeAutomatically() ||
-        m_recomputedGeneration == m_document.Box().MarkGeneration())
-        return;
-    if (ActiveFrame() != nullptr && ActiveGrid() != nullptr && ActiveGrid()->IsEditing())
-        return;
-    bool anyStale = false;
-    for (const auto &frame : m_document.Box().Frames())
-        anyStale = anyStale || (frame->IsMarked() && frame->Recipe());
-    if (!anyStale)
-        return;
-    m_recomputedGeneration = m_document.Box().MarkGeneration();
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (FSetup->RecomputeAutomatically())
-                MRecomputeAllClick();
-        },
-        Qt::QueuedConnection);
-}
-
 void TFMain::RefreshDesktop()
 {
     UpdateTitleAndCommands();
@@ -417,17 +404,11 @@ void TFMain::BuildRecentMenu()
                                         QString(caption).replace("&", "&&"));
         item->setStatusTip(QString::fromStdString(path));
         item->setToolTip(QString::fromStdString(path));
-        connect(item, &QAction::triggered, this, [this, i] { OpenRecentProject(i); });
+        connect(item, &QAction::triggered, this, [this, i] { m_project->OpenRecentProject(i); });
     }
     menu->addSeparator();
-    connect(menu->addAction("Clear recent"), &QAction::triggered, this, [this] { ClearRecent(); });
-}
-
-void TFMain::ClearRecent()
-{
-    if (Dialogs().Ask("Already delete this \"Recent\" list ?") == TAnswer::No)
-        return;
-    m_document.ClearRecentProjects();
+    connect(menu->addAction("Clear recent"), &QAction::triggered, this,
+            [this] { m_project->ClearRecent(); });
 }
 
 std::string TFMain::TakeOpenEditors()
@@ -445,29 +426,6 @@ std::string TFMain::TakeOpenEditors()
         view->Grid().FinishEditing();
     }
     return refusal;
-}
-
-bool TFMain::QuerySaveProject()
-{
-    // What is typed into an open cell editor belongs to the project: it is
-    // taken first, so that the question below knows of it; a refused text
-    // stops the caller, with the reason, so that the user can correct it.
-    const std::string refusal = TakeOpenEditors();
-    if (!refusal.empty()) {
-        Dialogs().Message(refusal);
-        return true;
-    }
-    if (m_document.Modified()) {
-        const TAnswer answer = Dialogs().Ask("Project is not saved. Save it now ?", true);
-        if (answer == TAnswer::Cancel)
-            return true;
-        // A save that did not happen (its dialog cancelled, an error) stops
-        // the caller: the unsaved work stays on the desktop.
-        if (answer == TAnswer::Yes && !MSaveProjectClick())
-            return true;
-    }
-    UpdateTitleAndCommands();
-    return false;
 }
 
 void TFMain::CalcModeChosen(int index)
@@ -616,8 +574,27 @@ bool TFMain::event(QEvent *event)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (QuerySaveProject())
+    if (m_project->QuerySaveProject())
         event->ignore();
     else
         event->accept();
+}
+
+void TFMain::MExitClick()
+{
+    close();
+}
+
+void TFMain::MSettingsClick()
+{
+    // The dialog edits the live settings; what OK leaves there is shown at once.
+    TFSetup dialog(*this);
+    dialog.Init(*FSetup);
+    if (dialog.exec() == QDialog::Accepted)
+        ApplySettings(*FSetup);
+}
+
+void TFMain::EditPrintSettings(QWidget *parent, TPrintSetting &settings)
+{
+    ::EditPrintSettings(parent, settings, m_output->PrinterService().FontNames());
 }

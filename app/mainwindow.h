@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/matrixdialogs/matrixdialoghost.h"
-#include "app/projectfile.h"
 #include "app/setupdialog/setupdialoghost.h"
 #include "core/helpers.h"
 #include "core/values.h"
@@ -35,6 +33,10 @@ class TProgress;
 class TSetup;
 class TWebUpdate;
 class TWebUpdateHost;
+class TMatrixCommands;
+class TOutputCommands;
+class TProjectCommands;
+class THelpCommands;
 
 // What every command runs on a frame before it uses the frame's matrix
 // (TFrameModel::CommitForCommand): false, after the user was told which cell
@@ -94,39 +96,33 @@ struct TActions {
 };
 
 // The calculator's one window: menus, tool bars with the calculation-mode
-// box, the desktop, the logo strip and the status bar. It owns the desktop,
-// the settings and the recent-projects list, and serves the desktop as its
-// host and the matrix dialogs as theirs. Its command handlers live in files
-// by theme (commands_*.cpp).
-class TFMain : public QMainWindow,
-               public TDesktopHost,
-               public TProjectHost,
-               public TMatrixDialogHost,
-               public TSetupDialogHost {
+// box, the desktop, the logo strip and the status bar. It shows the
+// document (the project: desktop, name, modified flag, mode, recent list)
+// and reacts to its signals; its commands live in command objects by theme
+// (TMatrixCommands, TOutputCommands, TProjectCommands, THelpCommands), which
+// work on the document and the services below. It owns the settings and
+// serves the desktop and the settings dialog as their host.
+class TFMain : public QMainWindow, public TDesktopHost, public TSetupDialogHost {
     Q_OBJECT
 public:
     explicit TFMain(std::string programFolder, QWidget *parent = nullptr);
     ~TFMain() override;
 
-    // Services of the window.
+    // Services of the window to its commands.
     TFrameModel *ActiveFrame() const;
     TGridView *ActiveGrid() const;
-    // The mode box: the mode new frames and results take. Each frame commits
-    // in its own mode.
+    // The frame whose grid opened the grid popup, while it exists.
+    TFrame *PopupSource() const { return m_popupSource; }
+    // The document's mode in force: the mode new frames and results take.
+    // Each frame commits in its own mode.
     bool IsFractionMode() const;
-    void SetModified(bool modified) override;
+    void SetModified(bool modified);
     void ShowStateText(const QString &text);
     // Title and what every command allows, from the state as it is; it
     // changes nothing.
-    void UpdateTitleAndCommands() override;
-    // Starts the automatic recomputation (when the settings ask for it)
-    // once a change made results stale and no cell is being edited.
-    void RecomputeWhenDue();
+    void UpdateTitleAndCommands();
     void RefreshDesktop();
     void BuildRecentMenu();
-    // True when the user cancelled, or asked for a save that did not happen,
-    // or a value typed into an open cell editor was refused.
-    bool QuerySaveProject() override;
     // Takes the value of an open cell editor into its grid, as every command
     // does first (a refused text stops the command). The refusal of a text
     // that is no number, or empty.
@@ -138,48 +134,33 @@ public:
     // commit are shown again with them) and the alignment of the grids'
     // columns. New frames read their size from the store when they are made.
     void ApplySettings(const TSetup &setup);
+    void ShowHint(const std::string &text);
+    // Closes the frame later, from the event loop, after a confirmation.
+    void RequestCloseMatrix(TFrameModel *frame);
 
     // The desktop's host.
     int InitRowsCount() const override;
     int InitColsCount() const override;
     TTextAlignment ColumnAlignment() const override;
     bool ClearDeleteQuestion() const override;
-    void ShowHint(const std::string &text);
-    // Closes the frame later, from the event loop, after a confirmation.
-    void RequestCloseMatrix(TFrameModel *frame);
     bool RunFrameWork(std::int64_t cells, const std::function<void()> &work) override;
-
-    // The matrix dialogs' host (commands_matrix.cpp); SetModified,
-    // UpdateTitleAndCommands and the size of new frames above serve them too.
+    // The settings dialog's host.
     QWidget *DialogParent() override { return this; }
     void EditPrintSettings(QWidget *parent, TPrintSetting &settings) override;
-    std::vector<TFrameModel *> OperandFrames() const override;
-    bool TitleExists(const std::string &title) const override;
-    TFrameModel *CreateEmptyFrame() override;
-    void SetInitSize(int rows, int cols) override;
 
     // The project the window shows.
     TDocument &Document() { return m_document; }
     TBoxModel &BoxModel() { return m_document.Box(); }
-    TBox &Box() const { return *FBox; }
-    TSetup &Setup() const { return *FSetup; }
     TVariable &RecentProjects() { return m_document.RecentProjects(); }
     const std::string &ProjectFileName() const { return m_document.ProjectFileName(); }
-    // The project file's host.
-    std::string ProgramFolder() const override;
-    std::string OpenPath() const override;
-    void SetOpenPath(std::string folder) override;
-    std::string SavePath() const override;
-    void SetSavePath(std::string folder) override;
-    bool BackupExistingSaveFile() const override;
-    bool RunProjectWork(const std::string &text, const std::function<void()> &work) override;
-    void BetweenSlices(const std::string &text, bool finished) override;
     bool Modified() const { return m_document.Modified(); }
+    TBox &Box() const { return *FBox; }
+    TSetup &Setup() const { return *FSetup; }
     const TActions &Actions() const { return m_actions; }
-    // The printer of the print commands: the system's, made when first asked
-    // for, unless one was given (tests give a PDF printer).
-    TPrinterService &PrinterService();
-    void SetPrinterService(std::shared_ptr<TPrinterService> printer);
+    // The command objects.
+    TMatrixCommands &MatrixCommands() { return *m_matrix; }
+    TOutputCommands &OutputCommands() { return *m_output; }
+    TProjectCommands &ProjectCommands() { return *m_project; }
     // The web update (commands_update.cpp).
     TWebUpdate &WebUpdate() const { return *m_webUpdate; }
 
@@ -206,103 +187,21 @@ private:
     void CloseMatrixNow(TFrameModel *frame);
     void ShowGridPopup(TFrame *frame, const QPoint &at);
     bool TakesEditShortcut(QObject *watched, QEvent *event) const;
-
-    // Program commands (commands_project.cpp).
-    // Opens the file (asking for one when path is empty).
-    void OpenProject(const std::string &path);
-    void AfterSave();
-    // True when the project was saved.
-    bool MSaveProjectClick();
-    void MSaveProjectAsClick();
-    void OpenRecentProject(int position);
-    void ClearRecent();
     void MExitClick();
     void MSettingsClick();
-    void MPrinterSetupClick();
-
-    // Edit commands (commands_edit.cpp).
+    // Edit commands (commands_edit.cpp): they act on the focused edit control.
     void EditCommand(const TCommand &command);
+    // Web update (commands_update.cpp).
+    void CreateWebUpdate();
+    void Checknewversion1Click();
 
-    // Matrix and desktop commands (commands_matrix.cpp).
-    // A result on the desktop: a new frame at a free place, linked to its source.
-    TFrameModel *PutResult(const TOperationResult &result, const TPlaceHint &hint);
-    // The same for a result computed on the worker with the texts of its
-    // grid (CellTexts), both moved into the new frame: nothing is copied or
-    // written out twice on this thread.
-    TFrameModel *PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
-                           const TPlaceHint &hint);
-    bool RoomForNewFrame(int frames = 1);
-    TGridView *ConfirmNewData(bool skipQuestion);
-    void FillWithRandom(TRandomKind kind, bool skipQuestion);
-    void NewMatrixWithRandom(TRandomKind kind);
-    void MMatrixPropertiesClick();
-    void MMatrixWizardClick();
-    void MNewMatrixClick();
-    void MMatrixFillWithIdentityClick();
-    void MAddColumnClick();
-    void MAddRowClick();
-    void MDeleteColumnClick();
-    void MDeleteRowClick();
-    void MCloneMatrixClick();
-    void MCloseMatrixClick();
-    void MCloseAllMatricesClick();
-    void MRefreshClick();
-
-    // A row of the table of operation commands (commands_operations.cpp):
-    // its operands (the active frame, or the dialog's choice) and value,
-    // its result frames linked to them with their recipes, the steps window
-    // of the echelon form.
-    void RunOperation(const TOperationCommand &command);
-
-    // Output commands (commands_output.cpp).
-    void SaveModelPicture(bool vector);
-    void MSaveModelAsBitmapClick();
-    void MSaveModelAsMetadataClick();
-    void MPopupTree_CopyAllClick();
-    // The statistic over the selected cells of the active grid's column.
-    void ShowColumnStatistic(TColumnStatisticKind kind);
-
-    // The advanced export of the active grid (commands_export.cpp).
-    void MPopupTree_SaveIntoAdvancedClick();
-    // Print commands (commands_print.cpp).
-    void PreparePrintJob(TPrintManager &manager);
-    void RunPrintJob(TPrintManager &manager);
-    void PopupPrintModelClick();
-    void MPopupPrintActiveMatrixClick();
-    // Every frame's picture in a grid, captioned with its title (commands_chart.cpp).
-    void MPrintAllMatricesClick();
-    // Chart commands (commands_chart.cpp).
-    void MMatrixChartClick();
-    // Matrices as other programs' text (commands_formats.cpp).
-    void CopyMatrixAs(TMatrixTextFormat format);
-    void MPasteSpecialClick();
-
-    // Recomputing results from their recipes (commands_recompute.cpp).
-    void Recompute(const std::vector<TFrameModel *> &targets);
-    // The first frame of a command whose result may lack a later frame
-    // (eigenvalues that are all rational) gets that frame now when its
-    // recomputation makes one and the desktop has none.
-    void AddMissingPart(TFrameModel &frame, const TOperationCommand &command, std::size_t part,
-                        const TAnalysisFrame &made);
-    void MRecomputeClick();
-    void MKeepAsDataClick();
-    void MRecomputeAllClick();
-    // The recipe of a command's frame: its part's name, the value, the
-    // operands' keys.
-    static TRecipe RecipeOf(const TOperationCommand &command, std::size_t part, double value,
-                            const std::vector<TFrameModel *> &operands);
-
-    // Help commands (commands_help.cpp).
-    void MUserGuideClick();
-    void MEmailClick();
-    void MGotoHomePageClick();
-    void MAboutClick();
-
-    // The progress window of long work done here in slices, while it lasts.
-    std::unique_ptr<TProgress> m_sliceProgress;
     std::unique_ptr<TSetup> FSetup;
     TDocument m_document;
     TBox *FBox = nullptr;
+    std::unique_ptr<TMatrixCommands> m_matrix;
+    std::unique_ptr<TOutputCommands> m_output;
+    std::unique_ptr<TProjectCommands> m_project;
+    std::unique_ptr<THelpCommands> m_help;
 
     TActions m_actions;
     QComboBox *CCalcMode = nullptr;
@@ -312,14 +211,8 @@ private:
     TFrame *m_popupSource = nullptr;
     QLabel *m_panels[5] = {};
     bool m_updating = false;
-    // The desktop's mark generation the last automatic recomputation ran for.
-    int m_recomputedGeneration = 0;
     bool m_shown = false;
-    std::shared_ptr<TPrinterService> m_printer;
 
-    // Web update (commands_update.cpp).
-    void CreateWebUpdate();
-    void Checknewversion1Click();
     std::unique_ptr<TWebUpdateHost> m_webUpdateHost;
     std::unique_ptr<TWebUpdate> m_webUpdate;
 };

@@ -1,7 +1,11 @@
 // Building the main window: actions, menus, tool bars, status bar, logo strip.
 #include "app/mainwindow.h"
 
+#include "app/helpcommands.h"
 #include "app/lazyicon.h"
+#include "app/matrixcommands.h"
+#include "app/outputcommands.h"
+#include "app/projectcommands.h"
 
 #include "core/constants.h"
 #include "desktop/views/box.h"
@@ -84,30 +88,35 @@ void TFMain::CreateActions()
     };
 
     TActions &c = m_actions;
-    c.newMatrix.menu = item("New matrix..", "new_matrix", &TFMain::MNewMatrixClick);
+    c.newMatrix.menu = item("New matrix..", "new_matrix", [this] { m_matrix->MNewMatrixClick(); });
     twin(c.newMatrix, "New matrix..");
     c.newMatrixWithRandomInt.menu =
         item("New matrix with random data (integral)..", "new_matrix_random_int",
-             [this] { NewMatrixWithRandom(TRandomKind::Integral); });
+             [this] { m_matrix->NewMatrixWithRandom(TRandomKind::Integral); });
     c.newMatrixWithRandomReal.menu =
         item("New matrix with random data (real)..", "new_matrix_random_real",
-             [this] { NewMatrixWithRandom(TRandomKind::Real); });
+             [this] { m_matrix->NewMatrixWithRandom(TRandomKind::Real); });
     c.newMatrixWithRandomReal01.menu =
         item("New matrix with random data (real 0-1)..", "new_matrix_random_real01",
-             [this] { NewMatrixWithRandom(TRandomKind::Real01); });
-    c.openProject.menu = item("Open..", "open_project", [this] { OpenProject(std::string()); });
+             [this] { m_matrix->NewMatrixWithRandom(TRandomKind::Real01); });
+    c.openProject.menu =
+        item("Open..", "open_project", [this] { m_project->OpenProject(std::string()); });
     twin(c.openProject, "Load from file");
-    c.saveProject.menu =
-        item("Save ", "save_project", &TFMain::MSaveProjectClick, QKeySequence("Ctrl+S"));
+    c.saveProject.menu = item(
+        "Save ", "save_project", [this] { m_project->MSaveProjectClick(); },
+        QKeySequence("Ctrl+S"));
     twin(c.saveProject, "Save into file");
-    c.saveProjectAs.menu = item("Save as..", "save_project_as", &TFMain::MSaveProjectAsClick);
+    c.saveProjectAs.menu =
+        item("Save as..", "save_project_as", [this] { m_project->MSaveProjectAsClick(); });
     c.settings.menu = item("Settings..", "settings", &TFMain::MSettingsClick);
     twin(c.settings, "Program settings");
-    c.printerSetup.menu = item("Printer setting..", "printer_setup", &TFMain::MPrinterSetupClick);
-    c.printModel.menu = item("..model", "print_model", &TFMain::PopupPrintModelClick);
+    c.printerSetup.menu =
+        item("Printer setting..", "printer_setup", [this] { m_output->MPrinterSetupClick(); });
+    c.printModel.menu =
+        item("..model", "print_model", [this] { m_output->PopupPrintModelClick(); });
     twin(c.printModel, "Print model");
-    c.printActiveMatrix.menu =
-        item("..active matrix data", "print_matrix", &TFMain::MPopupPrintActiveMatrixClick);
+    c.printActiveMatrix.menu = item("..active matrix data", "print_matrix",
+                                    [this] { m_output->MPopupPrintActiveMatrixClick(); });
     twin(c.printActiveMatrix, "Print active matrix data");
     c.exit.menu = item("Exit", "exit", &TFMain::MExitClick);
     twin(c.exit, "Exit");
@@ -128,81 +137,97 @@ void TFMain::CreateActions()
     edit(c.saveIntoFile, "Save into file..", "save_into_file");
     edit(c.menu, "Menu", "menu", QKeySequence("F10"));
 
-    c.matrixWizard.menu = item("Matrix wizard..", "matrix_wizard", &TFMain::MMatrixWizardClick);
+    c.matrixWizard.menu =
+        item("Matrix wizard..", "matrix_wizard", [this] { m_matrix->MMatrixWizardClick(); });
     twin(c.matrixWizard, "Display \"Matrix wizard\" dialog for matrix creation/change");
-    c.matrixProperties.menu =
-        item("Matrix properties..", "matrix_properties", &TFMain::MMatrixPropertiesClick);
+    c.matrixProperties.menu = item("Matrix properties..", "matrix_properties",
+                                   [this] { m_matrix->MMatrixPropertiesClick(); });
     twin(c.matrixProperties, "Matrix properties");
-    c.addColumn.menu = item("Add column", "add_column", &TFMain::MAddColumnClick);
+    c.addColumn.menu = item("Add column", "add_column", [this] { m_matrix->MAddColumnClick(); });
     twin(c.addColumn, "Add column into active matrix");
-    c.addRow.menu = item("Add row", "add_row", &TFMain::MAddRowClick);
+    c.addRow.menu = item("Add row", "add_row", [this] { m_matrix->MAddRowClick(); });
     twin(c.addRow, "Add row into active matrix");
-    c.deleteColumn.menu = item("Delete column", "delete_column", &TFMain::MDeleteColumnClick);
+    c.deleteColumn.menu =
+        item("Delete column", "delete_column", [this] { m_matrix->MDeleteColumnClick(); });
     twin(c.deleteColumn, "Delete active column in matrix");
-    c.deleteRow.menu = item("Delete row", "delete_row", &TFMain::MDeleteRowClick);
+    c.deleteRow.menu = item("Delete row", "delete_row", [this] { m_matrix->MDeleteRowClick(); });
     twin(c.deleteRow, "Delete active row in matrix");
-    c.fillWithRandomInt.menu = item("..random integral..", "fill_random_int",
-                                    [this] { FillWithRandom(TRandomKind::Integral, false); });
+    c.fillWithRandomInt.menu = item("..random integral..", "fill_random_int", [this] {
+        m_matrix->FillWithRandom(TRandomKind::Integral, false);
+    });
     twin(c.fillWithRandomInt, "..random integral..");
-    c.fillWithRandomReal.menu = item("..random real..", "fill_random_real",
-                                     [this] { FillWithRandom(TRandomKind::Real, false); });
+    c.fillWithRandomReal.menu = item("..random real..", "fill_random_real", [this] {
+        m_matrix->FillWithRandom(TRandomKind::Real, false);
+    });
     twin(c.fillWithRandomReal, "..random real..");
-    c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01",
-                                       [this] { FillWithRandom(TRandomKind::Real01, false); });
+    c.fillWithRandomReal01.menu = item("..random real (0-1 range)..", "fill_random_real01", [this] {
+        m_matrix->FillWithRandom(TRandomKind::Real01, false);
+    });
     twin(c.fillWithRandomReal01, "..random real (0-1)..");
-    c.fillWithIdentity.menu =
-        item("..identity matrix (unit)", "fill_identity", &TFMain::MMatrixFillWithIdentityClick);
+    c.fillWithIdentity.menu = item("..identity matrix (unit)", "fill_identity",
+                                   [this] { m_matrix->MMatrixFillWithIdentityClick(); });
     twin(c.fillWithIdentity, "..identity matrix (unit)");
-    c.cloneMatrix.menu = item("Clone matrix", "clone_matrix", &TFMain::MCloneMatrixClick);
+    c.cloneMatrix.menu =
+        item("Clone matrix", "clone_matrix", [this] { m_matrix->MCloneMatrixClick(); });
     twin(c.cloneMatrix, "Clone (=copy) matrix");
 
     for (const TOperationCommand &row : OperationCommands()) {
         TCommand command;
         command.menu = item(
-            row.caption, row.icon, [this, &row] { RunOperation(row); },
+            row.caption, row.icon, [this, &row] { m_matrix->RunOperation(row); },
             QKeySequence(QString::fromUtf8(row.shortcut)));
         if (row.hint != nullptr)
             twin(command, row.hint);
         c.operations.push_back({&row, std::move(command)});
     }
-    c.matrixChart.menu = item("Chart of matrix..", "matrix_chart", &TFMain::MMatrixChartClick);
+    c.matrixChart.menu =
+        item("Chart of matrix..", "matrix_chart", [this] { m_output->MMatrixChartClick(); });
     twin(c.matrixChart, "Chart of matrix..");
 
-    c.closeMatrix.menu = item("Close (delete) matrix", "close_matrix", &TFMain::MCloseMatrixClick);
+    c.closeMatrix.menu =
+        item("Close (delete) matrix", "close_matrix", [this] { m_matrix->MCloseMatrixClick(); });
     twin(c.closeMatrix, "Close current matrix");
-    c.closeAllMatrices.menu =
-        item("Close all matrices", "close_all_matrices", &TFMain::MCloseAllMatricesClick);
+    c.closeAllMatrices.menu = item("Close all matrices", "close_all_matrices",
+                                   [this] { m_matrix->MCloseAllMatricesClick(); });
     twin(c.closeAllMatrices, "Close all matrices");
-    c.saveModelAsBitmap.menu =
-        item("Save model as bitmap..", "save_model_bitmap", &TFMain::MSaveModelAsBitmapClick);
-    c.saveModelAsMetadata.menu =
-        item("Save model as metadata..", "save_model_svg", &TFMain::MSaveModelAsMetadataClick);
-    c.printAllMatrices.menu = item("Print all matrices", nullptr, &TFMain::MPrintAllMatricesClick);
-    c.refresh.menu = item("Refresh", "refresh", &TFMain::MRefreshClick, QKeySequence("F5"));
+    c.saveModelAsBitmap.menu = item("Save model as bitmap..", "save_model_bitmap",
+                                    [this] { m_output->MSaveModelAsBitmapClick(); });
+    c.saveModelAsMetadata.menu = item("Save model as metadata..", "save_model_svg",
+                                      [this] { m_output->MSaveModelAsMetadataClick(); });
+    c.printAllMatrices.menu =
+        item("Print all matrices", nullptr, [this] { m_output->MPrintAllMatricesClick(); });
+    c.refresh.menu = item(
+        "Refresh", "refresh", [this] { m_matrix->MRefreshClick(); }, QKeySequence("F5"));
     twin(c.refresh, "Desktop refreshing");
 
-    c.userGuide.menu = item("User guide..", "user_guide", &TFMain::MUserGuideClick);
-    c.email.menu = item("Send email..", "send_email", &TFMain::MEmailClick);
-    c.gotoHomePage.menu = item("Go to home page..", "home_page", &TFMain::MGotoHomePageClick);
+    c.userGuide.menu = item("User guide..", "user_guide", [this] { m_help->MUserGuideClick(); });
+    c.email.menu = item("Send email..", "send_email", [this] { m_help->MEmailClick(); });
+    c.gotoHomePage.menu =
+        item("Go to home page..", "home_page", [this] { m_help->MGotoHomePageClick(); });
     c.checkNewVersion.menu =
         item("Check new version..", "check_new_version", &TFMain::Checknewversion1Click);
-    c.about.menu = item("About..", "about", &TFMain::MAboutClick);
+    c.about.menu = item("About..", "about", [this] { m_help->MAboutClick(); });
 
-    c.popupTreeCopyAll.menu = item("Copy all", "copy_all", &TFMain::MPopupTree_CopyAllClick);
-    c.computeCount.menu =
-        item("..count", nullptr, [this] { ShowColumnStatistic(TColumnStatisticKind::Count); });
-    c.computeSum.menu =
-        item("..sum", nullptr, [this] { ShowColumnStatistic(TColumnStatisticKind::Sum); });
-    c.computeAverage.menu =
-        item("..average", nullptr, [this] { ShowColumnStatistic(TColumnStatisticKind::Average); });
-    c.computeVariance.menu = item("..variance", nullptr,
-                                  [this] { ShowColumnStatistic(TColumnStatisticKind::Variance); });
-    c.computeStdDev.menu = item("..standard deviation", nullptr, [this] {
-        ShowColumnStatistic(TColumnStatisticKind::StandardDeviation);
+    c.popupTreeCopyAll.menu =
+        item("Copy all", "copy_all", [this] { m_output->MPopupTree_CopyAllClick(); });
+    c.computeCount.menu = item(
+        "..count", nullptr, [this] { m_output->ShowColumnStatistic(TColumnStatisticKind::Count); });
+    c.computeSum.menu = item("..sum", nullptr,
+                             [this] { m_output->ShowColumnStatistic(TColumnStatisticKind::Sum); });
+    c.computeAverage.menu = item("..average", nullptr, [this] {
+        m_output->ShowColumnStatistic(TColumnStatisticKind::Average);
     });
-    c.popupTreePrint.menu = item("Print..", "print_grid", &TFMain::MPopupPrintActiveMatrixClick);
-    c.popupTreeSaveIntoAdvanced.menu =
-        item("Advanced export..", "advanced_export", &TFMain::MPopupTree_SaveIntoAdvancedClick);
+    c.computeVariance.menu = item("..variance", nullptr, [this] {
+        m_output->ShowColumnStatistic(TColumnStatisticKind::Variance);
+    });
+    c.computeStdDev.menu = item("..standard deviation", nullptr, [this] {
+        m_output->ShowColumnStatistic(TColumnStatisticKind::StandardDeviation);
+    });
+    c.popupTreePrint.menu =
+        item("Print..", "print_grid", [this] { m_output->MPopupPrintActiveMatrixClick(); });
+    c.popupTreeSaveIntoAdvanced.menu = item("Advanced export..", "advanced_export", [this] {
+        m_output->MPopupTree_SaveIntoAdvancedClick();
+    });
 
     const std::pair<TCommand *, TMatrixTextFormat> copyAs[] = {
         {&c.copyAsLatex, TMatrixTextFormat::Latex},
@@ -214,13 +239,17 @@ void TFMain::CreateActions()
         {&c.copyAsMathematica, TMatrixTextFormat::Mathematica}};
     for (const auto &[command, format] : copyAs) {
         const std::string caption = ".." + std::string(MatrixTextFormatInfo(format).caption);
-        command->menu = item(caption.c_str(), nullptr, [this, format] { CopyMatrixAs(format); });
+        command->menu =
+            item(caption.c_str(), nullptr, [this, format] { m_output->CopyMatrixAs(format); });
     }
-    c.pasteSpecial.menu = item("Paste special..", "paste_special", &TFMain::MPasteSpecialClick);
-    c.recompute.menu = item("Recompute", "recompute", &TFMain::MRecomputeClick, QKeySequence("F9"));
-    c.keepAsData.menu = item("Keep as data", nullptr, &TFMain::MKeepAsDataClick);
-    c.recomputeAll.menu = item("Recompute all", "recompute_all", &TFMain::MRecomputeAllClick,
-                               QKeySequence("Shift+F9"));
+    c.pasteSpecial.menu =
+        item("Paste special..", "paste_special", [this] { m_output->MPasteSpecialClick(); });
+    c.recompute.menu = item(
+        "Recompute", "recompute", [this] { m_matrix->MRecomputeClick(); }, QKeySequence("F9"));
+    c.keepAsData.menu = item("Keep as data", nullptr, [this] { m_matrix->MKeepAsDataClick(); });
+    c.recomputeAll.menu = item(
+        "Recompute all", "recompute_all", [this] { m_matrix->MRecomputeAllClick(); },
+        QKeySequence("Shift+F9"));
 }
 
 void TFMain::CreateMenus()
@@ -515,7 +544,7 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
         return true; // not accepted: the shortcut goes to the menu item
     if (event->type() == QEvent::MouseButtonDblClick &&
         watched->objectName().startsWith("logo_strip")) {
-        MAboutClick();
+        m_help->MAboutClick();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

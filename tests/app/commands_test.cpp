@@ -6,6 +6,7 @@
 #include "app/dialogs/gaugewindow.h"
 #include "app/dialogs/valueshowdialog.h"
 #include "app/mainwindow.h"
+#include "app/projectcommands.h"
 #include "core/constants.h"
 #include "desktop/views/box.h"
 #include "desktop/views/frame.h"
@@ -596,7 +597,7 @@ TEST_F(Commands, QuerySaveProjectAnswers)
             dialogs->replies.push_back({*k.answer});
         if (k.answer == TAnswer::Yes)
             dialogs->files.push_back(path);
-        EXPECT_EQ(window->QuerySaveProject(), k.cancelled);
+        EXPECT_EQ(window->ProjectCommands().QuerySaveProject(), k.cancelled);
         ASSERT_EQ(dialogs->asked.size(), asked + (k.answer ? 1 : 0));
         if (k.answer) {
             EXPECT_EQ(dialogs->asked.back(), "Project is not saved. Save it now ?");

@@ -2,6 +2,7 @@
 // printed pages say, the print dialog before printing, the preview, and the
 // cases in which they stay silent.
 #include "app/mainwindow.h"
+#include "app/outputcommands.h"
 #include "desktop/framemodel.h"
 #include "pdfprinter.h"
 #include "printing/views/printpreview.h"
@@ -28,7 +29,7 @@ protected:
         SetDialogService(std::move(service));
         window = std::make_unique<TFMain>(dir.path().toStdString() + "/");
         printer = std::make_shared<PdfPrinter>(pdf, 300);
-        window->SetPrinterService(printer);
+        window->OutputCommands().SetPrinterService(printer);
         window->resize(1000, 700);
         window->show();
         QApplication::processEvents();
