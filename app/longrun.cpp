@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -95,15 +96,31 @@ bool TLongRun::Exec(std::function<void()> task)
         },
         m_token);
 
-    QTimer::singleShot(500, &loop, &QEventLoop::quit);
-    loop.exec();
+    // Work with a progress of its own shows it at once; other work shows
+    // the window only when it takes longer than half a second.
+    if (!m_report) {
+        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QTimer poll;
     if (!done) {
         m_progress.Show(m_text);
         TFGauge *gauge = m_progress.Window();
         // Modality must be set while the window is hidden to take effect.
         gauge->hide();
+        if (!m_caption.empty())
+            gauge->setWindowTitle(QString::fromStdString(m_caption));
         gauge->setWindowModality(Qt::ApplicationModal);
         gauge->SetCancelVisible(true);
+        if (m_report) {
+            QProgressBar &bar = gauge->ProgressBar();
+            bar.setRange(1, 1);
+            bar.setValue(1);
+            bar.show();
+            QObject::connect(&poll, &QTimer::timeout, &loop,
+                             [this, &bar] { m_report(bar, m_progress); });
+            poll.start(50);
+        }
         gauge->show();
         blocker.Allow(gauge);
         QObject::connect(gauge, &TFGauge::cancelRequested, &loop, &QEventLoop::quit);
@@ -126,6 +143,12 @@ bool TLongRun::Exec(std::function<void()> task)
     if (*failure)
         std::rethrow_exception(*failure);
     return true;
+}
+
+void TLongRun::ReportProgress(std::string caption, TReport report)
+{
+    m_caption = std::move(caption);
+    m_report = std::move(report);
 }
 
 TShownResult ShownResult(TOperationResult &&result)

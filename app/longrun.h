@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QProgressBar;
+
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -57,11 +59,21 @@ public:
     // caller's variables. A task that reached its end all the same counts
     // as run to its end.
     void WaitAfterCancel() { m_waitAfterCancel = true; }
+    // Work that reports its own progress (a download): the progress window
+    // shows at once, with this caption and a bar, and report fills the bar
+    // and the text from the work's progress every 50 ms while it runs.
+    using TReport = std::function<void(QProgressBar &bar, TProgress &progress)>;
+    void ReportProgress(std::string caption, TReport report);
+    // The run's token, for work that also stops on its own (a download
+    // empties its staging folder after a cancel).
+    std::shared_ptr<const TCancelToken> Token() const { return m_token; }
 
 private:
     std::string m_text;
     std::shared_ptr<TCancelToken> m_token;
     bool m_waitAfterCancel = false;
+    std::string m_caption;
+    TReport m_report;
     TProgress m_progress;
 };
 

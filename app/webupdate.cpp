@@ -10,7 +10,6 @@
 #include "platform/worker.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QNetworkInformation>
@@ -56,13 +55,8 @@ TWebUpdate::TWebUpdate(TWebUpdateHost &host, QObject *parent)
     : QObject(parent), m_host(host), m_progress(std::make_shared<TDownloadProgress>())
 {}
 
-TWebUpdate::~TWebUpdate()
-{
-    if (m_startToken)
-        m_startToken->Cancel();
-    if (m_startCheck.joinable())
-        m_startCheck.join();
-}
+// The start check's worker cancels what runs and waits for it.
+TWebUpdate::~TWebUpdate() = default;
 
 void TWebUpdate::SetBusy(bool busy)
 {
@@ -177,26 +171,32 @@ void TWebUpdate::CheckAtStart()
     }
     m_startCheckRunning = true;
     emit busyChanged(true);
-    m_startToken = std::make_shared<TCancelToken>();
-    m_startCheck = std::thread([this, config, agent, token = m_startToken] {
-        TNewest newest;
-        {
-            const TCancelScope scope(*token);
-            newest = AskServer(config, agent);
-        }
-        if (token->Cancelled())
-            return;
-        // A connection that failed reads as no newer version here.
-        QMetaObject::invokeMethod(
-            this, [this, version = newest.version] { StartCheckFound(version); },
-            Qt::QueuedConnection);
-    });
+    if (!m_startWorker) {
+        m_startWorker = std::make_unique<TWorker>(nullptr, TWorker::TRole::OwnUse);
+        connect(m_startWorker.get(), &TWorker::finished, this, [this](quint64 job) {
+            if (job == m_startJob)
+                StartCheckFound(m_startVersion->value_or(-1));
+        });
+    }
+    // A connection that failed reads as no newer version here; a cancelled
+    // check (the program ends) gives nothing.
+    auto found = std::make_shared<std::optional<int>>();
+    m_startVersion = found;
+    m_startJob = m_startWorker->Post(
+        [config, agent, found] {
+            try {
+                *found = AskServer(config, agent).version;
+            } catch (const TCancelled &) {
+                throw;
+            } catch (const std::exception &) {
+                // Nothing found, as for a connection that failed.
+            }
+        },
+        std::make_shared<TCancelToken>());
 }
 
 void TWebUpdate::StartCheckFound(int version)
 {
-    if (m_startCheck.joinable())
-        m_startCheck.join();
     m_startCheckRunning = false;
     emit busyChanged(Busy());
     if (version > VersionNumber && !m_busy) {
@@ -260,64 +260,28 @@ void TWebUpdate::DownloadUpdate(int version)
     m_progress = std::make_shared<TDownloadProgress>();
     m_progress->RecordBlocks(m_recordBlocks);
     auto result = std::make_shared<TDownloadResult>();
-    auto token = std::make_shared<TCancelToken>();
     {
-        std::unique_ptr<TWorker> ownWorker;
-        TWorker *worker = TWorker::Current();
-        if (worker == nullptr) {
-            ownWorker = std::make_unique<TWorker>();
-            worker = ownWorker.get();
-        }
-        TProgress progress;
-        progress.Show("");
-        TFGauge *gauge = progress.Window();
-        gauge->hide();
-        gauge->setWindowTitle("Web update..");
-        gauge->setWindowModality(Qt::ApplicationModal);
-        gauge->SetCancelVisible(true);
-        gauge->ProgressBar().setRange(1, 1);
-        gauge->ProgressBar().setValue(1);
-        gauge->ProgressBar().show();
-        gauge->show();
-        TInputBlocker blocker;
-        blocker.Allow(gauge);
-
-        QEventLoop loop;
-        bool done = false;
-        quint64 id = 0;
-        QObject::connect(worker, &TWorker::finished, &loop, [&](quint64 finished) {
-            if (finished != id)
-                return;
-            done = true;
-            loop.quit();
+        // The download ends by itself, by an error or by Cancel; after
+        // Cancel the transfer stops at its next block and empties the
+        // staging folder, and only then the run returns.
+        TLongRun run("");
+        run.WaitAfterCancel();
+        run.ReportProgress(
+            "Web update..", [shown = m_progress](QProgressBar &bar, TProgress &progress) {
+                const TDownloadProgress::TState state = shown->Get();
+                if (state.fileName.empty())
+                    return;
+                // The low 32 bits of the size, as the bar counts in int.
+                const int size = static_cast<int>(state.fileSize & 0x7fffffff);
+                bar.setRange(1, std::max(size, 1));
+                bar.setValue(std::max(static_cast<int>(state.fileDone & 0x7fffffff), 1));
+                progress.SetText(state.fileName + "\n" + std::to_string(state.fileDone) + " of " +
+                                 std::to_string(state.fileSize) + " bytes");
+            });
+        run.Exec([connection = *connection, version, staging, key = config.publicKey,
+                  shown = m_progress, result, token = run.Token()] {
+            *result = DownloadVersion(*connection, version, staging, key, *shown, token.get());
         });
-        QObject::connect(gauge, &TFGauge::cancelRequested, &loop, [&] { token->Cancel(); });
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&, shown = m_progress] {
-            const TDownloadProgress::TState state = shown->Get();
-            if (state.fileName.empty())
-                return;
-            QProgressBar &bar = gauge->ProgressBar();
-            // The low 32 bits of the size, as the bar counts in int.
-            const int size = static_cast<int>(state.fileSize & 0x7fffffff);
-            bar.setRange(1, std::max(size, 1));
-            bar.setValue(std::max(static_cast<int>(state.fileDone & 0x7fffffff), 1));
-            progress.SetText(state.fileName + "\n" + std::to_string(state.fileDone) + " of " +
-                             std::to_string(state.fileSize) + " bytes");
-        });
-        poll.start(50);
-        id = worker->Post(
-            [connection = *connection, version, staging, key = config.publicKey, shown = m_progress,
-             result, token] {
-                *result = DownloadVersion(*connection, version, staging, key, *shown, token.get());
-            },
-            std::make_shared<TCancelToken>());
-        // The download ends by itself, by an error or by Cancel; after Cancel
-        // the transfer stops at its next block and empties the staging folder.
-        if (!done)
-            loop.exec();
-        poll.stop();
-        progress.Hide();
     }
     m_downloadedFileCount = result->files;
 

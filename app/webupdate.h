@@ -17,9 +17,9 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 class QWidget;
+class TWorker;
 
 // What the web update asks of the main window.
 class TWebUpdateHost {
@@ -54,8 +54,9 @@ public:
     // version whose download ran. Throws std::runtime_error with "Could not
     // open Internet session." or "Could not open FTP connection.".
     int CheckForUpdate();
-    // The check at start: on its own thread, so that it never delays the
-    // window; it shows nothing unless it finds a newer version.
+    // The check at start: on a worker of its own, so that it never delays
+    // the window or the program's long runs; it shows nothing unless it
+    // finds a newer version.
     void CheckAtStart();
 
     bool IsInternetConnected() const;
@@ -100,7 +101,8 @@ private:
     bool m_recordBlocks = false;
     bool m_handedOver = false;
     std::shared_ptr<TDownloadProgress> m_progress;
-    std::thread m_startCheck;
+    std::unique_ptr<TWorker> m_startWorker;
+    quint64 m_startJob = 0;
+    std::shared_ptr<std::optional<int>> m_startVersion;
     std::atomic<bool> m_startCheckRunning{false};
-    std::shared_ptr<TCancelToken> m_startToken;
 };

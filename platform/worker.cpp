@@ -8,12 +8,14 @@ TWorker *current = nullptr;
 
 } // namespace
 
-TWorker::TWorker(QObject *parent)
-    : QObject(parent), m_previous(current), m_thread(QThread::create([this] { Run(); }))
+TWorker::TWorker(QObject *parent, TRole role)
+    : QObject(parent), m_previous(role == TRole::Program ? current : nullptr),
+      m_thread(QThread::create([this] { Run(); }))
 {
-    m_thread->setObjectName("Long work");
+    m_thread->setObjectName(role == TRole::Program ? "Long work" : "Own work");
     m_thread->start();
-    current = this;
+    if (role == TRole::Program)
+        current = this;
 }
 
 TWorker::~TWorker()

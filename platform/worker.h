@@ -22,7 +22,11 @@ class QThread;
 class TWorker : public QObject {
     Q_OBJECT
 public:
-    explicit TWorker(QObject *parent = nullptr);
+    // A worker of its own (background work that must not wait for, or
+    // hold up, the program's long runs: the update check at start) is not
+    // the one Current() gives.
+    enum class TRole { Program, OwnUse };
+    explicit TWorker(QObject *parent = nullptr, TRole role = TRole::Program);
     // Cancels the running task and drops the waiting ones, then waits for
     // the thread: the core's long loops ask their token between steps, so
     // this takes a moment at most.
