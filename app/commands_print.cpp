@@ -73,7 +73,7 @@ void TOutputCommands::RunPrintJob(TPrintManager &manager)
     if (setting.PrintPreviewInit() != 0)
         ShowPrintPreview(manager, &m_window);
     else
-        manager.Print();
+        PrintWithDialogs(manager);
 }
 
 void TOutputCommands::PopupPrintModelClick()

@@ -3,6 +3,7 @@
 // as one chart each, 3 x 3 on a page, to PDF.
 #include "bench_support.h"
 #include "pdfprinter.h"
+#include "printing/views/printpreview.h"
 
 #include "app/chartwindow/matrixchartwindow.h"
 #include "printing/chartprintobjects.h"
@@ -68,7 +69,7 @@ void ChartGrid99ToPdf(benchmark::State &state)
         for (const auto &chart : toPrint.charts)
             object.Charts.push_back(chart.get());
         object.Captions = toPrint.captions;
-        if (!manager.Print()) {
+        if (!PrintWithDialogs(manager)) {
             state.SkipWithError("not printed");
             return;
         }

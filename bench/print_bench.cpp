@@ -39,7 +39,7 @@ void TextJobToPdf(benchmark::State &state)
         manager.Common.HeaderCaption = "Data - [A]";
         manager.Prepare();
         static_cast<TPrintObjectText *>(manager.GetPrintObject())->SetLines(lines);
-        if (!manager.Print()) {
+        if (!PrintWithDialogs(manager)) {
             state.SkipWithError("not printed");
             return;
         }
@@ -72,7 +72,7 @@ void ModelJobToPdf(benchmark::State &state)
         object->PictureCaption = "Matrix`s model";
         object->Picture = picture.get();
         object->PictureScale = 0.8;
-        if (!manager.Print()) {
+        if (!PrintWithDialogs(manager)) {
             state.SkipWithError("not printed");
             return;
         }

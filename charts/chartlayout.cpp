@@ -1,5 +1,7 @@
 #include "charts/chartlayout.h"
 
+#include <algorithm>
+
 #include "settings/printsetting.h"
 
 #include <cmath>
@@ -24,15 +26,11 @@ QRect TChartGrid::Cell(int col, int row) const
                  cellHeight);
 }
 
-TChartGrid ChartGridFor(int right, int bottom, TPrintSetting &setting)
+TChartGrid ChartGridFor(int right, int bottom, const TPrintSetting &setting)
 {
-    if (setting.GraphHowManyCol() < 1)
-        setting.SetGraphHowManyCol(1);
-    if (setting.GraphHowManyRow() < 1)
-        setting.SetGraphHowManyRow(1);
     TChartGrid grid;
-    grid.cols = setting.GraphHowManyCol();
-    grid.rows = setting.GraphHowManyRow();
+    grid.cols = std::max(setting.GraphHowManyCol(), 1);
+    grid.rows = std::max(setting.GraphHowManyRow(), 1);
     grid.gapX = Ceil(right * setting.GraphGapFactorWidth());
     grid.gapY = Ceil(bottom * setting.GraphGapFactorHeight());
     grid.cellWidth = Floor(static_cast<double>(right - (grid.cols + 1) * grid.gapX) / grid.cols);
@@ -40,8 +38,9 @@ TChartGrid ChartGridFor(int right, int bottom, TPrintSetting &setting)
     return grid;
 }
 
-std::vector<std::vector<TPlacedItem>> ChartGridPages(int right, int bottom, TPrintSetting &setting,
-                                                     int itemCount, const std::vector<bool> &placed)
+std::vector<std::vector<TPlacedItem>> ChartGridPages(int right, int bottom,
+                                                     const TPrintSetting &setting, int itemCount,
+                                                     const std::vector<bool> &placed)
 {
     std::vector<std::vector<TPlacedItem>> pages;
     if (itemCount <= 0)

@@ -32,17 +32,17 @@ struct TChartGrid {
 };
 
 // The grid for an area of right × bottom pixels. Column and row counts below
-// 1 are set to 1 in setting (the job's own copy), as the print shows them.
-TChartGrid ChartGridFor(int right, int bottom, TPrintSetting &setting);
+// 1 in setting print as 1; the setting itself is only read.
+TChartGrid ChartGridFor(int right, int bottom, const TPrintSetting &setting);
 
 // The pages of a grid of items: placed row by row from cell (1, 1); after
 // the last cell of a page the next placed item begins a new page. An item
 // whose placed flag is false (a chart that gives no picture) takes no cell;
 // an empty flag list places every item. Without items, or with cells too
-// small to hold anything, there are no pages; otherwise setting's counts
-// are clamped as ChartGridFor does.
-std::vector<std::vector<TPlacedItem>> ChartGridPages(int right, int bottom, TPrintSetting &setting,
-                                                     int itemCount,
+// small to hold anything, there are no pages. The counts of setting are
+// read as ChartGridFor reads them.
+std::vector<std::vector<TPlacedItem>> ChartGridPages(int right, int bottom,
+                                                     const TPrintSetting &setting, int itemCount,
                                                      const std::vector<bool> &placed = {});
 
 // Captions are drawn only when asked for and when there is exactly one per

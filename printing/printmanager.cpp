@@ -1,7 +1,5 @@
 #include "printing/printmanager.h"
 
-#include "platform/busycursor.h"
-#include "platform/dialogs.h"
 #include "printing/chartprintobjects.h"
 #include "printing/printerservice.h"
 #include "storage/xmlfile.h"
@@ -78,17 +76,6 @@ bool TPrintManager::PrinterDialog(QWidget *parent)
     return true;
 }
 
-bool TPrintManager::Print()
-{
-    if (!m_printObject)
-        return false;
-    {
-        TBusyCursor busy;
-        m_printObject->Render();
-    }
-    return PrintPages();
-}
-
 namespace {
 
 // What is wrong with a PDF the painter said it wrote, or "" when it is whole:
@@ -113,28 +100,34 @@ std::string IncompletePdf(const QString &fileName)
 
 } // namespace
 
-bool TPrintManager::PrintPages(const TPrintProgress &progress)
+std::optional<TFileDialogRequest> TPrintManager::PdfFileQuestion() const
+{
+    const QPrinter &printer = m_printer.Printer();
+    if (!m_printObject || printer.outputFormat() != QPrinter::PdfFormat ||
+        !m_printer.PrintsToPdfOnly() || m_fileChosen)
+        return std::nullopt;
+    TFileDialogRequest request;
+    request.caption = "Print";
+    std::error_code error;
+    request.folder = std::filesystem::is_directory(Common.SaveFolder, error) ? Common.SaveFolder
+                                                                             : ProgramFolder();
+    const std::string &title = m_printObject->Common.DocumentTitle;
+    request.fileName = (title.empty() ? std::string("Sernavik print") : title) + ".pdf";
+    request.filter = "PDF documents *.pdf (*.pdf)";
+    request.defaultSuffix = "pdf";
+    return request;
+}
+
+void TPrintManager::SetPdfFile(const std::string &fileName)
+{
+    m_printer.Printer().setOutputFileName(QString::fromStdString(fileName));
+}
+
+TPrintManager::TPrinted TPrintManager::PrintPages(const TPrintProgress &progress)
 {
     if (!m_printObject || m_printObject->GetPageCount() == 0)
-        return false;
+        return {};
     QPrinter &printer = m_printer.Printer();
-    if (printer.outputFormat() == QPrinter::PdfFormat && m_printer.PrintsToPdfOnly() &&
-        !m_fileChosen) {
-        TFileDialogRequest request;
-        request.caption = "Print";
-        std::error_code error;
-        request.folder = std::filesystem::is_directory(Common.SaveFolder, error) ? Common.SaveFolder
-                                                                                 : ProgramFolder();
-        const std::string &title = m_printObject->Common.DocumentTitle;
-        request.fileName = (title.empty() ? std::string("Sernavik print") : title) + ".pdf";
-        request.filter = "PDF documents *.pdf (*.pdf)";
-        request.defaultSuffix = "pdf";
-        const std::optional<std::string> file = Dialogs().SaveFileName(request);
-        if (!file)
-            return false;
-        printer.setOutputFileName(QString::fromStdString(*file));
-    }
-
     // A PDF is written beside the file it replaces first and takes its place
     // only when it is complete, with that file's permissions and links: a
     // failed print leaves the old file and nothing half-written behind.
@@ -145,19 +138,13 @@ bool TPrintManager::PrintPages(const TPrintProgress &progress)
         const QString beside =
             QString::fromStdString(XmlFile::SaveTarget(target.toStdString()).string());
         partial = std::make_unique<QTemporaryFile>(beside + ".XXXXXX");
-        if (!partial->open()) {
-            Dialogs().Error(PrintFailedMessage + QDir::toNativeSeparators(target).toStdString() +
-                            " cannot be written.");
-            return false;
-        }
+        if (!partial->open())
+            return {false, PrintFailedMessage + QDir::toNativeSeparators(target).toStdString() +
+                               " cannot be written."};
         partial->close();
         printer.setOutputFileName(partial->fileName());
     }
-    std::string failure;
-    {
-        TBusyCursor busy;
-        failure = m_printObject->PrintPages(progress);
-    }
+    std::string failure = m_printObject->PrintPages(progress);
     if (!target.isEmpty()) {
         printer.setOutputFileName(target);
         if (failure.empty())
@@ -168,9 +155,7 @@ bool TPrintManager::PrintPages(const TPrintProgress &progress)
                 partial->setAutoRemove(false);
         }
     }
-    if (!failure.empty()) {
-        Dialogs().Error(PrintFailedMessage + failure + ".");
-        return false;
-    }
-    return true;
+    if (!failure.empty())
+        return {false, PrintFailedMessage + failure + "."};
+    return {true, {}};
 }

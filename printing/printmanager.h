@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/dialogs.h"
+
 #include "printing/printengine.h"
 #include "settings/printsetting.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QWidget;
 class TPrinterService;
@@ -43,12 +46,21 @@ public:
     void Prepare();
     // The platform's print dialog; false when the user cancelled it.
     bool PrinterDialog(QWidget *parent);
-    // Builds the pages and prints them; false when nothing was printed.
-    bool Print();
-    // Prints the pages built already; false when nothing was printed: the
-    // user cancelled the choice of the PDF file, or the printer failed (the
-    // user was told, and nothing half-written is left under the file's name).
-    bool PrintPages(const TPrintProgress &progress = {});
+    // The question to ask before the pages print: the PDF file to print
+    // into, where the system has no printer and the print dialog chose
+    // none; nothing to ask otherwise. The answer goes to SetPdfFile.
+    std::optional<TFileDialogRequest> PdfFileQuestion() const;
+    void SetPdfFile(const std::string &fileName);
+    // Prints the pages built already (Render of the print object builds
+    // them); the caller asked PdfFileQuestion. Not printed: nothing to
+    // print, or what went wrong, for the user ("The document could not be
+    // printed: ..."); nothing half-written is then left under the file's
+    // name.
+    struct TPrinted {
+        bool printed = false;
+        std::string failure;
+    };
+    TPrinted PrintPages(const TPrintProgress &progress = {});
 
 private:
     std::uint8_t m_kind;

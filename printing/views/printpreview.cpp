@@ -447,7 +447,7 @@ void TFPrintPreview::SPrintClick()
     } hide{this};
     LPrinting->show();
     ProgressBar->show();
-    Manager->PrintPages([this](int done, int count) {
+    PrintWithDialogs(*Manager, false, [this](int done, int count) {
         ProgressBar->setRange(0, count);
         ProgressBar->setValue(done);
         QApplication::processEvents();
@@ -533,4 +533,29 @@ void ShowPrintPreview(TPrintManager &manager, QWidget *parent)
     if (object != nullptr && object->Setting.PrintPreviewMaximalize())
         preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
+}
+
+bool PrintWithDialogs(TPrintManager &manager, bool render, const TPrintProgress &progress)
+{
+    TPrintObject *object = manager.GetPrintObject();
+    if (object == nullptr)
+        return false;
+    if (render) {
+        TBusyCursor busy;
+        object->Render();
+    }
+    if (const std::optional<TFileDialogRequest> question = manager.PdfFileQuestion()) {
+        const std::optional<std::string> file = Dialogs().SaveFileName(*question);
+        if (!file)
+            return false;
+        manager.SetPdfFile(*file);
+    }
+    TPrintManager::TPrinted printed;
+    {
+        TBusyCursor busy;
+        printed = manager.PrintPages(progress);
+    }
+    if (!printed.failure.empty())
+        Dialogs().Error(printed.failure);
+    return printed.printed;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "printing/printengine.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -97,3 +99,10 @@ private:
 // The preview of a built job, modal over parent; maximised when the job's
 // settings say so. The pages are built first.
 void ShowPrintPreview(TPrintManager &manager, QWidget *parent);
+
+// Prints a job as the print commands do: builds its pages when asked to
+// (render), asks for the PDF file where one is needed, prints behind the
+// busy cursor and tells the user why nothing was printed. False when
+// nothing was printed.
+bool PrintWithDialogs(TPrintManager &manager, bool render = true,
+                      const TPrintProgress &progress = {});

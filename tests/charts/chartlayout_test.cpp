@@ -103,7 +103,7 @@ TEST(ChartGrid, CountsBelowOneBecomeOneInTheJobsSettings)
         {0, 4, 3, 1, 4, 1},  // 0 columns print one column
         {2, -3, 3, 2, 1, 2}, // one row of two: two pages
         {0, 0, 2, 1, 1, 2},
-        {0, 0, 0, 0, 0, 0}, // nothing to print changes nothing
+        {0, 0, 0, 1, 1, 0}, // nothing to print: no page
     };
     for (const auto &c : cases) {
         TPrintSetting setting;
@@ -111,8 +111,13 @@ TEST(ChartGrid, CountsBelowOneBecomeOneInTheJobsSettings)
         setting.SetGraphHowManyRow(c.rows);
         const auto pages = ChartGridPages(1000, 800, setting, c.items);
         EXPECT_EQ(pages.size(), c.pages) << c.cols << " x " << c.rows;
-        EXPECT_EQ(setting.GraphHowManyCol(), c.colsAfter) << c.cols << " x " << c.rows;
-        EXPECT_EQ(setting.GraphHowManyRow(), c.rowsAfter) << c.cols << " x " << c.rows;
+        // The grid prints at least one column and row; the settings stay as
+        // the user left them.
+        const TChartGrid grid = ChartGridFor(1000, 800, setting);
+        EXPECT_EQ(grid.cols, c.colsAfter) << c.cols << " x " << c.rows;
+        EXPECT_EQ(grid.rows, c.rowsAfter) << c.cols << " x " << c.rows;
+        EXPECT_EQ(setting.GraphHowManyCol(), c.cols);
+        EXPECT_EQ(setting.GraphHowManyRow(), c.rows);
     }
     TPrintSetting setting;
     setting.SetGraphHowManyCol(0);

@@ -5,6 +5,7 @@
 #include "pdfprinter.h"
 #include "printing/chartprintobjects.h"
 #include "printing/printmanager.h"
+#include "printing/views/printpreview.h"
 #include "scripteddialogs.h"
 
 #include <QApplication>
@@ -229,7 +230,7 @@ TEST(ChartWindowPrint, PrintsTheChosenLayout)
             content(*manager.GetPrintObject());
             if (kind == PrintKindGraphGrid)
                 captions = static_cast<TPrintObjectGraphGrid *>(manager.GetPrintObject())->Captions;
-            ASSERT_TRUE(manager.Print());
+            ASSERT_TRUE(PrintWithDialogs(manager));
         };
         TMatrixChartData data;
         data.matrix = TMatrix(5, 3);

@@ -5,6 +5,7 @@
 #include "pdfprinter.h"
 #include "printing/chartprintobjects.h"
 #include "printing/printmanager.h"
+#include "printing/views/printpreview.h"
 
 #include <QFile>
 #include <QFont>
@@ -80,20 +81,20 @@ protected:
 
 // Pictures in a grid: the page count, the items on each page, the cell the
 // first item of a later page takes, captions only when one per item, page
-// numbers and header on every page, and a count below 1 stored back as 1.
+// numbers and header on every page; a count below 1 prints as 1 and the
+// settings are only read.
 TEST_F(ChartPrint, PictureGridPagesCaptionsAndCounts)
 {
     struct Case {
         const char *name;
         int pictures, captions, cols, rows;
         std::vector<std::vector<int>> pages; // the pictures on each page, from 1
-        int colsAfter;
     };
     const Case cases[] = {
-        {"five in 2 x 2", 5, 5, 2, 2, {{1, 2, 3, 4}, {5}}, 2},
-        {"four in 2 x 2", 4, 4, 2, 2, {{1, 2, 3, 4}}, 2},
-        {"a caption missing", 4, 3, 2, 2, {{1, 2, 3, 4}}, 2},
-        {"no columns", 3, 3, 0, 1, {{1}, {2}, {3}}, 1},
+        {"five in 2 x 2", 5, 5, 2, 2, {{1, 2, 3, 4}, {5}}},
+        {"four in 2 x 2", 4, 4, 2, 2, {{1, 2, 3, 4}}},
+        {"a caption missing", 4, 3, 2, 2, {{1, 2, 3, 4}}},
+        {"no columns", 3, 3, 0, 1, {{1}, {2}, {3}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,12 +114,12 @@ TEST_F(ChartPrint, PictureGridPagesCaptionsAndCounts)
             object.Pictures.push_back(&picture);
         for (int i = 1; i <= c.captions; ++i)
             object.Captions.push_back("Cap" + std::to_string(i));
-        ASSERT_TRUE(manager.Print());
+        ASSERT_TRUE(PrintWithDialogs(manager));
 
         const int pages = static_cast<int>(c.pages.size());
         EXPECT_EQ(object.GetPageCount(), pages);
         ASSERT_EQ(PdfPageCount(pdf), pages);
-        EXPECT_EQ(object.Setting.GraphHowManyCol(), c.colsAfter);
+        EXPECT_EQ(object.Setting.GraphHowManyCol(), c.cols);
         const bool captioned = c.captions == c.pictures;
         QPointF firstCell;
         for (int page = 1; page <= pages; ++page) {
@@ -165,7 +166,7 @@ TEST_F(ChartPrint, ChartsWithoutPrintableSeries)
         object.Setting.SetGraphHowManyRow(1);
         manager.Prepare();
         object.Charts = charts;
-        ASSERT_TRUE(manager.Print());
+        ASSERT_TRUE(PrintWithDialogs(manager));
         ASSERT_EQ(PdfPageCount(pdf), 1);
         const auto words = WordPlaces(pdf, 1);
         ASSERT_EQ(words.count("Alpha"), 1U);
@@ -183,7 +184,7 @@ TEST_F(ChartPrint, ChartsWithoutPrintableSeries)
         manager.Prepare();
         object.Charts = charts;
         object.Captions = {"Not", "drawn", "here"};
-        ASSERT_TRUE(manager.Print());
+        ASSERT_TRUE(PrintWithDialogs(manager));
         ASSERT_EQ(PdfPageCount(pdf), 1);
         const auto words = WordPlaces(pdf, 1);
         ASSERT_EQ(words.count("Alpha"), 1U);

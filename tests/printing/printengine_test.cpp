@@ -4,6 +4,7 @@
 #include "filesizelimit.h"
 #include "pdfprinter.h"
 #include "printing/printmanager.h"
+#include "printing/views/printpreview.h"
 #include "scripteddialogs.h"
 
 #include <QDir>
@@ -135,7 +136,7 @@ TEST_F(PrintEngine, HeaderAndFooterTypesOnPrintedPages)
         setting.SetRightFooterMask(c.mask);
         manager.Prepare();
         static_cast<TPrintObjectText *>(manager.GetPrintObject())->SetLines(NumberedLines(150));
-        ASSERT_TRUE(manager.Print());
+        ASSERT_TRUE(PrintWithDialogs(manager));
         const int pages = manager.GetPrintObject()->GetPageCount();
         ASSERT_GE(pages, 2);
         ASSERT_EQ(PdfPageCount(pdf), pages);
@@ -158,7 +159,7 @@ TEST_F(PrintEngine, TextCarriesOverWithoutLossOrRepetition)
 {
     printer.Printer().setOutputFileName(pdf);
     auto manager = TextJob(NumberedLines(1000), "Data");
-    ASSERT_TRUE(manager->Print());
+    ASSERT_TRUE(PrintWithDialogs(*manager));
     const int pages = manager->GetPrintObject()->GetPageCount();
     EXPECT_GE(pages, 15);
     ASSERT_EQ(PdfPageCount(pdf), pages);
@@ -242,7 +243,7 @@ TEST_F(PrintEngine, BlankLinesAndItemsTallerThanAPage)
 
     printer.Printer().setOutputFileName(pdf);
     auto manager = TextJob({"A", "B", "C"}, "Data", [](TPrintSetting &s) { s.SetFontHeight(400); });
-    ASSERT_TRUE(manager->Print());
+    ASSERT_TRUE(PrintWithDialogs(*manager));
     EXPECT_EQ(PdfPageCount(pdf), 3);
 }
 
@@ -330,7 +331,7 @@ TEST_F(PrintEngine, PaddedColumnsLineUpInThePrintedFile)
     auto manager = TextJob({"Column_1  Column_2   ", "1         -12.5      ",
                             "1/2       7          ", "12345678  0          "},
                            "Data");
-    ASSERT_TRUE(manager->Print());
+    ASSERT_TRUE(PrintWithDialogs(*manager));
     const QStringList lines = PdfPageText(pdf, 1).split('\n');
     std::vector<qsizetype> secondColumn;
     for (const QString &line : lines) {
@@ -353,7 +354,7 @@ TEST_F(PrintEngine, PdfOutputFileIsAskedForAndFailuresAreReported)
     manager->Common.SaveFolder = dir.path().toStdString();
     manager->Prepare();
     dialogs->files.push_back(std::nullopt);
-    EXPECT_FALSE(manager->Print());
+    EXPECT_FALSE(PrintWithDialogs(*manager));
     ASSERT_EQ(dialogs->requests.size(), 1U);
     EXPECT_EQ(dialogs->requests[0].filter, "PDF documents *.pdf (*.pdf)");
     EXPECT_EQ(dialogs->requests[0].folder, dir.path().toStdString());
@@ -362,13 +363,13 @@ TEST_F(PrintEngine, PdfOutputFileIsAskedForAndFailuresAreReported)
 
     const QString chosen = dir.filePath("chosen.pdf");
     dialogs->files.push_back(chosen.toStdString());
-    EXPECT_TRUE(manager->Print());
+    EXPECT_TRUE(PrintWithDialogs(*manager));
     EXPECT_EQ(PdfPageCount(chosen), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chosen.pdf"});
 
     const QString nowhere = dir.filePath("missing/folder/out.pdf");
     dialogs->files.push_back(nowhere.toStdString());
-    EXPECT_FALSE(manager->Print());
+    EXPECT_FALSE(PrintWithDialogs(*manager));
     ASSERT_EQ(dialogs->errors.size(), 1U);
     EXPECT_EQ(dialogs->errors[0],
               std::string(PrintFailedMessage) + nowhere.toStdString() + " cannot be written.");
@@ -379,7 +380,7 @@ TEST_F(PrintEngine, PdfOutputFileIsAskedForAndFailuresAreReported)
     // file does not stay behind.
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken.pdf"));
     dialogs->files.push_back(dir.filePath("taken.pdf").toStdString());
-    EXPECT_FALSE(manager->Print());
+    EXPECT_FALSE(PrintWithDialogs(*manager));
     ASSERT_EQ(dialogs->errors.size(), 2U);
     EXPECT_EQ(dialogs->errors[1].rfind(PrintFailedMessage, 0), 0U) << dialogs->errors[1];
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"chosen.pdf"});
@@ -405,7 +406,7 @@ TEST_F(PrintEngine, APrintedPdfReplacesItsFileOnlyWhole)
     printer.Printer().setOutputFileName(pdf);
     {
         const TFileSizeLimit full(2000);
-        EXPECT_FALSE(manager->Print());
+        EXPECT_FALSE(PrintWithDialogs(*manager));
     }
     ASSERT_EQ(dialogs->errors.size(), 1U);
     EXPECT_EQ(dialogs->errors[0].rfind(PrintFailedMessage, 0), 0U) << dialogs->errors[0];
@@ -420,7 +421,8 @@ TEST_F(PrintEngine, APrintedPdfReplacesItsFileOnlyWhole)
     const QString link = dir.filePath("link.pdf");
     ASSERT_TRUE(QFile::link(real, link));
     printer.Printer().setOutputFileName(link);
-    ASSERT_TRUE(manager->Print()) << (dialogs->errors.size() > 1 ? dialogs->errors[1] : "");
+    ASSERT_TRUE(PrintWithDialogs(*manager))
+        << (dialogs->errors.size() > 1 ? dialogs->errors[1] : "");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(PdfPageCount(real), 1);
     struct stat status {};
@@ -431,7 +433,7 @@ TEST_F(PrintEngine, APrintedPdfReplacesItsFileOnlyWhole)
     const QString fresh = dir.filePath("fresh.pdf");
     printer.Printer().setOutputFileName(fresh);
     const mode_t mask = umask(022);
-    ASSERT_TRUE(manager->Print());
+    ASSERT_TRUE(PrintWithDialogs(*manager));
     umask(mask);
     ASSERT_EQ(stat(fresh.toLocal8Bit().constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0644U);
