@@ -381,12 +381,11 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         // cannot convert.
         const std::vector<TCellPosition> beyond = matrix->TrySetMode(*options.to);
         if (!beyond.empty()) {
-            std::string text = "The matrix stays in fraction mode: these cells are beyond the "
-                               "range of real numbers (about ±1.8E308).";
+            std::vector<std::string> cells;
             for (const TCellPosition &cell : beyond)
-                text +=
-                    "\nRow " + std::to_string(cell.row) + ", column " + std::to_string(cell.col);
-            throw Refusal{text};
+                cells.push_back("Row " + std::to_string(cell.row) + ", column " +
+                                std::to_string(cell.col));
+            throw Refusal{ModeSwitchRefusal(cells, "The matrix stays in fraction mode")};
         }
         Print(*matrix, out, options.output);
         return 0;

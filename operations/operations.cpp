@@ -249,11 +249,11 @@ std::string RelationLabel(TTwoMatrixOperation operation, TOperand operand)
     return std::string(name) + (operand == TOperand::First ? "(left)" : "(right)");
 }
 
-std::string ModeSwitchRefusal(const std::vector<std::string> &cells)
+std::string ModeSwitchRefusal(const std::vector<std::string> &cells, const std::string &stays)
 {
     constexpr std::size_t Listed = 20;
-    std::string text = "The mode stays \"Fractions\": these cells are beyond the range of real "
-                       "numbers (about ±1.8E308).";
+    std::string text =
+        stays + ": these cells are beyond the range of real numbers (about ±1.8E308).";
     for (std::size_t i = 0; i < cells.size() && i < Listed; ++i)
         text += "\n" + cells[i];
     if (cells.size() > Listed)

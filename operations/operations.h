@@ -54,10 +54,13 @@ inline constexpr const char *BelowRealRangeMessage =
     "The result is not 0, but closer to 0 than real numbers reach (about ±4.9E-324). "
     "Fraction mode computes it exactly.";
 
-// Why a switch to real numbers stops: the cells (named by the caller, e.g.
-// "A: row 1, column 2") whose fractions are beyond the range of reals. At
-// most twenty are listed, then how many more there are.
-std::string ModeSwitchRefusal(const std::vector<std::string> &cells);
+// Why a switch to real numbers stops: what stays in fractions (the
+// window's mode; quorvel_cli says "The matrix stays in fraction mode"), then
+// the cells (named by the caller, e.g. "A: row 1, column 2") whose fractions
+// are beyond the range of reals. At most twenty are listed, then how many
+// more there are.
+std::string ModeSwitchRefusal(const std::vector<std::string> &cells,
+                              const std::string &stays = "The mode stays \"Fractions\"");
 
 // The refusal of a matrix that does not suit the operation, or none: the
 // determinant and the inverse need a square matrix.
