@@ -18,12 +18,10 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QXmlStreamWriter>
 
 #include <filesystem>
 #include <optional>
@@ -31,7 +29,6 @@
 namespace {
 
 // How often a running export lets the window respond, in rows.
-constexpr int RowsBetweenEvents = 100;
 
 const char *const CancelledText = "Export cancelled; nothing was written.";
 
@@ -428,8 +425,6 @@ void TFExportAdvanced::EndExport()
 
 bool TFExportAdvanced::KeepResponsive(int position, int rowCount)
 {
-    if (position % RowsBetweenEvents != 0)
-        return false;
     m_progressBar->setValue(std::min(position, m_progressBar->maximum()));
     m_lCount->setText(QString::number(position) + "/" + QString::number(rowCount));
     QApplication::processEvents();
@@ -442,38 +437,20 @@ void TFExportAdvanced::ReportCancelled()
     QDialog::reject();
 }
 
-TFExportAdvanced::TExportEnd TFExportAdvanced::WriteExport(
-    const std::string &fileName, int rowCount, const std::function<bool(QSaveFile &)> &start,
-    const std::function<bool(int)> &row, const std::function<bool()> &finish, std::string &error)
+TExportOutcome
+TFExportAdvanced::RunExport(int rowCount,
+                            const std::function<TExportOutcome(const TExportProgress &)> &write)
 {
-    // Written beside the file and renamed over it at the end: an error or a
-    // cancel leaves the old file as it was.
-    QSaveFile file(Q(fileName));
-    TExportEnd end = TExportEnd::Written;
     BeginExport(rowCount);
+    TExportOutcome outcome;
     {
         TBusyCursor busy;
-        if (!file.open(QIODevice::WriteOnly) || !start(file)) {
-            end = TExportEnd::Failed;
-        } else {
-            for (int r = 0; r < rowCount && end == TExportEnd::Written; ++r) {
-                if (!row(r))
-                    end = TExportEnd::Failed;
-                else if (KeepResponsive(r + 1, rowCount))
-                    end = TExportEnd::Cancelled;
-            }
-            if (end == TExportEnd::Written && (!finish() || !file.commit()))
-                end = TExportEnd::Failed;
-        }
-        if (end == TExportEnd::Failed)
-            error = file.errorString().toStdString();
-        if (end != TExportEnd::Written)
-            file.cancelWriting();
+        outcome = write([this](int done, int count) { return KeepResponsive(done, count); });
     }
     EndExport();
-    if (end == TExportEnd::Cancelled)
+    if (outcome.end == TExportEnd::Cancelled)
         ReportCancelled();
-    return end;
+    return outcome;
 }
 
 void TFExportAdvanced::ExportText()
@@ -509,54 +486,21 @@ void TFExportAdvanced::ExportText()
         Dialogs().Ask("Output file already exist. Override it ?") == TAnswer::No)
         return;
 
-    const std::string system = m_systemDecimalSeparator.toStdString();
-    const bool replaceMark = changeDecimal && system != decimal;
-    const bool addHeader = m_chAddHeader->isChecked();
-    const int rowCount = grid.RowCount();
-
-    QSaveFile *file = nullptr;
-    std::string text;
-    const auto writeLine = [&text](const std::string &line) {
-        text += line;
-        text += "\r\n";
-    };
-    std::string error;
-    const TExportEnd end = WriteExport(
-        m_fileName, rowCount,
-        [&](QSaveFile &opened) {
-            file = &opened;
-            return true;
-        },
-        [&](int row) {
-            // The separator goes between the texts only: a separator with
-            // blanks around it leaves nothing of itself at the end.
-            std::string line;
-            std::string header;
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                const int col = columns[i];
-                if (i > 0)
-                    line += separator;
-                line += replaceMark ? ReplaceAll(grid.Text(row, col), system, decimal)
-                                    : grid.Text(row, col);
-                if (row == 0 && addHeader)
-                    header += (i > 0 ? separator : std::string()) + grid.Caption(col);
-            }
-            if (row == 0 && addHeader)
-                writeLine(header);
-            if (IsLevelTicked(grid.Level(row)))
-                writeLine(line);
-            if ((row + 1) % RowsBetweenEvents != 0 && row + 1 != rowCount)
-                return true;
-            const bool written = file->write(text.data(), static_cast<qint64>(text.size())) ==
-                                 static_cast<qint64>(text.size());
-            text.clear();
-            return written;
-        },
-        [] { return true; }, error);
-    if (end == TExportEnd::Cancelled)
+    TTextExport options;
+    options.columns = std::move(columns);
+    options.separator = separator;
+    options.header = m_chAddHeader->isChecked();
+    options.systemMark = m_systemDecimalSeparator.toStdString();
+    options.fileMark = decimal;
+    options.replaceMark = changeDecimal && options.systemMark != decimal;
+    options.levelTicked = [this](int level) { return IsLevelTicked(level); };
+    const TExportOutcome outcome = RunExport(grid.RowCount(), [&](const TExportProgress &progress) {
+        return WriteTextExport(grid, m_fileName, options, progress);
+    });
+    if (outcome.end == TExportEnd::Cancelled)
         return;
-    if (end == TExportEnd::Failed) {
-        Dialogs().Error("Export error: \n\n" + error);
+    if (outcome.end == TExportEnd::Failed) {
+        Dialogs().Error("Export error: \n\n" + outcome.error);
         return;
     }
     Dialogs().Message("Text export is successfully done.");
@@ -565,43 +509,10 @@ void TFExportAdvanced::ExportText()
 bool TFExportAdvanced::ExportGridAsXml(const TExportGrid &grid, std::string fileName)
 {
     fileName = ChangeFileExt(fileName, ".xml");
-    const int rowCount = grid.RowCount();
-    std::optional<QXmlStreamWriter> xml;
-    std::string error;
-    const TExportEnd end = WriteExport(
-        fileName, rowCount,
-        [&](QSaveFile &file) {
-            // Compact, with the declaration of version 1.0 in UTF-8.
-            xml.emplace(&file);
-            xml->setAutoFormatting(false);
-            xml->writeStartDocument();
-            xml->writeStartElement("data");
-            return true;
-        },
-        [&](int row) {
-            xml->writeStartElement("row");
-            xml->writeAttribute("row", QString::number(row + 1));
-            xml->writeAttribute("level", QString::number(grid.Level(row)));
-            for (int col = 0; col < grid.ColCount(); ++col) {
-                if (!grid.IsColumnVisible(col))
-                    continue;
-                xml->writeStartElement("col");
-                xml->writeAttribute("col", QString::number(col));
-                xml->writeTextElement("value", Q(grid.Text(row, col)));
-                xml->writeEndElement();
-            }
-            xml->writeEndElement();
-            return true;
-        },
-        [&] {
-            xml->writeEndElement();
-            xml->writeEndDocument();
-            return !xml->hasError();
-        },
-        error);
-    if (end == TExportEnd::Failed)
-        Dialogs().Error("Xml export error: \n\n" + error);
-    if (end != TExportEnd::Written)
-        return false;
-    return true;
+    const TExportOutcome outcome = RunExport(grid.RowCount(), [&](const TExportProgress &progress) {
+        return WriteXmlExport(grid, fileName, progress);
+    });
+    if (outcome.end == TExportEnd::Failed)
+        Dialogs().Error("Xml export error: \n\n" + outcome.error);
+    return outcome.end == TExportEnd::Written;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/exportdialog/exportwriter.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -10,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QSaveFile;
 class QTabWidget;
 class QToolButton;
 class QTreeWidget;
@@ -94,17 +95,10 @@ private:
     void EndExport();
     // The export was stopped: nothing written, the user told, the dialog closed.
     void ReportCancelled();
-    // How an export through WriteExport ended.
-    enum class TExportEnd { Written, Cancelled, Failed };
-    // Writes an export of rowCount rows into fileName whole or not at all (a
-    // save file renamed over the old one at the end): start on the opened
-    // file, row for each row with progress and Cancel between rows, finish
-    // after the last; each false when writing failed, and error says why in
-    // the system's words. A cancel is reported here.
-    TExportEnd WriteExport(const std::string &fileName, int rowCount,
-                           const std::function<bool(QSaveFile &)> &start,
-                           const std::function<bool(int)> &row, const std::function<bool()> &finish,
-                           std::string &error);
+    // Runs a writer of exportwriter.h with the dialog's progress and Cancel,
+    // behind the busy cursor; a cancel is reported here.
+    TExportOutcome RunExport(int rowCount,
+                             const std::function<TExportOutcome(const TExportProgress &)> &write);
 
     TSetup &m_settings;
     const TExportGrid *m_grid = nullptr;
