@@ -2,44 +2,43 @@
 
 #include "app/exportdialog/exportgrid.h"
 #include "core/helpers.h"
-
-#include <QSaveFile>
-#include <QString>
-#include <QXmlStreamWriter>
+#include "storage/xmlfile.h"
+#include "storage/xmlout.h"
 
 #include <optional>
 
 namespace {
 
-QString Q(const std::string &text)
-{
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
-}
+// The user's Cancel, out of the writing.
+struct TExportCancelled {};
 
-// The file written through start, a call of row per row, and finish.
+// The file written through XmlFile::WriteFileSafely, as project files are:
+// the text of each row handed over by row, the progress asked between rows.
 TExportOutcome WriteRows(const std::string &fileName, int rowCount,
-                         const std::function<bool(QSaveFile &)> &start,
-                         const std::function<bool(int)> &row, const std::function<bool()> &finish,
+                         const std::function<void(const XmlFile::TWriteChunk &, int)> &row,
+                         const std::function<void(const XmlFile::TWriteChunk &)> &start,
+                         const std::function<void(const XmlFile::TWriteChunk &)> &finish,
                          const TExportProgress &progress)
 {
-    QSaveFile file(Q(fileName));
     TExportOutcome outcome;
-    if (!file.open(QIODevice::WriteOnly) || !start(file)) {
-        outcome.end = TExportEnd::Failed;
-    } else {
-        for (int r = 0; r < rowCount && outcome.end == TExportEnd::Written; ++r) {
-            if (!row(r))
-                outcome.end = TExportEnd::Failed;
-            else if (progress && (r + 1) % RowsBetweenProgress == 0 && progress(r + 1, rowCount))
-                outcome.end = TExportEnd::Cancelled;
-        }
-        if (outcome.end == TExportEnd::Written && (!finish() || !file.commit()))
+    try {
+        if (!XmlFile::WriteFileSafely(
+                fileName,
+                [&](const XmlFile::TWriteChunk &chunk) {
+                    start(chunk);
+                    for (int r = 0; r < rowCount; ++r) {
+                        row(chunk, r);
+                        if (progress && (r + 1) % RowsBetweenProgress == 0 &&
+                            progress(r + 1, rowCount))
+                            throw TExportCancelled{};
+                    }
+                    finish(chunk);
+                },
+                outcome.error))
             outcome.end = TExportEnd::Failed;
+    } catch (const TExportCancelled &) {
+        outcome.end = TExportEnd::Cancelled;
     }
-    if (outcome.end == TExportEnd::Failed)
-        outcome.error = file.errorString().toStdString();
-    if (outcome.end != TExportEnd::Written)
-        file.cancelWriting();
     return outcome;
 }
 
@@ -48,20 +47,15 @@ TExportOutcome WriteRows(const std::string &fileName, int rowCount,
 TExportOutcome WriteTextExport(const TExportGrid &grid, const std::string &fileName,
                                const TTextExport &options, const TExportProgress &progress)
 {
-    const int rowCount = grid.RowCount();
-    QSaveFile *file = nullptr;
     std::string text;
     const auto writeLine = [&text](const std::string &line) {
         text += line;
         text += "\r\n";
     };
+    const int rowCount = grid.RowCount();
     return WriteRows(
         fileName, rowCount,
-        [&](QSaveFile &opened) {
-            file = &opened;
-            return true;
-        },
-        [&](int row) {
+        [&](const XmlFile::TWriteChunk &chunk, int row) {
             // The separator goes between the texts only: a separator with
             // blanks around it leaves nothing of itself at the end.
             std::string line;
@@ -82,47 +76,45 @@ TExportOutcome WriteTextExport(const TExportGrid &grid, const std::string &fileN
                 writeLine(line);
             // Written in pieces of rows, not held whole.
             if ((row + 1) % RowsBetweenProgress != 0 && row + 1 != rowCount)
-                return true;
-            const bool written = file->write(text.data(), static_cast<qint64>(text.size())) ==
-                                 static_cast<qint64>(text.size());
+                return;
+            chunk(text.data(), text.size());
             text.clear();
-            return written;
         },
-        [] { return true; }, progress);
+        [](const XmlFile::TWriteChunk &) {}, [](const XmlFile::TWriteChunk &) {}, progress);
 }
 
 TExportOutcome WriteXmlExport(const TExportGrid &grid, const std::string &fileName,
                               const TExportProgress &progress)
 {
-    std::optional<QXmlStreamWriter> xml;
+    std::optional<TXmlOut> xml;
     return WriteRows(
         fileName, grid.RowCount(),
-        [&](QSaveFile &file) {
-            xml.emplace(&file);
-            xml->setAutoFormatting(false);
-            xml->writeStartDocument();
-            xml->writeStartElement("data");
-            return true;
-        },
-        [&](int row) {
-            xml->writeStartElement("row");
-            xml->writeAttribute("row", QString::number(row + 1));
-            xml->writeAttribute("level", QString::number(grid.Level(row)));
+        [&](const XmlFile::TWriteChunk &, int row) {
+            xml->Raw("<row");
+            xml->Attribute("row", std::to_string(row + 1));
+            xml->Attribute("level", std::to_string(grid.Level(row)));
+            xml->Raw(">");
             for (int col = 0; col < grid.ColCount(); ++col) {
                 if (!grid.IsColumnVisible(col))
                     continue;
-                xml->writeStartElement("col");
-                xml->writeAttribute("col", QString::number(col));
-                xml->writeTextElement("value", Q(grid.Text(row, col)));
-                xml->writeEndElement();
+                xml->Raw("<col");
+                xml->Attribute("col", std::to_string(col));
+                xml->Raw(">");
+                xml->Element("value", grid.Text(row, col));
+                xml->Close("col");
             }
-            xml->writeEndElement();
-            return true;
+            xml->Close("row");
         },
-        [&] {
-            xml->writeEndElement();
-            xml->writeEndDocument();
-            return !xml->hasError();
+        [&](const XmlFile::TWriteChunk &chunk) {
+            // Compact, with the declaration of version 1.0 in UTF-8.
+            xml.emplace(chunk);
+            xml->Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+            xml->Open("data");
+        },
+        [&](const XmlFile::TWriteChunk &) {
+            xml->Close("data");
+            xml->Raw("\n");
+            xml->Flush();
         },
         progress);
 }

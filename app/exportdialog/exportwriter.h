@@ -1,9 +1,10 @@
 #pragma once
 
 // Writing a grid's rows into a file for the advanced export, without its
-// dialog: delimited text or a small XML document, written beside the file
-// and put in its place only when complete, so that an error or a cancel
-// leaves the old file as it was.
+// dialog: delimited text or a small XML document, written as project files
+// are (XmlFile::WriteFileSafely, TXmlOut): beside the file and put in its
+// place only when complete, so that an error or a cancel leaves the old
+// file as it was. No Qt.
 
 #include <functional>
 #include <string>
