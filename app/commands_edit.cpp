@@ -106,10 +106,12 @@ void TFMain::EditCommand(const TCommand &command)
 
 bool TFMain::RunFrameWork(std::int64_t cells, const std::function<void()> &work)
 {
-    return RunOnDesktop(cells, "Computing..",
-                        [&work] {
-                            work();
-                            return true;
-                        })
+    // The frame hands over work that sees its data read-only
+    // (RunFrameReading); it runs as work on the desktop does.
+    return RunReading(cells, "Computing..", work,
+                      [](const std::function<void()> &task) {
+                          task();
+                          return true;
+                      })
         .has_value();
 }

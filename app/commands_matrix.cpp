@@ -150,19 +150,19 @@ void TMatrixCommands::FillWithRandom(TRandomKind kind, bool skipQuestion)
     // of typed texts would read them, off the window for a large grid.
     std::optional<std::pair<TMatrix, std::vector<std::string>>> filled;
     try {
-        filled = RunOnDesktop(static_cast<std::int64_t>(rows) * cols, "Computing..",
-                              [kind, rows, cols, mode = frame->Matrix().Mode()] {
-                                  TMatrix matrix;
-                                  matrix.SetMode(mode);
-                                  matrix.SetSize(rows, cols);
-                                  for (int r = 1; r <= rows; ++r) {
-                                      ThrowIfCancelled();
-                                      for (int c = 1; c <= cols; ++c)
-                                          matrix.SetVariant(r, c, Variant(RandomValueText(kind)));
-                                  }
-                                  std::vector<std::string> texts = CellTexts(matrix);
-                                  return std::pair{std::move(matrix), std::move(texts)};
-                              });
+        filled = RunSized(static_cast<std::int64_t>(rows) * cols, "Computing..",
+                          [kind, rows, cols, mode = frame->Matrix().Mode()] {
+                              TMatrix matrix;
+                              matrix.SetMode(mode);
+                              matrix.SetSize(rows, cols);
+                              for (int r = 1; r <= rows; ++r) {
+                                  ThrowIfCancelled();
+                                  for (int c = 1; c <= cols; ++c)
+                                      matrix.SetVariant(r, c, Variant(RandomValueText(kind)));
+                              }
+                              std::vector<std::string> texts = CellTexts(matrix);
+                              return std::pair{std::move(matrix), std::move(texts)};
+                          });
     } catch (const std::exception &error) {
         Dialogs().Error(error.what());
         return;
@@ -193,15 +193,15 @@ void TMatrixCommands::MMatrixFillWithIdentityClick()
     const int n = size.rows;
     std::optional<std::pair<TMatrix, std::vector<std::string>>> identity;
     try {
-        identity = RunOnDesktop(static_cast<std::int64_t>(n) * n, "Computing..",
-                                [n, mode = frame->Matrix().Mode()] {
-                                    TMatrix matrix;
-                                    matrix.SetMode(mode);
-                                    matrix.SetSize(n, n);
-                                    matrix.FillIdentity();
-                                    std::vector<std::string> texts = CellTexts(matrix);
-                                    return std::pair{std::move(matrix), std::move(texts)};
-                                });
+        identity = RunSized(static_cast<std::int64_t>(n) * n, "Computing..",
+                            [n, mode = frame->Matrix().Mode()] {
+                                TMatrix matrix;
+                                matrix.SetMode(mode);
+                                matrix.SetSize(n, n);
+                                matrix.FillIdentity();
+                                std::vector<std::string> texts = CellTexts(matrix);
+                                return std::pair{std::move(matrix), std::move(texts)};
+                            });
     } catch (const std::exception &error) {
         Dialogs().Error(error.what());
         return;
@@ -286,9 +286,9 @@ void TMatrixCommands::MCloneMatrixClick()
     const TMatrix &source = frame->Matrix();
     std::optional<std::pair<TMatrix, std::vector<std::string>>> clone;
     try {
-        clone = RunOnDesktop(CellCount(source), "Computing..", [&source] {
+        clone = RunReading(CellCount(source), "Computing..", source, [](const TMatrix &matrix) {
             TMatrix copy;
-            source.CopyTo(copy);
+            matrix.CopyTo(copy);
             std::vector<std::string> texts = CellTexts(copy);
             return std::pair{std::move(copy), std::move(texts)};
         });

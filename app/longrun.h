@@ -94,24 +94,40 @@ auto RunLong(const std::string &text, Work work) -> std::optional<decltype(work(
     return std::move(*result);
 }
 
-// Runs work that reads the desktop's matrices (not copies of them): at once
-// below LongWorkCells cells, else on the worker, and after a cancel only
-// once the work has stopped. Returns the result, or nothing when cancelled.
+// Runs work that owns what it reads (copies), as RunLong does, but at once
+// below LongWorkCells cells: no progress window flashes for a small matrix.
 template <typename Work>
-auto RunOnDesktop(std::int64_t cells, const std::string &text, Work work)
+auto RunSized(std::int64_t cells, const std::string &text, Work work)
     -> std::optional<decltype(work())>
 {
     if (cells < LongWorkCells)
         return work();
-    std::optional<decltype(work())> result;
+    return RunLong(text, std::move(work));
+}
+
+// Runs work that reads a part of the desktop (not a copy of it): at once
+// below LongWorkCells cells, else on the worker, and after a cancel only
+// once the work has stopped. The work sees the view, read-only, and copies
+// of the values given, and nothing else: it must be a function without
+// captures (a lambda that captures nothing converts to one), so the
+// compiler keeps it from reaching or changing anything more of the desktop.
+// Returns the work's result, or nothing when the user cancelled.
+template <typename View, typename Work, typename... Values>
+auto RunReading(std::int64_t cells, const std::string &text, const View &view, Work work,
+                Values... values) -> std::optional<decltype(work(view, values...))>
+{
+    const auto function = +work; // a capture makes this fail to compile
+    if (cells < LongWorkCells)
+        return function(view, values...);
+    std::optional<decltype(work(view, values...))> result;
     TLongRun run(text);
     run.WaitAfterCancel();
-    if (!run.Exec([&] { result.emplace(work()); }))
+    if (!run.Exec([&] { result.emplace(function(view, values...)); }))
         return std::nullopt;
     return result;
 }
 
-// The cells of a matrix, for RunOnDesktop.
+// The cells of a matrix, for RunSized and RunReading.
 inline std::int64_t CellCount(const TMatrix &matrix)
 {
     return static_cast<std::int64_t>(matrix.RowCount()) * matrix.ColCount();

@@ -473,31 +473,37 @@ void TFMain::ApplyCalcMode(int mode)
         std::vector<std::string> beyond;
         std::vector<std::pair<TMatrix, std::vector<std::string>>> frames;
     };
+    // What the work reads of the frames: their titles and matrices.
+    using TFrameMatrices = std::vector<std::pair<std::string, const TMatrix *>>;
+    TFrameMatrices frames;
     std::int64_t cells = 0;
-    for (const auto &frame : m_document.Box().Frames())
+    for (const auto &frame : m_document.Box().Frames()) {
+        frames.emplace_back(frame->Title(), &frame->Matrix());
         cells += CellCount(frame->Matrix());
+    }
     std::optional<TConverted> converted;
     try {
-        converted =
-            RunOnDesktop(cells, "Computing..", [&frames = m_document.Box().Frames(), calcMode] {
+        converted = RunReading(
+            cells, "Computing..", frames,
+            [](const TFrameMatrices &frames, TCalcMode calcMode) {
                 TConverted result;
-                for (const auto &frame : frames)
-                    for (const TCellPosition &cell : frame->Matrix().CellsBeyondMode(calcMode))
-                        result.beyond.push_back(frame->Title() + ": row " +
-                                                std::to_string(cell.row) + ", column " +
-                                                std::to_string(cell.col));
+                for (const auto &[title, matrix] : frames)
+                    for (const TCellPosition &cell : matrix->CellsBeyondMode(calcMode))
+                        result.beyond.push_back(title + ": row " + std::to_string(cell.row) +
+                                                ", column " + std::to_string(cell.col));
                 if (!result.beyond.empty())
                     return result;
-                for (const auto &frame : frames) {
+                for (const auto &[title, source] : frames) {
                     ThrowIfCancelled();
                     TMatrix matrix;
-                    frame->Matrix().CopyTo(matrix);
+                    source->CopyTo(matrix);
                     matrix.SetMode(calcMode);
                     std::vector<std::string> texts = CellTexts(matrix);
                     result.frames.emplace_back(std::move(matrix), std::move(texts));
                 }
                 return result;
-            });
+            },
+            calcMode);
     } catch (const std::exception &error) {
         Dialogs().Error(error.what());
         converted.reset();

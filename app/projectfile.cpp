@@ -80,16 +80,22 @@ bool TProjectFile::SaveProject()
     // previous file as it was. The desktop is only read meanwhile.
     const bool backup = m_host.BackupExistingSaveFile();
     bool written = false;
-    bool cancelled = false;
     try {
-        cancelled = !m_host.RunProjectWork("Saving the project..", [&] {
-            written = WriteProjectFile(m_box, name, backup, error);
-        });
+        const auto saved = RunProjectReading(
+            m_host, "Saving the project..", m_box,
+            [](const TBoxModel &box, std::string file, bool keepBackup) {
+                std::string reason;
+                const bool done = WriteProjectFile(box, file, keepBackup, reason);
+                return std::pair{done, reason};
+            },
+            name, backup);
+        if (!saved)
+            return false; // cancelled
+        written = saved->first;
+        error = saved->second;
     } catch (const std::exception &e) {
         error = e.what();
     }
-    if (cancelled)
-        return false;
     if (warning)
         Dialogs().Message("Saved with warning.");
     if (!written) {
@@ -136,11 +142,13 @@ bool TProjectFile::OpenProject(const std::string &fileName)
     const std::string progress = "Opening the project..";
     bool opened = false;
     try {
-        std::optional<TProjectContent> content;
-        if (m_host.RunProjectWork(progress, [&content, name] {
-                content = ReadProjectContent(name);
-                BringIntoOneMode(*content);
-            })) {
+        std::optional<TProjectContent> content =
+            RunProjectReading(m_host, progress, name, [](const std::string &file) {
+                TProjectContent read = ReadProjectContent(file);
+                BringIntoOneMode(read);
+                return read;
+            });
+        if (content) {
             struct TSlicesEnd {
                 TProjectHost &host;
                 const std::string &text;

@@ -8,6 +8,7 @@
 #include "desktop/projectformat.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // What the project operations need of the main window (tests give a fake):
@@ -51,6 +52,23 @@ public:
         static_cast<void>(finished);
     }
 };
+
+// Runs work on the project through the host's RunProjectWork. The work sees
+// the view, read-only, and copies of the values given, and nothing else: it
+// must be a function without captures (a lambda that captures nothing
+// converts to one), so the compiler keeps it from changing the desktop it
+// saves. Its result, or nothing when the user cancelled; an exception of the
+// work comes back here.
+template <typename View, typename Work, typename... Values>
+auto RunProjectReading(TProjectHost &host, const std::string &text, const View &view, Work work,
+                       Values... values) -> std::optional<decltype(work(view, values...))>
+{
+    const auto function = +work; // a capture makes this fail to compile
+    std::optional<decltype(work(view, values...))> result;
+    if (!host.RunProjectWork(text, [&] { result.emplace(function(view, values...)); }))
+        return std::nullopt;
+    return result;
+}
 
 // The main window's project operations.
 class TProjectFile {

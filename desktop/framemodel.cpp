@@ -441,62 +441,91 @@ TNotice TFrameModel::Paste(const std::string &text, int focusedRow, int focusedC
     return notice;
 }
 
+namespace {
+
+// What the reading of a large paste sees: the text and the frame's grid and
+// matrix, read-only.
+struct TPasteView {
+    const std::string &text;
+    const TGridCells &cells;
+    const TMatrix &matrix;
+};
+
+// What it gives: the refusal of a text in another notation, or whether the
+// plan was good and what it says, the pasted grid and its commit, and the
+// captions of a header row.
+struct TPasteRead {
+    std::string unreadable;
+    bool ok = false;
+    std::string refusal;
+    TGridCells grid;
+    TMatrix matrix;
+    bool committed = false;
+    std::vector<std::string> captions;
+};
+
+TPasteRead ReadPaste(const TPasteView &view, int focusedRow, int focusedCol,
+                     std::optional<TMatrixTextFormat> format, bool header, bool fractionMode)
+{
+    TPasteRead read;
+    const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(view.text));
+    std::string converted;
+    if (notation != TMatrixTextFormat::Tsv) {
+        TMatrixTextReading reading = ReadMatrixText(view.text, notation, view.matrix.Mode(),
+                                                    MaxGridRows, MaxGridColumns, header);
+        if (!reading.Ok()) {
+            read.unreadable = PasteRefusal(reading, notation);
+            return read;
+        }
+        converted = CellsToTsv(reading.rows);
+        read.captions = std::move(reading.captions);
+    }
+    const std::string &cells = notation == TMatrixTextFormat::Tsv ? view.text : converted;
+    TPastePlan plan =
+        PlanPaste(cells, focusedRow, focusedCol, view.cells.RowCount(), view.cells.ColCount());
+    read.ok = plan.ok;
+    read.refusal = plan.refusal;
+    if (!plan.ok)
+        return read;
+    read.grid = view.cells;
+    ApplyPaste(read.grid, std::move(plan));
+    read.matrix = view.matrix;
+    read.committed = ::CommitGrid(read.grid, read.matrix, fractionMode);
+    return read;
+}
+
+} // namespace
+
 bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focusedCol,
                              std::optional<TMatrixTextFormat> format, bool header, TNotice &notice)
 {
     // The text is read, the cells written and the grid committed on copies,
     // off the window's thread; the frame takes the results at once, so the
     // commit that follows finds nothing left to do.
-    TPastePlan plan;
-    TGridCells grid;
-    TMatrix matrix;
-    bool committed = false;
-    std::string unreadable;
-    std::vector<std::string> captions;
-    const bool fractionMode = IsFractionMode();
-    const TCalcMode mode = Matrix().Mode();
     // The cells of the grid's own text, or an estimate from the length of
     // any other.
-    const std::int64_t cells = PastedCellCount(text);
-    const std::int64_t size = cells >= LongWorkCells
-                                  ? cells
+    const std::int64_t pasted = PastedCellCount(text);
+    const std::int64_t size = pasted >= LongWorkCells
+                                  ? pasted
                                   : static_cast<std::int64_t>(text.size()) / LargePasteBytesPerCell;
+    std::optional<TPasteRead> read;
     try {
-        if (!Host().RunFrameWork(size, [&] {
-                const TMatrixTextFormat notation = format.value_or(RecognizeMatrixText(text));
-                std::string converted;
-                if (notation != TMatrixTextFormat::Tsv) {
-                    TMatrixTextReading reading =
-                        ReadMatrixText(text, notation, mode, MaxGridRows, MaxGridColumns, header);
-                    if (!reading.Ok()) {
-                        unreadable = PasteRefusal(reading, notation);
-                        return;
-                    }
-                    converted = CellsToTsv(reading.rows);
-                    captions = std::move(reading.captions);
-                }
-                const std::string &cells = notation == TMatrixTextFormat::Tsv ? text : converted;
-                plan = PlanPaste(cells, focusedRow, focusedCol, m_cells.RowCount(),
-                                 m_cells.ColCount());
-                if (!plan.ok)
-                    return;
-                grid = m_cells;
-                ApplyPaste(grid, std::move(plan));
-                matrix = m_matrix;
-                committed = ::CommitGrid(grid, matrix, fractionMode);
-            }))
-            return false; // cancelled: the grid stays as it was
+        read = RunFrameReading(Host(), size, TPasteView{text, m_cells, m_matrix}, ReadPaste,
+                               focusedRow, focusedCol, format, header, IsFractionMode());
     } catch (const std::exception &error) {
         notice = TNotice::Error(error.what());
         return false;
     }
+    if (!read)
+        return false; // cancelled: the grid stays as it was
+    auto &[unreadable, ok, refusal, grid, matrix, committed, captions] = *read;
     if (!unreadable.empty()) {
         notice = TNotice::Message(unreadable);
         return false;
     }
-    if (!plan.refusal.empty())
-        ShowMessage(plan.refusal);
-    if (!plan.ok)
+    if (!refusal.empty())
+        ShowMessage(refusal);
+    if (!ok)
         return false;
     m_cells = std::move(grid);
     NamePastedColumns(captions, focusedCol);
