@@ -94,8 +94,8 @@ void PreviewFirstPaint(benchmark::State &state)
     preview.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        QImage image(preview.PaintBox->size(), QImage::Format_RGB32);
-        preview.PaintBox->render(&image);
+        QImage image(preview.PaintBox().size(), QImage::Format_RGB32);
+        preview.PaintBox().render(&image);
         benchmark::DoNotOptimize(image.bits());
     }
 }

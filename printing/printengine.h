@@ -70,9 +70,6 @@ public:
     int pageWidth() const { return PageWidth; }
     int pageHeight() const { return PageHeight; }
 
-    // Layout flags and boldness of the next text drawn.
-    int TextFormat = SingleLineLeft;
-    bool BoldNext = false;
     // Copied from the manager by Prepare.
     TRecCommonPrintObject Common;
     // The job's own print settings.
@@ -81,6 +78,11 @@ public:
     QImage Logo;
 
 protected:
+    // Layout flags and boldness of the next text drawn: state of the layout,
+    // set by the kinds as they draw.
+    int TextFormat = SingleLineLeft;
+    bool BoldNext = false;
+
     // In the order the layout calls them; see the definitions.
     virtual void SetMargins();
     virtual void ResetContent() {}

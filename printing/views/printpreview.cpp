@@ -38,7 +38,7 @@ public:
     TPageBox(QWidget *parent, TPrintManager *const &manager, const int &pageIndex)
         : QWidget(parent), m_manager(manager), m_pageIndex(pageIndex)
     {
-        setObjectName("PaintBox");
+        setObjectName("m_paintBox");
     }
 
 protected:
@@ -85,134 +85,134 @@ TFPrintPreview::TFPrintPreview(QWidget *parent) : QDialog(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    ToolBarDetail = new QToolBar(this);
-    ToolBarDetail->setObjectName("ToolBarDetail");
-    ToolBarDetail->setIconSize(QSize(24, 24));
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName("m_toolBar");
+    m_toolBar->setIconSize(QSize(24, 24));
     auto button = [this](const char *name, const char *icon, const char *hint, auto handler) {
-        auto *action = ToolBarDetail->addAction(Icon(icon), hint);
+        auto *action = m_toolBar->addAction(Icon(icon), hint);
         action->setObjectName(name);
         action->setToolTip(hint);
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    SPrint = button("SPrint", "print", "Print..", &TFPrintPreview::SPrintClick);
-    ToolBarDetail->addSeparator();
-    SPortrait =
-        button("SPortrait", "preview_portrait", "Portrait", &TFPrintPreview::SPortraitClick);
-    SLandscape =
-        button("SLandscape", "preview_landscape", "Landscape", &TFPrintPreview::SLandscapeClick);
-    SPortrait->setCheckable(true);
-    SLandscape->setCheckable(true);
-    ToolBarDetail->addSeparator();
-    PopupSave = new QMenu(this);
-    PopupSave->setObjectName("PopupSave");
-    MSave_BMP = PopupSave->addAction("Current page as .bmp..");
-    MSave_BMP->setObjectName("MSave_BMP");
+    m_print = button("m_print", "print", "Print..", &TFPrintPreview::SPrintClick);
+    m_toolBar->addSeparator();
+    m_portrait =
+        button("m_portrait", "preview_portrait", "Portrait", &TFPrintPreview::SPortraitClick);
+    m_landscape =
+        button("m_landscape", "preview_landscape", "Landscape", &TFPrintPreview::SLandscapeClick);
+    m_portrait->setCheckable(true);
+    m_landscape->setCheckable(true);
+    m_toolBar->addSeparator();
+    m_popupSave = new QMenu(this);
+    m_popupSave->setObjectName("m_popupSave");
+    m_saveBitmap = m_popupSave->addAction("Current page as .bmp..");
+    m_saveBitmap->setObjectName("m_saveBitmap");
     // The vector picture is SVG on this platform.
-    MSave_WMF = PopupSave->addAction("Current page as .svg..");
-    MSave_WMF->setObjectName("MSave_WMF");
-    connect(MSave_BMP, &QAction::triggered, this, [this] { SaveCurrentPage(false); });
-    connect(MSave_WMF, &QAction::triggered, this, [this] { SaveCurrentPage(true); });
-    SSave = new QToolButton(ToolBarDetail);
-    SSave->setObjectName("SSave");
-    SSave->setIcon(Icon("save_into_file"));
-    SSave->setToolTip("Save into file");
-    SSave->setMenu(PopupSave);
-    SSave->setPopupMode(QToolButton::InstantPopup);
-    ToolBarDetail->addWidget(SSave);
-    SPrintSetting = button("SPrintSetting", "settings", "Print settings..",
-                           &TFPrintPreview::SPrintSettingClick);
-    ToolBarDetail->addSeparator();
-    SFirst = button("SFirst", "preview_first", "First page.", &TFPrintPreview::SFirstClick);
-    SPrev = button("SPrev", "preview_prev", "Previous page", &TFPrintPreview::SPrevClick);
-    LPage = new QLabel(ToolBarDetail);
-    LPage->setObjectName("LPage");
-    LPage->setContentsMargins(6, 0, 6, 0);
-    ToolBarDetail->addWidget(LPage);
-    SNext = button("SNext", "preview_next", "Next page", &TFPrintPreview::SNextClick);
-    SLast = button("SLast", "preview_last", "Last page", &TFPrintPreview::SLastClick);
-    ToolBarDetail->addSeparator();
-    CZoom = new QComboBox(ToolBarDetail);
-    CZoom->setObjectName("CZoom");
-    CZoom->setToolTip("Zoom factor");
+    m_saveVector = m_popupSave->addAction("Current page as .svg..");
+    m_saveVector->setObjectName("m_saveVector");
+    connect(m_saveBitmap, &QAction::triggered, this, [this] { SaveCurrentPage(false); });
+    connect(m_saveVector, &QAction::triggered, this, [this] { SaveCurrentPage(true); });
+    m_save = new QToolButton(m_toolBar);
+    m_save->setObjectName("m_save");
+    m_save->setIcon(Icon("save_into_file"));
+    m_save->setToolTip("Save into file");
+    m_save->setMenu(m_popupSave);
+    m_save->setPopupMode(QToolButton::InstantPopup);
+    m_toolBar->addWidget(m_save);
+    m_printSetting = button("m_printSetting", "settings", "Print settings..",
+                            &TFPrintPreview::SPrintSettingClick);
+    m_toolBar->addSeparator();
+    m_first = button("m_first", "preview_first", "First page.", &TFPrintPreview::SFirstClick);
+    m_prev = button("m_prev", "preview_prev", "Previous page", &TFPrintPreview::SPrevClick);
+    m_pageLabel = new QLabel(m_toolBar);
+    m_pageLabel->setObjectName("m_pageLabel");
+    m_pageLabel->setContentsMargins(6, 0, 6, 0);
+    m_toolBar->addWidget(m_pageLabel);
+    m_next = button("m_next", "preview_next", "Next page", &TFPrintPreview::SNextClick);
+    m_last = button("m_last", "preview_last", "Last page", &TFPrintPreview::SLastClick);
+    m_toolBar->addSeparator();
+    m_zoomBox = new QComboBox(m_toolBar);
+    m_zoomBox->setObjectName("m_zoomBox");
+    m_zoomBox->setToolTip("Zoom factor");
     for (const QString &item : ZoomItems)
-        CZoom->addItem(item, item.section(' ', 0, 0).toInt());
-    CZoom->setCurrentIndex(-1);
-    CZoom->setMinimumContentsLength(6);
-    connect(CZoom, &QComboBox::activated, this, &TFPrintPreview::CZoomChanged);
-    ToolBarDetail->addWidget(CZoom);
-    SFitPage =
-        button("SFitPage", "preview_fit_page", "Fit to page", &TFPrintPreview::SFitPageClick);
-    SFitWidth = button("SFitWidth", "preview_fit_width", "Fit to page width",
-                       &TFPrintPreview::SFitWidthClick);
-    SFitPage->setCheckable(true);
-    SFitWidth->setCheckable(true);
-    ToolBarDetail->addSeparator();
-    SClose = button("SClose", "exit", "Exit", &QDialog::close);
-    layout->addWidget(ToolBarDetail);
+        m_zoomBox->addItem(item, item.section(' ', 0, 0).toInt());
+    m_zoomBox->setCurrentIndex(-1);
+    m_zoomBox->setMinimumContentsLength(6);
+    connect(m_zoomBox, &QComboBox::activated, this, &TFPrintPreview::CZoomChanged);
+    m_toolBar->addWidget(m_zoomBox);
+    m_fitPage =
+        button("m_fitPage", "preview_fit_page", "Fit to page", &TFPrintPreview::SFitPageClick);
+    m_fitWidth = button("m_fitWidth", "preview_fit_width", "Fit to page width",
+                        &TFPrintPreview::SFitWidthClick);
+    m_fitPage->setCheckable(true);
+    m_fitWidth->setCheckable(true);
+    m_toolBar->addSeparator();
+    m_close = button("m_close", "exit", "Exit", &QDialog::close);
+    layout->addWidget(m_toolBar);
 
-    ScrollBox = new QScrollArea(this);
-    ScrollBox->setObjectName("ScrollBox");
-    ScrollBox->setWidgetResizable(false);
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName("m_scrollBox");
+    m_scrollBox->setWidgetResizable(false);
     const TColor gray = ColorSelectedGray;
-    ScrollBox->setStyleSheet(
-        QString("QScrollArea#ScrollBox > QWidget > QWidget { background: rgb(%1, %2, %3); }")
+    m_scrollBox->setStyleSheet(
+        QString("QScrollArea#m_scrollBox > QWidget > QWidget { background: rgb(%1, %2, %3); }")
             .arg(gray & 0xff)
             .arg((gray >> 8) & 0xff)
             .arg((gray >> 16) & 0xff));
     m_sheet = new QWidget;
     m_sheet->setObjectName("Sheet");
-    PaintBox = new TPageBox(m_sheet, Manager, m_pageIndex);
-    PaintBox->setAttribute(Qt::WA_StyledBackground, false);
-    ScrollBox->setWidget(m_sheet);
-    layout->addWidget(ScrollBox, 1);
+    m_paintBox = new TPageBox(m_sheet, m_manager, m_pageIndex);
+    m_paintBox->setAttribute(Qt::WA_StyledBackground, false);
+    m_scrollBox->setWidget(m_sheet);
+    layout->addWidget(m_scrollBox, 1);
 
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(6, 3, 6, 3);
-    LPrinting = new QLabel("Printing..", this);
-    LPrinting->setObjectName("LPrinting");
-    ProgressBar = new QProgressBar(this);
-    ProgressBar->setObjectName("ProgressBar");
-    bottom->addWidget(LPrinting);
-    bottom->addWidget(ProgressBar, 1);
+    m_printingLabel = new QLabel("Printing..", this);
+    m_printingLabel->setObjectName("m_printingLabel");
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName("m_progressBar");
+    bottom->addWidget(m_printingLabel);
+    bottom->addWidget(m_progressBar, 1);
     layout->addLayout(bottom);
-    LPrinting->hide();
-    ProgressBar->hide();
+    m_printingLabel->hide();
+    m_progressBar->hide();
 
     // The window sees Page Up and Page Down before its controls do.
     for (QWidget *widget : findChildren<QWidget *>())
         widget->installEventFilter(this);
     m_sheet->installEventFilter(this);
-    ScrollBox->viewport()->installEventFilter(this);
+    m_scrollBox->viewport()->installEventFilter(this);
     resize(900, 720);
 }
 
 int TFPrintPreview::PageCount() const
 {
-    const TPrintObject *object = Manager ? Manager->GetPrintObject() : nullptr;
+    const TPrintObject *object = m_manager ? m_manager->GetPrintObject() : nullptr;
     return object ? object->GetPageCount() : 0;
 }
 
 void TFPrintPreview::Bind(TPrintManager *manager)
 {
-    Manager = manager;
+    m_manager = manager;
     Refresh();
 }
 
 void TFPrintPreview::Refresh()
 {
-    ScreenPixelsPerMmX = logicalDpiX() / 25.4;
-    ScreenPixelsPerMmY = logicalDpiY() / 25.4;
+    m_screenPixelsPerMmX = logicalDpiX() / 25.4;
+    m_screenPixelsPerMmY = logicalDpiY() / 25.4;
     // The zoom itself stays; a fit zoom keeps showing its own percentage.
-    if (CZoom->currentIndex() < 0 && CZoom->placeholderText().isEmpty()) {
-        const QSignalBlocker blocker(CZoom);
-        CZoom->setCurrentIndex(ZoomItems.indexOf("100 %"));
+    if (m_zoomBox->currentIndex() < 0 && m_zoomBox->placeholderText().isEmpty()) {
+        const QSignalBlocker blocker(m_zoomBox);
+        m_zoomBox->setCurrentIndex(ZoomItems.indexOf("100 %"));
     }
-    if (Manager != nullptr) {
-        const bool portrait =
-            Manager->PrinterService().Printer().pageLayout().orientation() == QPageLayout::Portrait;
-        SPortrait->setChecked(portrait);
-        SLandscape->setChecked(!portrait);
+    if (m_manager != nullptr) {
+        const bool portrait = m_manager->PrinterService().Printer().pageLayout().orientation() ==
+                              QPageLayout::Portrait;
+        m_portrait->setChecked(portrait);
+        m_landscape->setChecked(!portrait);
     }
     UpdateButtons();
 }
@@ -220,75 +220,75 @@ void TFPrintPreview::Refresh()
 void TFPrintPreview::UpdateButtons()
 {
     const int n = PageCount();
-    for (QAction *action : {SPrint, SFitPage, SFitWidth})
+    for (QAction *action : {m_print, m_fitPage, m_fitWidth})
         action->setEnabled(n > 0);
-    SSave->setEnabled(n > 0);
-    CZoom->setEnabled(n > 0);
-    SFirst->setEnabled(n > 1);
-    SLast->setEnabled(n > 1);
-    SPrev->setEnabled(n > 0 && m_pageIndex != 0);
-    SNext->setEnabled(n > 0 && m_pageIndex + 1 != n);
-    LPage->setText(QString("Page: %1").arg(m_pageIndex + 1));
+    m_save->setEnabled(n > 0);
+    m_zoomBox->setEnabled(n > 0);
+    m_first->setEnabled(n > 1);
+    m_last->setEnabled(n > 1);
+    m_prev->setEnabled(n > 0 && m_pageIndex != 0);
+    m_next->setEnabled(n > 0 && m_pageIndex + 1 != n);
+    m_pageLabel->setText(QString("Page: %1").arg(m_pageIndex + 1));
 }
 
 QSize TFPrintPreview::ScreenPageSize() const
 {
-    const TPrintObject *object = Manager ? Manager->GetPrintObject() : nullptr;
+    const TPrintObject *object = m_manager ? m_manager->GetPrintObject() : nullptr;
     if (object == nullptr)
         return {};
-    return QSize(static_cast<int>(std::ceil(object->pageWidthMm() * ScreenPixelsPerMmX)),
-                 static_cast<int>(std::ceil(object->pageHeightMm() * ScreenPixelsPerMmY)));
+    return QSize(static_cast<int>(std::ceil(object->pageWidthMm() * m_screenPixelsPerMmX)),
+                 static_cast<int>(std::ceil(object->pageHeightMm() * m_screenPixelsPerMmY)));
 }
 
 void TFPrintPreview::Layout()
 {
-    if (Manager == nullptr || Manager->GetPrintObject() == nullptr)
+    if (m_manager == nullptr || m_manager->GetPrintObject() == nullptr)
         return;
     const QSize page = ScreenPageSize();
     const int width = static_cast<int>(std::ceil(page.width() * m_zoom));
     const int height = static_cast<int>(std::ceil(page.height() * m_zoom));
-    PaintBox->resize(width, height);
+    m_paintBox->resize(width, height);
     // The client area as it will be: without scroll bars, less the vertical
     // one when the page is taller than the box.
-    QSize client = ScrollBox->maximumViewportSize();
-    if (height + 2 * PageMargin > client.height())
-        client.rwidth() -= ScrollBox->verticalScrollBar()->sizeHint().width();
-    int left = PageMargin;
-    int sheetWidth = width + 2 * PageMargin;
+    QSize client = m_scrollBox->maximumViewportSize();
+    if (height + 2 * m_pageMargin > client.height())
+        client.rwidth() -= m_scrollBox->verticalScrollBar()->sizeHint().width();
+    int left = m_pageMargin;
+    int sheetWidth = width + 2 * m_pageMargin;
     // Centred when it fits; a page that fits only without its side margins
     // is centred too, rather than scrolled by a few pixels.
     if (client.width() >= width) {
         left = (client.width() - width) / 2;
         sheetWidth = client.width();
     }
-    const int sheetHeight = std::max(client.height(), height + 2 * PageMargin);
+    const int sheetHeight = std::max(client.height(), height + 2 * m_pageMargin);
     m_sheet->resize(sheetWidth, sheetHeight);
-    PaintBox->move(left, PageMargin);
-    PaintBox->update();
+    m_paintBox->move(left, m_pageMargin);
+    m_paintBox->update();
     UpdateButtons();
 }
 
 void TFPrintPreview::ShowFitZoom()
 {
     const QString text = QString("%1 %").arg(static_cast<int>(std::ceil(100 * m_zoom - 1e-9)));
-    CZoom->setCurrentIndex(-1);
-    CZoom->setPlaceholderText(text);
+    m_zoomBox->setCurrentIndex(-1);
+    m_zoomBox->setPlaceholderText(text);
     Layout();
 }
 
 void TFPrintPreview::SFitWidthClick()
 {
-    SFitPage->setChecked(false);
-    SFitWidth->setChecked(true);
-    m_zoom = double(ScrollBox->width()) / (6 * PageMargin + ScreenPageSize().width());
+    m_fitPage->setChecked(false);
+    m_fitWidth->setChecked(true);
+    m_zoom = double(m_scrollBox->width()) / (6 * m_pageMargin + ScreenPageSize().width());
     ShowFitZoom();
 }
 
 void TFPrintPreview::SFitPageClick()
 {
-    SFitWidth->setChecked(false);
-    SFitPage->setChecked(true);
-    m_zoom = double(ScrollBox->height()) / (6 * PageMargin + ScreenPageSize().height());
+    m_fitWidth->setChecked(false);
+    m_fitPage->setChecked(true);
+    m_zoom = double(m_scrollBox->height()) / (6 * m_pageMargin + ScreenPageSize().height());
     ShowFitZoom();
 }
 
@@ -296,13 +296,13 @@ void TFPrintPreview::CZoomChanged(int index)
 {
     if (index < 0)
         return;
-    SFitPage->setChecked(false);
-    SFitWidth->setChecked(false);
-    CZoom->setPlaceholderText({});
-    CZoom->setCurrentIndex(index);
-    m_zoom = CZoom->itemData(index).toInt() / 100.0;
+    m_fitPage->setChecked(false);
+    m_fitWidth->setChecked(false);
+    m_zoomBox->setPlaceholderText({});
+    m_zoomBox->setCurrentIndex(index);
+    m_zoom = m_zoomBox->itemData(index).toInt() / 100.0;
     Layout();
-    ScrollBox->setFocus();
+    m_scrollBox->setFocus();
 }
 
 void TFPrintPreview::SFirstClick()
@@ -333,18 +333,18 @@ void TFPrintPreview::SLastClick()
 
 void TFPrintPreview::ScrollBy(int pixels)
 {
-    QScrollBar *bar = ScrollBox->verticalScrollBar();
+    QScrollBar *bar = m_scrollBox->verticalScrollBar();
     if (bar->maximum() != bar->minimum())
         bar->setValue(bar->value() + pixels);
 }
 
 bool TFPrintPreview::PageKey(int key)
 {
-    if (Manager == nullptr || Manager->GetPrintObject() == nullptr)
+    if (m_manager == nullptr || m_manager->GetPrintObject() == nullptr)
         return false;
     if (key == Qt::Key_PageUp) {
         if (m_pageIndex != 0) {
-            if (SPrev->isEnabled())
+            if (m_prev->isEnabled())
                 SPrevClick();
         } else {
             ScrollBy(-250);
@@ -354,7 +354,7 @@ bool TFPrintPreview::PageKey(int key)
     if (key == Qt::Key_PageDown) {
         if (m_pageIndex + 1 >= PageCount())
             ScrollBy(250);
-        else if (SNext->isEnabled())
+        else if (m_next->isEnabled())
             SNextClick();
         return true;
     }
@@ -379,14 +379,14 @@ void TFPrintPreview::showEvent(QShowEvent *event)
     m_shownOnce = true;
     // The fit zooms measure the scroll box at its final size.
     layout()->activate();
-    const TPrintObject *object = Manager ? Manager->GetPrintObject() : nullptr;
+    const TPrintObject *object = m_manager ? m_manager->GetPrintObject() : nullptr;
     const int init = object ? object->Setting.PrintPreviewInit() : 1;
     if (init == 2)
         SFitWidthClick();
     else if (init == 3)
         SFitPageClick();
     else if (init == 1)
-        CZoomChanged(CZoom->currentIndex());
+        CZoomChanged(m_zoomBox->currentIndex());
     else
         Layout();
 }
@@ -399,7 +399,7 @@ void TFPrintPreview::resizeEvent(QResizeEvent *event)
 
 void TFPrintPreview::Rebuild()
 {
-    TPrintObject *object = Manager ? Manager->GetPrintObject() : nullptr;
+    TPrintObject *object = m_manager ? m_manager->GetPrintObject() : nullptr;
     if (object == nullptr)
         return;
     TBusyCursor busy;
@@ -412,55 +412,55 @@ void TFPrintPreview::Rebuild()
 
 void TFPrintPreview::SPortraitClick()
 {
-    SPortrait->setChecked(true);
-    SLandscape->setChecked(false);
-    if (Manager == nullptr)
+    m_portrait->setChecked(true);
+    m_landscape->setChecked(false);
+    if (m_manager == nullptr)
         return;
-    Manager->PrinterService().Printer().setPageOrientation(QPageLayout::Portrait);
+    m_manager->PrinterService().Printer().setPageOrientation(QPageLayout::Portrait);
     Rebuild();
 }
 
 void TFPrintPreview::SLandscapeClick()
 {
-    SPortrait->setChecked(false);
-    SLandscape->setChecked(true);
-    if (Manager == nullptr)
+    m_portrait->setChecked(false);
+    m_landscape->setChecked(true);
+    if (m_manager == nullptr)
         return;
-    Manager->PrinterService().Printer().setPageOrientation(QPageLayout::Landscape);
+    m_manager->PrinterService().Printer().setPageOrientation(QPageLayout::Landscape);
     Rebuild();
 }
 
 void TFPrintPreview::SPrintClick()
 {
-    if (Manager == nullptr || Manager->GetPrintObject() == nullptr)
+    if (m_manager == nullptr || m_manager->GetPrintObject() == nullptr)
         return;
-    if (!Manager->PrinterDialog(this))
+    if (!m_manager->PrinterDialog(this))
         return;
     // The label and the bar go away again on every way out.
     struct Hide {
         TFPrintPreview *window;
         ~Hide()
         {
-            window->LPrinting->hide();
-            window->ProgressBar->hide();
+            window->m_printingLabel->hide();
+            window->m_progressBar->hide();
         }
     } hide{this};
-    LPrinting->show();
-    ProgressBar->show();
-    PrintWithDialogs(*Manager, false, [this](int done, int count) {
-        ProgressBar->setRange(0, count);
-        ProgressBar->setValue(done);
+    m_printingLabel->show();
+    m_progressBar->show();
+    PrintWithDialogs(*m_manager, false, [this](int done, int count) {
+        m_progressBar->setRange(0, count);
+        m_progressBar->setValue(done);
         QApplication::processEvents();
     });
 }
 
 void TFPrintPreview::SPrintSettingClick()
 {
-    TPrintObject *object = Manager ? Manager->GetPrintObject() : nullptr;
+    TPrintObject *object = m_manager ? m_manager->GetPrintObject() : nullptr;
     if (object == nullptr)
         return;
     TFPrintSetup dialog(this);
-    dialog.Init(object->Setting, Manager->PrinterService().FontNames());
+    dialog.Init(object->Setting, m_manager->PrinterService().FontNames());
     if (object->IsGraphGrid())
         dialog.ShowGraphReport();
     if (dialog.exec() == QDialog::Accepted)
@@ -469,11 +469,11 @@ void TFPrintPreview::SPrintSettingClick()
 
 void TFPrintPreview::SaveCurrentPage(bool vector)
 {
-    const QPicture *page = Manager ? Manager->GetPage(m_pageIndex) : nullptr;
+    const QPicture *page = m_manager ? m_manager->GetPage(m_pageIndex) : nullptr;
     if (page == nullptr)
         return;
-    const std::optional<std::string> file = Dialogs().SaveFileName(
-        PictureSaveRequest("Save into file", Manager->Common.SaveFolder, ProgramFolder(), vector));
+    const std::optional<std::string> file = Dialogs().SaveFileName(PictureSaveRequest(
+        "Save into file", m_manager->Common.SaveFolder, ProgramFolder(), vector));
     if (!file)
         return;
     QString reason;
@@ -486,7 +486,7 @@ void TFPrintPreview::SaveCurrentPage(bool vector)
             bool written = true;
             const QRect bounds = page->boundingRect();
             if (vector) {
-                const TPrintObject *object = Manager->GetPrintObject();
+                const TPrintObject *object = m_manager->GetPrintObject();
                 QSvgGenerator svg;
                 svg.setOutputDevice(&out);
                 svg.setSize(bounds.size());
@@ -518,7 +518,7 @@ void TFPrintPreview::SaveCurrentPage(bool vector)
         Dialogs().Error("The picture could not be saved to " + *file + ": " + reason.toStdString());
         return;
     }
-    Manager->Common.SaveFolder = FolderOf(*file);
+    m_manager->Common.SaveFolder = FolderOf(*file);
 }
 
 void ShowPrintPreview(TPrintManager &manager, QWidget *parent)

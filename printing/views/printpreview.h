@@ -52,28 +52,29 @@ public:
     // Page Up and Page Down, wherever the focus is in the window.
     bool PageKey(int key);
 
-    QToolBar *ToolBarDetail = nullptr;
-    QAction *SPrint = nullptr;
-    QAction *SPortrait = nullptr;
-    QAction *SLandscape = nullptr;
-    QToolButton *SSave = nullptr;
-    QMenu *PopupSave = nullptr;
-    QAction *MSave_BMP = nullptr;
-    QAction *MSave_WMF = nullptr;
-    QAction *SPrintSetting = nullptr;
-    QAction *SFirst = nullptr;
-    QAction *SPrev = nullptr;
-    QLabel *LPage = nullptr;
-    QAction *SNext = nullptr;
-    QAction *SLast = nullptr;
-    QComboBox *CZoom = nullptr;
-    QAction *SFitPage = nullptr;
-    QAction *SFitWidth = nullptr;
-    QAction *SClose = nullptr;
-    QScrollArea *ScrollBox = nullptr;
-    QWidget *PaintBox = nullptr;
-    QLabel *LPrinting = nullptr;
-    QProgressBar *ProgressBar = nullptr;
+    // The window's controls, for tests and drivers.
+    QToolBar &ToolBarDetail() const { return *m_toolBar; }
+    QAction &SPrint() const { return *m_print; }
+    QAction &SPortrait() const { return *m_portrait; }
+    QAction &SLandscape() const { return *m_landscape; }
+    QToolButton &SSave() const { return *m_save; }
+    QMenu &PopupSave() const { return *m_popupSave; }
+    QAction &MSave_BMP() const { return *m_saveBitmap; }
+    QAction &MSave_WMF() const { return *m_saveVector; }
+    QAction &SPrintSetting() const { return *m_printSetting; }
+    QAction &SFirst() const { return *m_first; }
+    QAction &SPrev() const { return *m_prev; }
+    QLabel &LPage() const { return *m_pageLabel; }
+    QAction &SNext() const { return *m_next; }
+    QAction &SLast() const { return *m_last; }
+    QComboBox &CZoom() const { return *m_zoomBox; }
+    QAction &SFitPage() const { return *m_fitPage; }
+    QAction &SFitWidth() const { return *m_fitWidth; }
+    QAction &SClose() const { return *m_close; }
+    QScrollArea &ScrollBox() const { return *m_scrollBox; }
+    QWidget &PaintBox() const { return *m_paintBox; }
+    QLabel &LPrinting() const { return *m_printingLabel; }
+    QProgressBar &ProgressBar() const { return *m_progressBar; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -86,13 +87,35 @@ private:
     void ScrollBy(int pixels);
     int PageCount() const;
 
-    double ScreenPixelsPerMmX = 1;
-    double ScreenPixelsPerMmY = 1;
+    double m_screenPixelsPerMmX = 1;
+    double m_screenPixelsPerMmY = 1;
     int m_pageIndex = 0;
     double m_zoom = 1.0;
-    int PageMargin = 5;
-    TPrintManager *Manager = nullptr;
+    int m_pageMargin = 5;
+    TPrintManager *m_manager = nullptr;
     QWidget *m_sheet = nullptr; // the scroll box's content: holds the paint box
+    QToolBar *m_toolBar = nullptr;
+    QAction *m_print = nullptr;
+    QAction *m_portrait = nullptr;
+    QAction *m_landscape = nullptr;
+    QToolButton *m_save = nullptr;
+    QMenu *m_popupSave = nullptr;
+    QAction *m_saveBitmap = nullptr;
+    QAction *m_saveVector = nullptr;
+    QAction *m_printSetting = nullptr;
+    QAction *m_first = nullptr;
+    QAction *m_prev = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QAction *m_next = nullptr;
+    QAction *m_last = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QAction *m_fitPage = nullptr;
+    QAction *m_fitWidth = nullptr;
+    QAction *m_close = nullptr;
+    QScrollArea *m_scrollBox = nullptr;
+    QWidget *m_paintBox = nullptr;
+    QLabel *m_printingLabel = nullptr;
+    QProgressBar *m_progressBar = nullptr;
     bool m_shownOnce = false;
 };
 

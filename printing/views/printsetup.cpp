@@ -86,9 +86,9 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle("Printing setting");
     auto *layout = new QVBoxLayout(this);
-    PC = new QTabWidget(this);
-    PC->setObjectName("PC");
-    layout->addWidget(PC);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName("m_pages");
+    layout->addWidget(m_pages);
 
     auto lineEdit = [](const char *name, QWidget *parent) {
         auto *edit = new QLineEdit(parent);
@@ -107,18 +107,18 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     };
 
     // "Base"
-    auto *base = new QWidget(PC);
+    auto *base = new QWidget(m_pages);
     auto *baseLayout = new QVBoxLayout(base);
     auto *previewForm = new QFormLayout;
-    CPrint_PrintPreviewInit = comboBox("CPrint_PrintPreviewInit", base);
-    previewForm->addRow("\"Print preview\" dialog initialization:", CPrint_PrintPreviewInit);
+    m_printPreviewInit = comboBox("m_printPreviewInit", base);
+    previewForm->addRow("\"Print preview\" dialog initialization:", m_printPreviewInit);
     baseLayout->addLayout(previewForm);
-    CHPrint_ShowPrinterDialogBeforePrint = checkBox("CHPrint_ShowPrinterDialogBeforePrint",
-                                                    "Show printer setup dialog before print", base);
-    CHPrint_PrintPreviewMaximalize =
-        checkBox("CHPrint_PrintPreviewMaximalize", "Maximalize \"Print preview\" dialog", base);
-    baseLayout->addWidget(CHPrint_ShowPrinterDialogBeforePrint);
-    baseLayout->addWidget(CHPrint_PrintPreviewMaximalize);
+    m_showPrinterDialogBeforePrint =
+        checkBox("m_showPrinterDialogBeforePrint", "Show printer setup dialog before print", base);
+    m_printPreviewMaximalize =
+        checkBox("m_printPreviewMaximalize", "Maximalize \"Print preview\" dialog", base);
+    baseLayout->addWidget(m_showPrinterDialogBeforePrint);
+    baseLayout->addWidget(m_printPreviewMaximalize);
     auto fontGroup = [&](const char *caption, const char *listName, const char *editName,
                          QComboBox *&list, QLineEdit *&edit) {
         auto *group = new QGroupBox(caption, base);
@@ -129,59 +129,58 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
         form->addRow("Size [millimeters]:", edit);
         baseLayout->addWidget(group);
     };
-    fontGroup(" Default font ", "CPrint_FontName", "EPrint_FontHeight", CPrint_FontName,
-              EPrint_FontHeight);
-    fontGroup(" Header font ", "CPrint_FontNameHeader", "EPrint_FontHeightHeader",
-              CPrint_FontNameHeader, EPrint_FontHeightHeader);
-    fontGroup(" Footer font ", "CPrint_FontNameFooter", "EPrint_FontHeightFooter",
-              CPrint_FontNameFooter, EPrint_FontHeightFooter);
+    fontGroup(" Default font ", "m_fontName", "m_fontHeight", m_fontName, m_fontHeight);
+    fontGroup(" Header font ", "m_fontNameHeader", "m_fontHeightHeader", m_fontNameHeader,
+              m_fontHeightHeader);
+    fontGroup(" Footer font ", "m_fontNameFooter", "m_fontHeightFooter", m_fontNameFooter,
+              m_fontHeightFooter);
     baseLayout->addStretch();
-    PC->addTab(base, "Base");
+    m_pages->addTab(base, "Base");
 
     // "Common"
-    auto *common = new QWidget(PC);
+    auto *common = new QWidget(m_pages);
     auto *commonLayout = new QVBoxLayout(common);
     auto *commonForm = new QFormLayout;
-    CPrint_HeaderType = comboBox("CPrint_HeaderType", common);
-    CPrint_FooterType = comboBox("CPrint_FooterType", common);
-    EPrint_CustomHeaderText = lineEdit("EPrint_CustomHeaderText", common);
-    CPrint_RightFooterMask = comboBox("CPrint_RightFooterMask", common);
-    commonForm->addRow("Header printing:", CPrint_HeaderType);
-    commonForm->addRow("Footer printing:", CPrint_FooterType);
-    commonForm->addRow("Custom text for header:", EPrint_CustomHeaderText);
-    commonForm->addRow("Footer mask for date:", CPrint_RightFooterMask);
+    m_headerType = comboBox("m_headerType", common);
+    m_footerType = comboBox("m_footerType", common);
+    m_customHeaderText = lineEdit("m_customHeaderText", common);
+    m_rightFooterMask = comboBox("m_rightFooterMask", common);
+    commonForm->addRow("Header printing:", m_headerType);
+    commonForm->addRow("Footer printing:", m_footerType);
+    commonForm->addRow("Custom text for header:", m_customHeaderText);
+    commonForm->addRow("Footer mask for date:", m_rightFooterMask);
     commonLayout->addLayout(commonForm);
-    PGPrint = new QTabWidget(common);
-    PGPrint->setObjectName("PGPrint");
-    auto *text = new QWidget(PGPrint);
+    m_commonPages = new QTabWidget(common);
+    m_commonPages->setObjectName("m_commonPages");
+    auto *text = new QWidget(m_commonPages);
     text->setObjectName("ChPrint");
     auto *textForm = new QFormLayout(text);
-    EPrint_TextRowGap = lineEdit("EPrint_TextRowGap", text);
-    EPrint_TreeLevelIndentSpaceCount = lineEdit("EPrint_TreeLevelIndentSpaceCount", text);
-    textForm->addRow("Gap between rows [millimetrers] :", EPrint_TextRowGap);
-    textForm->addRow("Ident spaces for next level (in list):", EPrint_TreeLevelIndentSpaceCount);
-    PGPrint->addTab(text, "Text report");
-    auto *graph = new QWidget(PGPrint);
+    m_textRowGap = lineEdit("m_textRowGap", text);
+    m_treeLevelIndentSpaceCount = lineEdit("m_treeLevelIndentSpaceCount", text);
+    textForm->addRow("Gap between rows [millimetrers] :", m_textRowGap);
+    textForm->addRow("Ident spaces for next level (in list):", m_treeLevelIndentSpaceCount);
+    m_commonPages->addTab(text, "Text report");
+    auto *graph = new QWidget(m_commonPages);
     graph->setObjectName("TabPrintGraph");
     auto *graphForm = new QFormLayout(graph);
     graphForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    EPrint_GraphGapFactorWidth = lineEdit("EPrint_GraphGapFactorWidth", graph);
-    EPrint_GraphGapFactorHeight = lineEdit("EPrint_GraphGapFactorHeight", graph);
-    EPrint_GraphHowManyCol = lineEdit("EPrint_GraphHowManyCol", graph);
-    EPrint_GraphHowManyRow = lineEdit("EPrint_GraphHowManyRow", graph);
+    m_graphGapFactorWidth = lineEdit("m_graphGapFactorWidth", graph);
+    m_graphGapFactorHeight = lineEdit("m_graphGapFactorHeight", graph);
+    m_graphHowManyCol = lineEdit("m_graphHowManyCol", graph);
+    m_graphHowManyRow = lineEdit("m_graphHowManyRow", graph);
     graphForm->addRow("Horizontal gap between graphs [as ratio from page width 0-1] :",
-                      EPrint_GraphGapFactorWidth);
+                      m_graphGapFactorWidth);
     graphForm->addRow("Vertical gap between graphs [as ratio from page height 0-1] :",
-                      EPrint_GraphGapFactorHeight);
-    graphForm->addRow("Graph columns count:", EPrint_GraphHowManyCol);
-    graphForm->addRow("Graph rows count:", EPrint_GraphHowManyRow);
-    PGPrint->addTab(graph, "Graph report");
-    commonLayout->addWidget(PGPrint);
+                      m_graphGapFactorHeight);
+    graphForm->addRow("Graph columns count:", m_graphHowManyCol);
+    graphForm->addRow("Graph rows count:", m_graphHowManyRow);
+    m_commonPages->addTab(graph, "Graph report");
+    commonLayout->addWidget(m_commonPages);
     commonLayout->addStretch();
-    PC->addTab(common, "Common");
+    m_pages->addTab(common, "Common");
 
     // "Graph adjustment"
-    auto *adjust = new QWidget(PC);
+    auto *adjust = new QWidget(m_pages);
     auto *adjustLayout = new QVBoxLayout(adjust);
     auto *updates = new QLabel("Optional graph updates before print", adjust);
     QFont underlined = updates->font();
@@ -189,20 +188,19 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     updates->setFont(underlined);
     adjustLayout->addWidget(updates);
     auto *colorForm = new QFormLayout;
-    CPrint_GraphColor = comboBox("CPrint_GraphColor", adjust);
-    colorForm->addRow("Graph backcolor:", CPrint_GraphColor);
+    m_graphColor = comboBox("m_graphColor", adjust);
+    colorForm->addRow("Graph backcolor:", m_graphColor);
     adjustLayout->addLayout(colorForm);
-    CHPrint_Legend = checkBox("CHPrint_Legend", "Legend", adjust);
-    CHPrint_Title = checkBox("CHPrint_Title", "Main title", adjust);
-    CHPrint_TitleX = checkBox("CHPrint_TitleX", "X axis title (bottom)", adjust);
-    CHPrint_TitleY = checkBox("CHPrint_TitleY", "Y axis title (left)", adjust);
-    CHPrint_VerticalGrid = checkBox("CHPrint_VerticalGrid", "Vertical grid", adjust);
-    CHPrint_HorizontalGrid = checkBox("CHPrint_HorizontalGrid", "Horizontal grid", adjust);
-    for (QCheckBox *box : {CHPrint_Legend, CHPrint_Title, CHPrint_TitleX, CHPrint_TitleY,
-                           CHPrint_VerticalGrid, CHPrint_HorizontalGrid})
+    m_legend = checkBox("m_legend", "Legend", adjust);
+    m_title = checkBox("m_title", "Main title", adjust);
+    m_titleX = checkBox("m_titleX", "X axis title (bottom)", adjust);
+    m_titleY = checkBox("m_titleY", "Y axis title (left)", adjust);
+    m_verticalGrid = checkBox("m_verticalGrid", "Vertical grid", adjust);
+    m_horizontalGrid = checkBox("m_horizontalGrid", "Horizontal grid", adjust);
+    for (QCheckBox *box : {m_legend, m_title, m_titleX, m_titleY, m_verticalGrid, m_horizontalGrid})
         adjustLayout->addWidget(box);
     adjustLayout->addStretch();
-    PC->addTab(adjust, "Graph adjustment");
+    m_pages->addTab(adjust, "Graph adjustment");
 
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *ok = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
@@ -214,36 +212,36 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
 
-    PC->setCurrentIndex(0);
-    PGPrint->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
+    m_commonPages->setCurrentIndex(0);
 }
 
 void TFPrintSetup::ShowGraphReport()
 {
-    PC->setCurrentIndex(1);
-    PGPrint->setCurrentIndex(1);
+    m_pages->setCurrentIndex(1);
+    m_commonPages->setCurrentIndex(1);
 }
 
 void TFPrintSetup::Init(TPrintSetting &setting, const std::vector<std::string> &fontNames)
 {
-    EditedSetting = &setting;
-    FillEnumList(*CPrint_HeaderType, HeaderTypeNames, setting.HeaderType());
-    FillEnumList(*CPrint_FooterType, FooterTypeNames, setting.FooterType());
-    FillEnumList(*CPrint_RightFooterMask, RightFooterMaskNames, setting.RightFooterMask());
-    FillEnumList(*CPrint_PrintPreviewInit, PrintPreviewInitNames, setting.PrintPreviewInit());
-    EPrint_CustomHeaderText->setText(QString::fromStdString(setting.CustomHeaderText()));
-    EPrint_TextRowGap->setText(QString::number(setting.TextRowGap()));
-    EPrint_GraphHowManyCol->setText(QString::number(setting.GraphHowManyCol()));
-    EPrint_GraphHowManyRow->setText(QString::number(setting.GraphHowManyRow()));
-    EPrint_TreeLevelIndentSpaceCount->setText(QString::number(setting.TreeLevelIndentSpaceCount()));
+    m_editedSetting = &setting;
+    FillEnumList(*m_headerType, HeaderTypeNames, setting.HeaderType());
+    FillEnumList(*m_footerType, FooterTypeNames, setting.FooterType());
+    FillEnumList(*m_rightFooterMask, RightFooterMaskNames, setting.RightFooterMask());
+    FillEnumList(*m_printPreviewInit, PrintPreviewInitNames, setting.PrintPreviewInit());
+    m_customHeaderText->setText(QString::fromStdString(setting.CustomHeaderText()));
+    m_textRowGap->setText(QString::number(setting.TextRowGap()));
+    m_graphHowManyCol->setText(QString::number(setting.GraphHowManyCol()));
+    m_graphHowManyRow->setText(QString::number(setting.GraphHowManyRow()));
+    m_treeLevelIndentSpaceCount->setText(QString::number(setting.TreeLevelIndentSpaceCount()));
     auto real = [](QLineEdit *edit, double value) {
         edit->setText(QString::fromStdString(ShortestText(value)));
     };
-    real(EPrint_GraphGapFactorWidth, setting.GraphGapFactorWidth());
-    real(EPrint_GraphGapFactorHeight, setting.GraphGapFactorHeight());
-    real(EPrint_FontHeight, setting.FontHeight());
-    real(EPrint_FontHeightHeader, setting.FontHeightHeader());
-    real(EPrint_FontHeightFooter, setting.FontHeightFooter());
+    real(m_graphGapFactorWidth, setting.GraphGapFactorWidth());
+    real(m_graphGapFactorHeight, setting.GraphGapFactorHeight());
+    real(m_fontHeight, setting.FontHeight());
+    real(m_fontHeightHeader, setting.FontHeightHeader());
+    real(m_fontHeightFooter, setting.FontHeightFooter());
     QStringList fonts;
     for (const std::string &name : fontNames)
         fonts.append(QString::fromStdString(name));
@@ -252,59 +250,59 @@ void TFPrintSetup::Init(TPrintSetting &setting, const std::vector<std::string> &
         box->addItems(fonts);
         box->setCurrentIndex(fonts.indexOf(QString::fromStdString(name)));
     };
-    fontList(CPrint_FontName, setting.FontName());
-    fontList(CPrint_FontNameHeader, setting.FontNameHeader());
-    fontList(CPrint_FontNameFooter, setting.FontNameFooter());
-    CHPrint_ShowPrinterDialogBeforePrint->setChecked(setting.ShowPrinterDialogBeforePrint());
-    CHPrint_PrintPreviewMaximalize->setChecked(setting.PrintPreviewMaximalize());
-    CHPrint_Legend->setChecked(setting.Legend());
-    CHPrint_Title->setChecked(setting.Title());
-    CHPrint_TitleX->setChecked(setting.TitleX());
-    CHPrint_TitleY->setChecked(setting.TitleY());
-    CHPrint_VerticalGrid->setChecked(setting.VerticalGrid());
-    CHPrint_HorizontalGrid->setChecked(setting.HorizontalGrid());
+    fontList(m_fontName, setting.FontName());
+    fontList(m_fontNameHeader, setting.FontNameHeader());
+    fontList(m_fontNameFooter, setting.FontNameFooter());
+    m_showPrinterDialogBeforePrint->setChecked(setting.ShowPrinterDialogBeforePrint());
+    m_printPreviewMaximalize->setChecked(setting.PrintPreviewMaximalize());
+    m_legend->setChecked(setting.Legend());
+    m_title->setChecked(setting.Title());
+    m_titleX->setChecked(setting.TitleX());
+    m_titleY->setChecked(setting.TitleY());
+    m_verticalGrid->setChecked(setting.VerticalGrid());
+    m_horizontalGrid->setChecked(setting.HorizontalGrid());
     // The named colours, and the setting's own when it is none of them.
-    CPrint_GraphColor->clear();
-    FillColorNames(*CPrint_GraphColor);
-    SelectColor(*CPrint_GraphColor, setting.GraphColor());
+    m_graphColor->clear();
+    FillColorNames(*m_graphColor);
+    SelectColor(*m_graphColor, setting.GraphColor());
 }
 
 void TFPrintSetup::BOKClick()
 {
-    if (EditedSetting == nullptr) {
+    if (m_editedSetting == nullptr) {
         accept();
         return;
     }
-    TPrintSetting &s = *EditedSetting;
-    s.SetHeaderType(SelectedValue(*CPrint_HeaderType, s.HeaderType()));
-    s.SetFooterType(SelectedValue(*CPrint_FooterType, s.FooterType()));
-    s.SetCustomHeaderText(EPrint_CustomHeaderText->text().toStdString());
-    s.SetRightFooterMask(SelectedValue(*CPrint_RightFooterMask, s.RightFooterMask()));
-    s.SetTextRowGap(IntegerOr(*EPrint_TextRowGap, 1));
-    s.SetGraphGapFactorWidth(RealOr(*EPrint_GraphGapFactorWidth, s.GraphGapFactorWidth()));
-    s.SetGraphGapFactorHeight(RealOr(*EPrint_GraphGapFactorHeight, s.GraphGapFactorHeight()));
-    s.SetGraphHowManyCol(IntegerOr(*EPrint_GraphHowManyCol, 2));
-    s.SetGraphHowManyRow(IntegerOr(*EPrint_GraphHowManyRow, 2));
-    s.SetTreeLevelIndentSpaceCount(IntegerOr(*EPrint_TreeLevelIndentSpaceCount, 0));
+    TPrintSetting &s = *m_editedSetting;
+    s.SetHeaderType(SelectedValue(*m_headerType, s.HeaderType()));
+    s.SetFooterType(SelectedValue(*m_footerType, s.FooterType()));
+    s.SetCustomHeaderText(m_customHeaderText->text().toStdString());
+    s.SetRightFooterMask(SelectedValue(*m_rightFooterMask, s.RightFooterMask()));
+    s.SetTextRowGap(IntegerOr(*m_textRowGap, 1));
+    s.SetGraphGapFactorWidth(RealOr(*m_graphGapFactorWidth, s.GraphGapFactorWidth()));
+    s.SetGraphGapFactorHeight(RealOr(*m_graphGapFactorHeight, s.GraphGapFactorHeight()));
+    s.SetGraphHowManyCol(IntegerOr(*m_graphHowManyCol, 2));
+    s.SetGraphHowManyRow(IntegerOr(*m_graphHowManyRow, 2));
+    s.SetTreeLevelIndentSpaceCount(IntegerOr(*m_treeLevelIndentSpaceCount, 0));
     auto font = [](const QComboBox *box, const std::string &old) {
         return box->currentIndex() < 0 ? old : box->currentText().toStdString();
     };
-    s.SetFontName(font(CPrint_FontName, s.FontName()));
-    s.SetFontHeight(RealWithStopOr(*EPrint_FontHeight, s.FontHeight()));
-    s.SetFontNameHeader(font(CPrint_FontNameHeader, s.FontNameHeader()));
-    s.SetFontHeightHeader(RealWithStopOr(*EPrint_FontHeightHeader, s.FontHeightHeader()));
-    s.SetFontNameFooter(font(CPrint_FontNameFooter, s.FontNameFooter()));
-    s.SetFontHeightFooter(RealWithStopOr(*EPrint_FontHeightFooter, s.FontHeightFooter()));
-    s.SetShowPrinterDialogBeforePrint(CHPrint_ShowPrinterDialogBeforePrint->isChecked());
-    s.SetPrintPreviewMaximalize(CHPrint_PrintPreviewMaximalize->isChecked());
-    s.SetPrintPreviewInit(SelectedValue(*CPrint_PrintPreviewInit, s.PrintPreviewInit()));
-    s.SetGraphColor(SelectedColor(*CPrint_GraphColor, s.GraphColor()));
-    s.SetLegend(CHPrint_Legend->isChecked());
-    s.SetTitle(CHPrint_Title->isChecked());
-    s.SetTitleX(CHPrint_TitleX->isChecked());
-    s.SetTitleY(CHPrint_TitleY->isChecked());
-    s.SetVerticalGrid(CHPrint_VerticalGrid->isChecked());
-    s.SetHorizontalGrid(CHPrint_HorizontalGrid->isChecked());
+    s.SetFontName(font(m_fontName, s.FontName()));
+    s.SetFontHeight(RealWithStopOr(*m_fontHeight, s.FontHeight()));
+    s.SetFontNameHeader(font(m_fontNameHeader, s.FontNameHeader()));
+    s.SetFontHeightHeader(RealWithStopOr(*m_fontHeightHeader, s.FontHeightHeader()));
+    s.SetFontNameFooter(font(m_fontNameFooter, s.FontNameFooter()));
+    s.SetFontHeightFooter(RealWithStopOr(*m_fontHeightFooter, s.FontHeightFooter()));
+    s.SetShowPrinterDialogBeforePrint(m_showPrinterDialogBeforePrint->isChecked());
+    s.SetPrintPreviewMaximalize(m_printPreviewMaximalize->isChecked());
+    s.SetPrintPreviewInit(SelectedValue(*m_printPreviewInit, s.PrintPreviewInit()));
+    s.SetGraphColor(SelectedColor(*m_graphColor, s.GraphColor()));
+    s.SetLegend(m_legend->isChecked());
+    s.SetTitle(m_title->isChecked());
+    s.SetTitleX(m_titleX->isChecked());
+    s.SetTitleY(m_titleY->isChecked());
+    s.SetVerticalGrid(m_verticalGrid->isChecked());
+    s.SetHorizontalGrid(m_horizontalGrid->isChecked());
     accept();
 }
 

@@ -126,9 +126,9 @@ TEST_F(PrintCommands, PreviewOpensAtTheSettingsZoom)
             auto *preview = qobject_cast<TFPrintPreview *>(QApplication::activeModalWidget());
             ASSERT_NE(preview, nullptr);
             title = preview->windowTitle();
-            zoom = preview->CZoom->currentText();
+            zoom = preview->CZoom().currentText();
             maximised = preview->isMaximized();
-            pages = preview->PaintBox->isVisible() ? 1 : 0;
+            pages = preview->PaintBox().isVisible() ? 1 : 0;
             preview->close();
         });
         window->Actions().popupTreePrint.menu->trigger();

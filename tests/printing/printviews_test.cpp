@@ -93,33 +93,33 @@ TEST_F(Preview, CaptionsAndHints)
     Open(1);
     EXPECT_EQ(preview->windowTitle(), "Print preview");
     const std::pair<QString, QString> hints[] = {
-        {preview->SPrint->toolTip(), "Print.."},
-        {preview->SPortrait->toolTip(), "Portrait"},
-        {preview->SLandscape->toolTip(), "Landscape"},
-        {preview->SSave->toolTip(), "Save into file"},
-        {preview->MSave_BMP->text(), "Current page as .bmp.."},
-        {preview->MSave_WMF->text(), "Current page as .svg.."},
-        {preview->SPrintSetting->toolTip(), "Print settings.."},
-        {preview->SFirst->toolTip(), "First page."},
-        {preview->SPrev->toolTip(), "Previous page"},
-        {preview->SNext->toolTip(), "Next page"},
-        {preview->SLast->toolTip(), "Last page"},
-        {preview->CZoom->toolTip(), "Zoom factor"},
-        {preview->SFitPage->toolTip(), "Fit to page"},
-        {preview->SFitWidth->toolTip(), "Fit to page width"},
-        {preview->SClose->toolTip(), "Exit"},
-        {preview->LPrinting->text(), "Printing.."},
+        {preview->SPrint().toolTip(), "Print.."},
+        {preview->SPortrait().toolTip(), "Portrait"},
+        {preview->SLandscape().toolTip(), "Landscape"},
+        {preview->SSave().toolTip(), "Save into file"},
+        {preview->MSave_BMP().text(), "Current page as .bmp.."},
+        {preview->MSave_WMF().text(), "Current page as .svg.."},
+        {preview->SPrintSetting().toolTip(), "Print settings.."},
+        {preview->SFirst().toolTip(), "First page."},
+        {preview->SPrev().toolTip(), "Previous page"},
+        {preview->SNext().toolTip(), "Next page"},
+        {preview->SLast().toolTip(), "Last page"},
+        {preview->CZoom().toolTip(), "Zoom factor"},
+        {preview->SFitPage().toolTip(), "Fit to page"},
+        {preview->SFitWidth().toolTip(), "Fit to page width"},
+        {preview->SClose().toolTip(), "Exit"},
+        {preview->LPrinting().text(), "Printing.."},
     };
     for (const auto &[shown, expected] : hints)
         EXPECT_EQ(shown.toStdString(), expected.toStdString());
     QStringList items;
-    for (int i = 0; i < preview->CZoom->count(); ++i)
-        items << preview->CZoom->itemText(i);
+    for (int i = 0; i < preview->CZoom().count(); ++i)
+        items << preview->CZoom().itemText(i);
     EXPECT_EQ(items, QStringList({"10 %", "20 %", "30 %", "40 %", "50 %", "60 %", "70 %", "80 %",
                                   "90 %", "100 %", "150 %", "200 %", "300 %"}));
-    EXPECT_EQ(preview->CZoom->currentText(), "100 %");
-    EXPECT_FALSE(preview->LPrinting->isVisible());
-    EXPECT_FALSE(preview->ProgressBar->isVisible());
+    EXPECT_EQ(preview->CZoom().currentText(), "100 %");
+    EXPECT_FALSE(preview->LPrinting().isVisible());
+    EXPECT_FALSE(preview->ProgressBar().isVisible());
 }
 
 // Which page buttons are enabled, by page count and page; the label follows.
@@ -127,32 +127,34 @@ TEST_F(Preview, PageButtonsAndKeys)
 {
     Open(1);
     ASSERT_EQ(Pages(), 1);
-    for (QAction *button : {preview->SFirst, preview->SPrev, preview->SNext, preview->SLast})
+    for (QAction *button :
+         {&preview->SFirst(), &preview->SPrev(), &preview->SNext(), &preview->SLast()})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    EXPECT_TRUE(preview->SPrint->isEnabled());
-    EXPECT_EQ(preview->LPage->text(), "Page: 1");
+    EXPECT_TRUE(preview->SPrint().isEnabled());
+    EXPECT_EQ(preview->LPage().text(), "Page: 1");
 
     Open(3);
     ASSERT_EQ(Pages(), 3);
     preview->SNextClick();
-    EXPECT_EQ(preview->LPage->text(), "Page: 2");
-    for (QAction *button : {preview->SFirst, preview->SPrev, preview->SNext, preview->SLast})
+    EXPECT_EQ(preview->LPage().text(), "Page: 2");
+    for (QAction *button :
+         {&preview->SFirst(), &preview->SPrev(), &preview->SNext(), &preview->SLast()})
         EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     // Page Down goes on to the last page, and then scrolls it.
-    preview->CZoomChanged(preview->CZoom->findText("300 %"));
-    QTest::keyClick(preview->ScrollBox->viewport(), Qt::Key_PageDown);
+    preview->CZoomChanged(preview->CZoom().findText("300 %"));
+    QTest::keyClick(preview->ScrollBox().viewport(), Qt::Key_PageDown);
     EXPECT_EQ(preview->PageIndex(), 2);
-    EXPECT_FALSE(preview->SNext->isEnabled());
-    QScrollBar *bar = preview->ScrollBox->verticalScrollBar();
+    EXPECT_FALSE(preview->SNext().isEnabled());
+    QScrollBar *bar = preview->ScrollBox().verticalScrollBar();
     const int before = bar->value();
-    QTest::keyClick(preview->CZoom, Qt::Key_PageDown);
+    QTest::keyClick(&preview->CZoom(), Qt::Key_PageDown);
     EXPECT_EQ(preview->PageIndex(), 2);
     EXPECT_EQ(bar->value(), before + 250);
-    QTest::keyClick(preview->ScrollBox->viewport(), Qt::Key_PageUp);
+    QTest::keyClick(preview->ScrollBox().viewport(), Qt::Key_PageUp);
     EXPECT_EQ(preview->PageIndex(), 1);
     preview->SFirstClick();
     bar->setValue(500);
-    QTest::keyClick(preview->ScrollBox->viewport(), Qt::Key_PageUp);
+    QTest::keyClick(preview->ScrollBox().viewport(), Qt::Key_PageUp);
     EXPECT_EQ(preview->PageIndex(), 0);
     EXPECT_EQ(bar->value(), 250);
 }
@@ -163,25 +165,25 @@ TEST_F(Preview, FitZooms)
 {
     Open(1, 2);
     ASSERT_EQ(preview->ScreenPageSize().width(), 794);
-    preview->ScrollBox->setFixedWidth(730);
+    preview->ScrollBox().setFixedWidth(730);
     preview->SFitWidthClick();
     EXPECT_DOUBLE_EQ(preview->Zoom(), 730.0 / 824);
-    EXPECT_EQ(preview->CZoom->currentText(), "");
-    EXPECT_EQ(preview->CZoom->placeholderText(), "89 %");
-    EXPECT_TRUE(preview->SFitWidth->isChecked());
-    EXPECT_FALSE(preview->SFitPage->isChecked());
-    EXPECT_EQ(preview->PaintBox->width(), static_cast<int>(std::ceil(794 * 730.0 / 824)));
+    EXPECT_EQ(preview->CZoom().currentText(), "");
+    EXPECT_EQ(preview->CZoom().placeholderText(), "89 %");
+    EXPECT_TRUE(preview->SFitWidth().isChecked());
+    EXPECT_FALSE(preview->SFitPage().isChecked());
+    EXPECT_EQ(preview->PaintBox().width(), static_cast<int>(std::ceil(794 * 730.0 / 824)));
 
-    preview->ScrollBox->setFixedHeight(600);
+    preview->ScrollBox().setFixedHeight(600);
     preview->SFitPageClick();
     EXPECT_DOUBLE_EQ(preview->Zoom(), 600.0 / (30 + preview->ScreenPageSize().height()));
-    EXPECT_TRUE(preview->SFitPage->isChecked());
-    EXPECT_FALSE(preview->SFitWidth->isChecked());
+    EXPECT_TRUE(preview->SFitPage().isChecked());
+    EXPECT_FALSE(preview->SFitWidth().isChecked());
 
-    preview->CZoomChanged(preview->CZoom->findText("50 %"));
+    preview->CZoomChanged(preview->CZoom().findText("50 %"));
     EXPECT_DOUBLE_EQ(preview->Zoom(), 0.5);
-    EXPECT_FALSE(preview->SFitPage->isChecked());
-    EXPECT_EQ(preview->CZoom->currentText(), "50 %");
+    EXPECT_FALSE(preview->SFitPage().isChecked());
+    EXPECT_EQ(preview->CZoom().currentText(), "50 %");
 }
 
 // Landscape builds the pages again on the turned page and keeps the zoom;
@@ -190,16 +192,16 @@ TEST_F(Preview, OrientationRebuildsAndKeepsZoom)
 {
     printer.Printer().setPageOrientation(QPageLayout::Landscape);
     Open(3);
-    EXPECT_TRUE(preview->SLandscape->isChecked());
+    EXPECT_TRUE(preview->SLandscape().isChecked());
     const int landscapePages = Pages();
     preview->SLastClick();
-    preview->CZoomChanged(preview->CZoom->findText("150 %"));
+    preview->CZoomChanged(preview->CZoom().findText("150 %"));
     preview->SPortraitClick();
     EXPECT_LT(Pages(), landscapePages);
     EXPECT_EQ(preview->PageIndex(), Pages() - 1);
     EXPECT_DOUBLE_EQ(preview->Zoom(), 1.5);
-    EXPECT_TRUE(preview->SPortrait->isChecked());
-    EXPECT_FALSE(preview->SLandscape->isChecked());
+    EXPECT_TRUE(preview->SPortrait().isChecked());
+    EXPECT_FALSE(preview->SLandscape().isChecked());
     EXPECT_GT(preview->ScreenPageSize().height(), preview->ScreenPageSize().width());
 
     preview->SLandscapeClick();
@@ -218,7 +220,7 @@ TEST_F(Preview, SavesTheCurrentPage)
     manager->Common.SaveFolder = dir.path().toStdString();
     const QString first = dir.filePath("first.bmp");
     dialogs->files.push_back(first.toStdString());
-    preview->MSave_BMP->trigger();
+    preview->MSave_BMP().trigger();
     ASSERT_EQ(dialogs->requests.size(), 1U);
     EXPECT_EQ(dialogs->requests[0].folder, dir.path().toStdString());
     EXPECT_EQ(dialogs->requests[0].filter, "Pictures *.bmp (*.bmp)");
@@ -230,7 +232,7 @@ TEST_F(Preview, SavesTheCurrentPage)
     const QString second = dir.filePath("svg/second.svg");
     preview->SLastClick();
     dialogs->files.push_back(second.toStdString());
-    preview->MSave_WMF->trigger();
+    preview->MSave_WMF().trigger();
     ASSERT_EQ(dialogs->requests.size(), 2U);
     EXPECT_EQ(dialogs->requests[1].filter, "Scalable vector graphics *.svg (*.svg)");
     QFile svg(second);
@@ -241,7 +243,7 @@ TEST_F(Preview, SavesTheCurrentPage)
                 text.contains(">Line"));
 
     dialogs->files.push_back(std::nullopt);
-    preview->MSave_BMP->trigger();
+    preview->MSave_BMP().trigger();
     EXPECT_EQ(dialogs->requests[2].folder, dir.filePath("svg").toStdString() + "/");
 }
 
@@ -258,9 +260,9 @@ TEST_F(Preview, PrintsAfterThePrintDialog)
     preview->SPrintClick();
     EXPECT_EQ(printer.dialogsShown, 2);
     EXPECT_EQ(PdfPageCount(pdf), Pages());
-    EXPECT_EQ(preview->ProgressBar->value(), Pages());
-    EXPECT_FALSE(preview->LPrinting->isVisible());
-    EXPECT_FALSE(preview->ProgressBar->isVisible());
+    EXPECT_EQ(preview->ProgressBar().value(), Pages());
+    EXPECT_FALSE(preview->LPrinting().isVisible());
+    EXPECT_FALSE(preview->ProgressBar().isVisible());
 }
 
 // A job without pages: every page, zoom, print and save control is off.
@@ -270,11 +272,11 @@ TEST_F(Preview, JobWithoutPrintObject)
     TPrintManager empty(5, printer);
     TFPrintPreview window;
     window.Bind(&empty);
-    for (QAction *button : {window.SPrint, window.SFirst, window.SPrev, window.SNext, window.SLast,
-                            window.SFitPage, window.SFitWidth})
+    for (QAction *button : {&window.SPrint(), &window.SFirst(), &window.SPrev(), &window.SNext(),
+                            &window.SLast(), &window.SFitPage(), &window.SFitWidth()})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
-    EXPECT_FALSE(window.SSave->isEnabled());
-    EXPECT_FALSE(window.CZoom->isEnabled());
+    EXPECT_FALSE(window.SSave().isEnabled());
+    EXPECT_FALSE(window.CZoom().isEnabled());
     EXPECT_FALSE(window.PageKey(Qt::Key_PageDown));
 }
 
@@ -303,14 +305,14 @@ TEST_F(PrintSetup, CaptionsAndLabels)
     dialog.Init(setting, fonts);
     EXPECT_EQ(dialog.windowTitle(), "Printing setting");
     QStringList tabs, inner;
-    for (int i = 0; i < dialog.PC->count(); ++i)
-        tabs << dialog.PC->tabText(i);
-    for (int i = 0; i < dialog.PGPrint->count(); ++i)
-        inner << dialog.PGPrint->tabText(i);
+    for (int i = 0; i < dialog.PC().count(); ++i)
+        tabs << dialog.PC().tabText(i);
+    for (int i = 0; i < dialog.PGPrint().count(); ++i)
+        inner << dialog.PGPrint().tabText(i);
     EXPECT_EQ(tabs, QStringList({"Base", "Common", "Graph adjustment"}));
     EXPECT_EQ(inner, QStringList({"Text report", "Graph report"}));
-    EXPECT_EQ(dialog.PC->currentIndex(), 0);
-    EXPECT_EQ(dialog.PGPrint->currentIndex(), 0);
+    EXPECT_EQ(dialog.PC().currentIndex(), 0);
+    EXPECT_EQ(dialog.PGPrint().currentIndex(), 0);
 
     QStringList shown;
     for (const QLabel *label : dialog.findChildren<QLabel *>())
@@ -354,15 +356,15 @@ TEST_F(PrintSetup, CaptionsAndLabels)
     for (const QString &text : expected)
         EXPECT_TRUE(shown.contains(text)) << text.toStdString();
     QStringList footerNames;
-    for (int i = 0; i < dialog.CPrint_FooterType->count(); ++i)
-        footerNames << dialog.CPrint_FooterType->itemText(i);
+    for (int i = 0; i < dialog.CPrint_FooterType().count(); ++i)
+        footerNames << dialog.CPrint_FooterType().itemText(i);
     EXPECT_EQ(footerNames, QStringList({"No footer", "Footer with pages", "Footer without pages",
                                         "Pages only"}));
-    EXPECT_EQ(dialog.CPrint_RightFooterMask->currentText(), "dd.mm.yyyy hh:mm");
-    EXPECT_EQ(dialog.CPrint_PrintPreviewInit->currentText(), "Fit width");
-    EXPECT_EQ(dialog.EPrint_FontHeight->text(), "3.5");
-    EXPECT_EQ(dialog.EPrint_GraphGapFactorWidth->text(), "0.1");
-    EXPECT_EQ(dialog.CPrint_FontNameHeader->currentText(), "Arial");
+    EXPECT_EQ(dialog.CPrint_RightFooterMask().currentText(), "dd.mm.yyyy hh:mm");
+    EXPECT_EQ(dialog.CPrint_PrintPreviewInit().currentText(), "Fit width");
+    EXPECT_EQ(dialog.EPrint_FontHeight().text(), "3.5");
+    EXPECT_EQ(dialog.EPrint_GraphGapFactorWidth().text(), "0.1");
+    EXPECT_EQ(dialog.CPrint_FontNameHeader().currentText(), "Arial");
 }
 
 // What OK writes, with its fallbacks; Cancel writes nothing.
@@ -381,34 +383,34 @@ TEST_F(PrintSetup, OkWritesBackAndCancelWritesNothing)
         bool (*holds)(const TPrintSetting &);
     };
     const Case cases[] = {
-        {"comma in a gap", [](TFPrintSetup &d) { d.EPrint_GraphGapFactorWidth->setText("0,25"); },
+        {"comma in a gap", [](TFPrintSetup &d) { d.EPrint_GraphGapFactorWidth().setText("0,25"); },
          [](const TPrintSetting &s) { return s.GraphGapFactorWidth() == 0.25; }},
-        {"comma in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight->setText("4,5"); },
+        {"comma in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight().setText("4,5"); },
          [](const TPrintSetting &s) { return s.FontHeight() == 3.5; }},
-        {"full stop in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight->setText("4.25"); },
+        {"full stop in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight().setText("4.25"); },
          [](const TPrintSetting &s) { return s.FontHeight() == 4.25; }},
-        {"empty rows count", [](TFPrintSetup &d) { d.EPrint_GraphHowManyRow->setText(""); },
+        {"empty rows count", [](TFPrintSetup &d) { d.EPrint_GraphHowManyRow().setText(""); },
          [](const TPrintSetting &s) { return s.GraphHowManyRow() == 2; }},
-        {"empty row gap", [](TFPrintSetup &d) { d.EPrint_TextRowGap->setText(""); },
+        {"empty row gap", [](TFPrintSetup &d) { d.EPrint_TextRowGap().setText(""); },
          [](const TPrintSetting &s) { return s.TextRowGap() == 1; }},
-        {"empty indent", [](TFPrintSetup &d) { d.EPrint_TreeLevelIndentSpaceCount->setText("x"); },
+        {"empty indent", [](TFPrintSetup &d) { d.EPrint_TreeLevelIndentSpaceCount().setText("x"); },
          [](const TPrintSetting &s) { return s.TreeLevelIndentSpaceCount() == 0; }},
         {"negative count as typed",
-         [](TFPrintSetup &d) { d.EPrint_GraphHowManyCol->setText("-3"); },
+         [](TFPrintSetup &d) { d.EPrint_GraphHowManyCol().setText("-3"); },
          [](const TPrintSetting &s) { return s.GraphHowManyCol() == -3; }},
         {"gap beyond one as typed",
-         [](TFPrintSetup &d) { d.EPrint_GraphGapFactorHeight->setText("2"); },
+         [](TFPrintSetup &d) { d.EPrint_GraphGapFactorHeight().setText("2"); },
          [](const TPrintSetting &s) { return s.GraphGapFactorHeight() == 2; }},
-        {"bad gap", [](TFPrintSetup &d) { d.EPrint_GraphGapFactorHeight->setText("abc"); },
+        {"bad gap", [](TFPrintSetup &d) { d.EPrint_GraphGapFactorHeight().setText("abc"); },
          [](const TPrintSetting &s) { return s.GraphGapFactorHeight() == 0.1; }},
         {"lists",
          [](TFPrintSetup &d) {
-             d.CPrint_HeaderType->setCurrentIndex(1);
-             d.CPrint_FooterType->setCurrentIndex(3);
-             d.CPrint_RightFooterMask->setCurrentIndex(0);
-             d.CPrint_PrintPreviewInit->setCurrentIndex(0);
-             d.CPrint_FontName->setCurrentText("Liberation Mono");
-             d.EPrint_CustomHeaderText->setText("Mine");
+             d.CPrint_HeaderType().setCurrentIndex(1);
+             d.CPrint_FooterType().setCurrentIndex(3);
+             d.CPrint_RightFooterMask().setCurrentIndex(0);
+             d.CPrint_PrintPreviewInit().setCurrentIndex(0);
+             d.CPrint_FontName().setCurrentText("Liberation Mono");
+             d.EPrint_CustomHeaderText().setText("Mine");
          },
          [](const TPrintSetting &s) {
              return s.HeaderType() == 1 && s.FooterType() == 3 && s.RightFooterMask() == 0 &&
@@ -417,11 +419,11 @@ TEST_F(PrintSetup, OkWritesBackAndCancelWritesNothing)
          }},
         {"check boxes and colour",
          [](TFPrintSetup &d) {
-             d.CHPrint_ShowPrinterDialogBeforePrint->setChecked(true);
-             d.CHPrint_PrintPreviewMaximalize->setChecked(true);
-             d.CHPrint_Legend->setChecked(false);
-             d.CHPrint_HorizontalGrid->setChecked(false);
-             d.CPrint_GraphColor->setCurrentIndex(d.CPrint_GraphColor->findText("Violet"));
+             d.CHPrint_ShowPrinterDialogBeforePrint().setChecked(true);
+             d.CHPrint_PrintPreviewMaximalize().setChecked(true);
+             d.CHPrint_Legend().setChecked(false);
+             d.CHPrint_HorizontalGrid().setChecked(false);
+             d.CPrint_GraphColor().setCurrentIndex(d.CPrint_GraphColor().findText("Violet"));
          },
          [](const TPrintSetting &s) {
              return s.ShowPrinterDialogBeforePrint() && s.PrintPreviewMaximalize() && !s.Legend() &&
@@ -441,7 +443,7 @@ TEST_F(PrintSetup, EntryForOtherDialogs)
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<TFPrintSetup *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
-        dialog->EPrint_CustomHeaderText->setText("From the settings");
+        dialog->EPrint_CustomHeaderText().setText("From the settings");
         dialog->findChild<QPushButton *>("BOK")->click();
     });
     EXPECT_TRUE(EditPrintSettings(nullptr, setting, fonts));
