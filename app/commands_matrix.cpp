@@ -34,16 +34,6 @@ int TMatrixCommands::InitColsCount() const
     return m_window.InitColsCount();
 }
 
-void TMatrixCommands::SetModified(bool modified)
-{
-    m_window.SetModified(modified);
-}
-
-void TMatrixCommands::UpdateTitleAndCommands()
-{
-    m_window.UpdateTitleAndCommands();
-}
-
 std::vector<TFrameModel *> TMatrixCommands::OperandFrames() const
 {
     std::vector<TFrameModel *> frames;
@@ -84,8 +74,8 @@ TFrameModel *TMatrixCommands::CreateEmptyFrame()
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
     TFrameModel *frame = m_window.Document().Box().CreateFrame(at.x, at.y, nullptr);
     frame->Matrix().SetMode(m_window.IsFractionMode() ? cmFraction : cmReal);
-    SetModified(true);
-    UpdateTitleAndCommands();
+    m_window.SetModified(true);
+    m_window.UpdateTitleAndCommands();
     return frame;
 }
 
@@ -174,8 +164,8 @@ void TMatrixCommands::FillWithRandom(TRandomKind kind, bool skipQuestion)
         frame->ChangedByHand();
     }
     grid->setFocus();
-    SetModified(true);
-    UpdateTitleAndCommands();
+    m_window.SetModified(true);
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MMatrixFillWithIdentityClick()
@@ -211,8 +201,8 @@ void TMatrixCommands::MMatrixFillWithIdentityClick()
     frame->TakeMatrix(std::move(identity->first), std::move(identity->second));
     frame->ChangedByHand();
     grid->setFocus();
-    SetModified(true);
-    UpdateTitleAndCommands();
+    m_window.SetModified(true);
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MAddColumnClick()
@@ -228,8 +218,8 @@ void TMatrixCommands::MAddColumnClick()
     const std::string zero = DefaultCellValue();
     for (int r = 0; r < frame->Cells().RowCount(); ++r)
         frame->SetCellText(r, column, zero);
-    SetModified(true);
-    UpdateTitleAndCommands();
+    m_window.SetModified(true);
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MAddRowClick()
@@ -247,7 +237,7 @@ void TMatrixCommands::MAddRowClick()
         frame->SetCellText(row, c, zero);
     if (TGridView *grid = m_window.ActiveGrid())
         grid->setCurrentIndex(grid->model()->index(row, std::max(frame->ActiveColumn(), 0)));
-    UpdateTitleAndCommands();
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MDeleteColumnClick()
@@ -259,7 +249,7 @@ void TMatrixCommands::MDeleteColumnClick()
         question && Dialogs().Ask(*question) == TAnswer::No)
         return;
     frame->DeleteActiveColumn();
-    UpdateTitleAndCommands();
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MDeleteRowClick()
@@ -274,7 +264,7 @@ void TMatrixCommands::MDeleteRowClick()
         question && Dialogs().Ask(*question) == TAnswer::No)
         return;
     frame->DeleteRows(selected, focused);
-    UpdateTitleAndCommands();
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MCloneMatrixClick()
@@ -303,7 +293,7 @@ void TMatrixCommands::MCloneMatrixClick()
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
     m_window.Document().Box().CreateFrame(place.x, place.y, std::move(clone->first),
                                           std::move(clone->second));
-    SetModified(true);
+    m_window.SetModified(true);
     m_window.RefreshDesktop();
 }
 
@@ -315,7 +305,7 @@ void TMatrixCommands::MMatrixPropertiesClick()
     TFMatrixProperties dialog(*this);
     dialog.InitProperties(frame);
     dialog.exec();
-    UpdateTitleAndCommands();
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MMatrixWizardClick()
@@ -328,7 +318,7 @@ void TMatrixCommands::MMatrixWizardClick()
     TFMatrixWizard dialog(*this);
     dialog.InitWizard(frame);
     dialog.exec();
-    UpdateTitleAndCommands();
+    m_window.UpdateTitleAndCommands();
 }
 
 void TMatrixCommands::MCloseMatrixClick()
@@ -342,7 +332,7 @@ void TMatrixCommands::MCloseAllMatricesClick()
         return;
     m_window.Document().Box().Clear();
     m_window.RefreshDesktop();
-    SetModified(false);
+    m_window.SetModified(false);
 }
 
 void TMatrixCommands::MRefreshClick()

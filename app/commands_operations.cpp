@@ -64,7 +64,7 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
             const TCommandInput input{{&source->Matrix()}, 0.0, mode, false};
             if (const auto refusal = CheckCommand(command, input)) {
                 Dialogs().Message(refusal->text);
-                UpdateTitleAndCommands();
+                m_window.UpdateTitleAndCommands();
                 return;
             }
         }
@@ -180,7 +180,7 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
         frame->SetRecipe(RecipeOf(*chosen, i, value, operands));
         placed.push_back(frame);
     }
-    SetModified(true);
+    m_window.SetModified(true);
     m_window.RefreshDesktop();
     if (chosen->showsSteps && !placed.empty()) {
         const TFrameModel *form = placed.front();

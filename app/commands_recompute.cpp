@@ -164,7 +164,7 @@ void TMatrixCommands::Recompute(const std::vector<TFrameModel *> &targets)
             AddMissingPart(*frame, *steps[static_cast<std::size_t>(index)].operation.command, part,
                            made);
     }
-    SetModified(true);
+    m_window.SetModified(true);
     m_window.RefreshDesktop();
 }
 
@@ -221,8 +221,8 @@ void TMatrixCommands::MKeepAsDataClick()
 {
     if (TFrameModel *frame = m_window.ActiveFrame()) {
         frame->KeepAsData();
-        SetModified(true);
-        UpdateTitleAndCommands();
+        m_window.SetModified(true);
+        m_window.UpdateTitleAndCommands();
     }
 }
 

@@ -29,8 +29,6 @@ public:
     int InitRowsCount() const override;
     int InitColsCount() const override;
     void SetInitSize(int rows, int cols) override;
-    void SetModified(bool modified) override;
-    void UpdateTitleAndCommands() override;
 
     // New frames and their data (commands_matrix.cpp).
     void MNewMatrixClick();

@@ -195,11 +195,12 @@ public:
     // edited text, when a commit begins.
     std::function<void()> EndEditing;
 
-    // What the frame's window tells the program through the frame: the
-    // user moved or resized it (the project changed), a short notice that
-    // must not block typing (a refused cell text), the Delete key in its
-    // grid (the program closes the frame later, after a confirmation).
-    void MovedByUser() { emit dataChanged(); }
+    // What the frame's window and dialogs tell the program through the
+    // frame: the user changed it (moved or resized it, gave it a title,
+    // resized its grid in the wizard: the project changed), a short notice
+    // that must not block typing (a refused cell text), the Delete key in
+    // its grid (the program closes the frame later, after a confirmation).
+    void ChangedByUser() { emit dataChanged(); }
     void ShowHint(const std::string &text) { emit hintWanted(text); }
     void RequestClose() { emit closeRequested(); }
 

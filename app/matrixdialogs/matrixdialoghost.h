@@ -8,8 +8,7 @@ class TFrameModel;
 
 // What the matrix dialogs ask of the window that opens them (the main window,
 // or a test): the desktop's frames to choose from, a new frame, the size new
-// matrices start with, and the project's modified flag. Nothing else of the
-// window is within their reach.
+// matrices start with. Nothing else of the window is within their reach.
 class TMatrixDialogHost {
 public:
     virtual ~TMatrixDialogHost() = default;
@@ -31,9 +30,6 @@ public:
     virtual int InitColsCount() const = 0;
     // Stores the size of the matrix just created as that of the next ones.
     virtual void SetInitSize(int rows, int cols) = 0;
-
-    // A dialog changed the project (a title, a size).
-    virtual void SetModified(bool modified) = 0;
-    // The window's title and command states follow the changed desktop.
-    virtual void UpdateTitleAndCommands() = 0;
+    // What a dialog changes of a frame (a title, a size) the frame itself
+    // tells the program (TFrameModel::ChangedByUser and its signals).
 };

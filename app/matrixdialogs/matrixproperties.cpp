@@ -56,7 +56,7 @@ void TFMatrixProperties::Button1Click()
     if (m_frame) {
         m_frame->SetTitle(title);
         // The title is kept in the project file.
-        Host().SetModified(true);
+        m_frame->ChangedByUser();
     }
     accept();
 }

@@ -128,8 +128,7 @@ void TFMatrixWizard::Button1Click()
             rows != m_frame->Cells().RowCount() || cols != m_frame->Cells().ColCount();
         if (changed && Dialogs().Ask("Already make changes in matrix ?") == TAnswer::Yes) {
             Resize(*m_frame, rows, cols);
-            Host().SetModified(true);
-            Host().UpdateTitleAndCommands();
+            m_frame->ChangedByUser();
         }
     } else {
         // The new frame is made at the size asked for (the default size

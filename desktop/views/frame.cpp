@@ -278,7 +278,7 @@ void TFrame::Move(QMouseEvent *event, bool onCaption)
     if (!m_moving && !m_resizing)
         return;
     const QPoint delta = m_box.mapFromGlobal(event->globalPosition().toPoint()) - m_startMouse;
-    m_model.MovedByUser();
+    m_model.ChangedByUser();
     TBoxModel &desktop = m_box.Model();
     if (m_moving) {
         const int left = m_startLeft + delta.x();

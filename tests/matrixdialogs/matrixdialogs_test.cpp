@@ -97,12 +97,12 @@ public:
         desktop.initCols = cols;
     }
     FakeDialogHost() { desktop.Watch(box); }
-    void SetModified(bool modified) override
+    void SetModified(bool modified)
     {
         desktop.modified = modified;
         desktop.modifiedCalls.push_back(modified);
     }
-    void UpdateTitleAndCommands() override { ++desktop.updateCalls; }
+    void UpdateTitleAndCommands() { ++desktop.updateCalls; }
 
     // Forgets the calls so far.
     void ClearCalls()
