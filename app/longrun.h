@@ -2,6 +2,7 @@
 
 #include "app/dialogs/gaugewindow.h"
 #include "core/cancel.h"
+#include "core/viewwork.h"
 #include "desktop/desktophost.h"
 #include "operations/operations.h"
 
@@ -114,17 +115,19 @@ auto RunSized(std::int64_t cells, const std::string &text, Work work)
 // Returns the work's result, or nothing when the user cancelled.
 template <typename View, typename Work, typename... Values>
 auto RunReading(std::int64_t cells, const std::string &text, const View &view, Work work,
-                Values... values) -> std::optional<decltype(work(view, values...))>
+                Values... values)
 {
-    const auto function = +work; // a capture makes this fail to compile
-    if (cells < LongWorkCells)
-        return function(view, values...);
-    std::optional<decltype(work(view, values...))> result;
-    TLongRun run(text);
-    run.WaitAfterCancel();
-    if (!run.Exec([&] { result.emplace(function(view, values...)); }))
-        return std::nullopt;
-    return result;
+    return RunOnView(
+        [cells, &text](const std::function<void()> &task) {
+            if (cells < LongWorkCells) {
+                task();
+                return true;
+            }
+            TLongRun run(text);
+            run.WaitAfterCancel();
+            return run.Exec(task);
+        },
+        view, work, values...);
 }
 
 // The cells of a matrix, for RunSized and RunReading.

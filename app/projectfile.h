@@ -4,6 +4,7 @@
 // their dialogs, questions and messages. The file itself: projectformat.h.
 
 #include "core/numbers.h"
+#include "core/viewwork.h"
 #include "desktop/document.h"
 #include "desktop/projectformat.h"
 
@@ -53,21 +54,19 @@ public:
     }
 };
 
-// Runs work on the project through the host's RunProjectWork. The work sees
-// the view, read-only, and copies of the values given, and nothing else: it
-// must be a function without captures (a lambda that captures nothing
-// converts to one), so the compiler keeps it from changing the desktop it
-// saves. Its result, or nothing when the user cancelled; an exception of the
-// work comes back here.
+// Runs work on the project through the host's RunProjectWork, as work that
+// sees the view read-only and copies of the values given (RunOnView), so
+// that it cannot change the desktop it saves. Its result, or nothing when
+// the user cancelled; an exception of the work comes back here.
 template <typename View, typename Work, typename... Values>
 auto RunProjectReading(TProjectHost &host, const std::string &text, const View &view, Work work,
-                       Values... values) -> std::optional<decltype(work(view, values...))>
+                       Values... values)
 {
-    const auto function = +work; // a capture makes this fail to compile
-    std::optional<decltype(work(view, values...))> result;
-    if (!host.RunProjectWork(text, [&] { result.emplace(function(view, values...)); }))
-        return std::nullopt;
-    return result;
+    return RunOnView(
+        [&host, &text](const std::function<void()> &task) {
+            return host.RunProjectWork(text, task);
+        },
+        view, work, values...);
 }
 
 // The main window's project operations.

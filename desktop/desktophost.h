@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/viewwork.h"
 #include "desktop/gridcells.h"
 
 #include <cstdint>
@@ -41,19 +42,17 @@ public:
     }
 };
 
-// Runs work on a frame's data through the host's RunFrameWork. The work sees
-// the view, read-only, and copies of the values given, and nothing else: it
-// must be a function without captures (a lambda that captures nothing
-// converts to one), so the compiler keeps it from reaching or changing
-// anything more of the desktop. Its result, or nothing when the user
-// cancelled; an exception of the work comes back here.
+// Runs work on a frame's data through the host's RunFrameWork, as work that
+// sees the view read-only and copies of the values given (RunOnView). Its
+// result, or nothing when the user cancelled; an exception of the work
+// comes back here.
 template <typename View, typename Work, typename... Values>
 auto RunFrameReading(TDesktopHost &host, std::int64_t cells, const View &view, Work work,
-                     Values... values) -> std::optional<decltype(work(view, values...))>
+                     Values... values)
 {
-    const auto function = +work; // a capture makes this fail to compile
-    std::optional<decltype(work(view, values...))> result;
-    if (!host.RunFrameWork(cells, [&] { result.emplace(function(view, values...)); }))
-        return std::nullopt;
-    return result;
+    return RunOnView(
+        [&host, cells](const std::function<void()> &task) {
+            return host.RunFrameWork(cells, task);
+        },
+        view, work, values...);
 }
