@@ -85,6 +85,30 @@ const bool registered = [] {
                 benchmark::DoNotOptimize(lu.matrixLU().data());
             });
     }
+    // Real mode at the grid's bound, beside Eigen.
+    const int n = 1000;
+    bench::Compare(
+        "NullSpace", n,
+        Ours(
+            n, cmReal,
+            [](const TMatrix &a) { benchmark::DoNotOptimize(NullSpaceBasis(a).ColCount()); },
+            n / 10),
+        {},
+        Theirs(
+            n,
+            [](const Eigen::MatrixXd &a) {
+                Eigen::MatrixXd kernel = Eigen::FullPivLU<Eigen::MatrixXd>(a).kernel();
+                benchmark::DoNotOptimize(kernel.data());
+            },
+            n / 10));
+    bench::Compare(
+        "LU", n,
+        Ours(n, cmReal,
+             [](const TMatrix &a) { benchmark::DoNotOptimize(LUDecomposition(a).u.RowCount()); }),
+        {}, Theirs(n, [](const Eigen::MatrixXd &a) {
+            Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
+            benchmark::DoNotOptimize(lu.matrixLU().data());
+        }));
     Register(
         "Power100", 20,
         [](const TMatrix &a) { benchmark::DoNotOptimize(MatrixPower(a, 100).get()); },

@@ -69,7 +69,8 @@ const bool registered = [] {
         },
         [](const Eigen::MatrixXd &a, const Eigen::VectorXd &) {
             benchmark::DoNotOptimize(Eigen::FullPivLU<Eigen::MatrixXd>(a).rank());
-        });
+        },
+        true);
     const auto inverse = [](const TMatrix &a, const TMatrix &) {
         auto inv = a.Inverse();
         benchmark::DoNotOptimize(inv.get());
@@ -78,7 +79,7 @@ const bool registered = [] {
         Eigen::MatrixXd inv = a.inverse();
         benchmark::DoNotOptimize(inv.data());
     };
-    Register("Inverse", Fill::SmallIntegers, inverse, eigenInverse);
+    Register("Inverse", Fill::SmallIntegers, inverse, eigenInverse, true);
     Register("InverseWellCond", Fill::WellConditioned, inverse, eigenInverse);
     Register(
         "Solve", Fill::SmallIntegers,

@@ -62,8 +62,19 @@ TMatrix Sized(int rows, int cols, TCalcMode mode)
     return m;
 }
 
+using RowMajorReal = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
 RealMatrix ToReal(const TMatrix &a)
 {
+    if (a.Mode() == cmReal && a.RowCount() > 0 && a.ColCount() > 0) {
+        // The cells lie row by row: read in order, turned in one pass.
+        RowMajorReal rows(a.RowCount(), a.ColCount());
+        const TRealFractionItem *cells = &a.Cell(1, 1);
+        double *values = rows.data();
+        for (Eigen::Index i = 0; i < rows.size(); ++i)
+            values[i] = cells[i].IsNull ? 0.0 : cells[i].RealValue;
+        return rows;
+    }
     // The nearest double of each exact value.
     RealMatrix m(a.RowCount(), a.ColCount());
     BigInt num, den;
@@ -85,9 +96,16 @@ RealMatrix ToReal(const TMatrix &a)
 TMatrix FromReal(const RealMatrix &m)
 {
     TMatrix a = Sized(static_cast<int>(m.rows()), static_cast<int>(m.cols()), cmReal);
-    for (int r = 0; r < a.RowCount(); ++r)
-        for (int c = 0; c < a.ColCount(); ++c)
-            a.Cell(r + 1, c + 1) = RealItem(m(r, c));
+    if (m.size() == 0)
+        return a;
+    // Turned into the cells' row order in one pass, then written in order.
+    const RowMajorReal rows = m;
+    TRealFractionItem *cells = &a.Cell(1, 1);
+    const double *values = rows.data();
+    for (Eigen::Index i = 0; i < rows.size(); ++i) {
+        cells[i].IsNull = false;
+        cells[i].RealValue = values[i];
+    }
     return a;
 }
 
@@ -166,9 +184,12 @@ void ExactGaussJordan(fmpq_mat_t m, std::vector<TRowOperation> *steps)
     }
 }
 
-void RealGaussJordan(RealMatrix &m, std::vector<TRowOperation> *steps)
+void RealGaussJordan(RealMatrix &result, std::vector<TRowOperation> *steps)
 {
-    const double negligible = Negligible(m);
+    const double negligible = Negligible(result);
+    // The elimination works on rows: they lie in order in memory here, so
+    // each row operation runs over contiguous cells.
+    Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor> m = result;
     const Eigen::Index rows = m.rows();
     const Eigen::Index cols = m.cols();
     Eigen::Index row = 0;
@@ -213,6 +234,7 @@ void RealGaussJordan(RealMatrix &m, std::vector<TRowOperation> *steps)
         }
         ++row;
     }
+    result = m;
 }
 
 void ExactReduce(FmpqMatrix &m, std::vector<TRowOperation> *steps)
@@ -516,12 +538,18 @@ TMatrix Permutation(const std::vector<long> &order, TCalcMode mode)
 {
     const int n = static_cast<int>(order.size());
     TMatrix p = Sized(n, n, mode);
-    TRealFractionItem zero = RealItem(0.0);
-    TRealFractionItem one = RealItem(1.0);
-    one.Whole = BigInt(1);
+    if (n == 0)
+        return p;
+    TRealFractionItem *cells = &p.Cell(1, 1);
     for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            p.Cell(r + 1, c + 1) = c == order[static_cast<std::size_t>(r)] ? one : zero;
+        for (int c = 0; c < n; ++c) {
+            TRealFractionItem &cell = cells[static_cast<std::ptrdiff_t>(r) * n + c];
+            const bool one = c == order[static_cast<std::size_t>(r)];
+            cell.IsNull = false;
+            cell.RealValue = one ? 1.0 : 0.0;
+            if (one && mode == cmFraction)
+                cell.Whole = BigInt(1);
+        }
     return p;
 }
 
@@ -932,9 +960,18 @@ TLUDecomposition LUDecomposition(const TMatrix &a)
     const int n = a.RowCount();
     std::vector<long> order;
     if (a.Mode() == cmReal) {
-        RealMatrix u = ToReal(a);
-        RealMatrix l = RealMatrix::Identity(n, n);
-        PlainLU<RealField>(u, l, order);
+        // Partial pivoting as below, by the blocked factorisation of the
+        // numerical library: P A = L U.
+        ThrowIfCancelled();
+        const Eigen::PartialPivLU<RealMatrix> lu(ToReal(a));
+        ThrowIfCancelled();
+        Eigen::VectorXi rows(n);
+        for (int i = 0; i < n; ++i)
+            rows(i) = i;
+        const Eigen::VectorXi moved = lu.permutationP() * rows;
+        order.assign(moved.data(), moved.data() + n);
+        const RealMatrix l = lu.matrixLU().triangularView<Eigen::UnitLower>();
+        const RealMatrix u = lu.matrixLU().triangularView<Eigen::Upper>();
         return {Permutation(order, cmReal), FromReal(l), FromReal(u)};
     }
     FmpqMatrix source(n, n), l(n, n), u(n, n);

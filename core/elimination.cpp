@@ -513,6 +513,23 @@ public:
         return {x.data(), x.data() + n};
     }
 
+    // inverse := the inverse of the unscaled (regular) matrix, written into
+    // its cells as they lie: S = D m with D the rows' powers of two, so
+    // m^-1 = S^-1 D scales column j of S^-1 by row j's power, exactly.
+    void Inverse(TMatrix &inverse) const
+    {
+        const int n = Size();
+        const Eigen::MatrixXd scaledInverse = m_lu.inverse();
+        TRealFractionItem *cells = &inverse.Cell(1, 1);
+        for (int c = 0; c < n; ++c) {
+            ThrowIfCancelled();
+            const int exponent = -m_exponents[static_cast<std::size_t>(c)];
+            for (int r = 0; r < n; ++r)
+                SetRealItem(cells[static_cast<std::ptrdiff_t>(r) * n + c],
+                            std::ldexp(scaledInverse(r, c), exponent), false);
+        }
+    }
+
 private:
     int Size() const { return m_source.RowCount(); }
 
@@ -756,6 +773,23 @@ std::unique_ptr<TMatrix> TMatrix::Inverse() const
 {
     if (!IsSquare())
         return nullptr;
+    if (Mode() == cmReal && m_rowCount > 0) {
+        // The factorisation the determinant and the systems use, so that
+        // the inverse exists exactly when the determinant is not 0. A
+        // matrix with empty cells keeps the elimination that marks them.
+        ThrowIfCancelled();
+        const ScaledLU lu(*this);
+        if (!lu.AnyEmpty()) {
+            ThrowIfCancelled();
+            if (!lu.Regular())
+                return nullptr;
+            ThrowIfCancelled();
+            auto result = std::make_unique<TMatrix>(m_rowCount, m_colCount);
+            result->SetMode(cmReal);
+            lu.Inverse(*result);
+            return result;
+        }
+    }
     auto result = CreateCopy(*this);
     TMatrix b(m_rowCount, 1);
     b.SetMode(Mode());
