@@ -243,6 +243,26 @@ TEST_F(Determinant, RealDeterminantAndSolutionAsAccurateAsTheStandardLibrary)
         }
         EXPECT_LE(error, std::max(10.0 * libraryError, 10.0 * n * Eps * cond * largest))
             << "the library's error " << libraryError;
+
+        // The inverse: exists exactly when the determinant is not 0, and
+        // no farther from the exact one than the library's.
+        const std::unique_ptr<TMatrix> ours = a->Inverse();
+        ASSERT_NE(ours, nullptr);
+        const Eigen::MatrixXd libraryInverse = library.inverse();
+        double inverseError = 0.0, libraryInverseError = 0.0, largestEntry = 0.0;
+        for (int r = 0; r < n; ++r)
+            for (int k = 0; k < n; ++k) {
+                Exact entry;
+                fmpq_set(entry.v, fmpq_mat_entry(inverse.m, r, k));
+                inverseError =
+                    std::max(inverseError, entry.DistanceTo(ours->Cell(r + 1, k + 1).RealValue));
+                libraryInverseError =
+                    std::max(libraryInverseError, entry.DistanceTo(libraryInverse(r, k)));
+                largestEntry = std::max(largestEntry, std::fabs(exactInverse(r, k)));
+            }
+        EXPECT_LE(inverseError,
+                  std::max(10.0 * libraryInverseError, 10.0 * n * Eps * cond * largestEntry))
+            << "the library's error " << libraryInverseError;
     }
 }
 
