@@ -1,6 +1,8 @@
 // Print commands: the model's picture and the active matrix's data.
 #include "app/outputcommands.h"
 
+#include <filesystem>
+
 #include "app/mainwindow.h"
 
 #include "core/generalhelpers.h"
@@ -58,6 +60,11 @@ void TOutputCommands::SetPrinterService(std::shared_ptr<TPrinterService> printer
 void TOutputCommands::PreparePrintJob(TPrintManager &manager)
 {
     m_window.Setup().FillPrintCommon(manager.Common);
+    // The job is named after the project: the PDF's title and the name its
+    // file is proposed under.
+    const std::string &project = m_window.ProjectFileName();
+    manager.Common.DocumentTitle = project.empty() ? std::string("Quorvel Calculator print")
+                                                   : std::filesystem::path(project).stem().string();
     if (TPrintObject *object = manager.GetPrintObject())
         m_window.Setup().PrintSetting().CopyTo(object->Setting);
 }
@@ -70,10 +77,14 @@ void TOutputCommands::RunPrintJob(TPrintManager &manager)
     // Cancelling the print dialog abandons the job without a word.
     if (setting.ShowPrinterDialogBeforePrint() && !manager.PrinterDialog(&m_window))
         return;
-    if (setting.PrintPreviewInit() != 0)
+    if (setting.PrintPreviewInit() != 0) {
         ShowPrintPreview(manager, &m_window);
-    else
-        PrintWithDialogs(manager);
+        return;
+    }
+    // The folder of a PDF printed into is where the next one is proposed.
+    std::string pdf;
+    if (PrintWithDialogs(manager, true, {}, &pdf) && !pdf.empty())
+        m_window.Setup().SetSavePathImage(FolderOf(pdf));
 }
 
 void TOutputCommands::PopupPrintModelClick()

@@ -535,7 +535,8 @@ void ShowPrintPreview(TPrintManager &manager, QWidget *parent)
     preview.exec();
 }
 
-bool PrintWithDialogs(TPrintManager &manager, bool render, const TPrintProgress &progress)
+bool PrintWithDialogs(TPrintManager &manager, bool render, const TPrintProgress &progress,
+                      std::string *pdfFile)
 {
     TPrintObject *object = manager.GetPrintObject();
     if (object == nullptr)
@@ -557,5 +558,8 @@ bool PrintWithDialogs(TPrintManager &manager, bool render, const TPrintProgress 
     }
     if (!printed.failure.empty())
         Dialogs().Error(printed.failure);
+    const QPrinter &printer = manager.PrinterService().Printer();
+    if (printed.printed && pdfFile != nullptr && printer.outputFormat() == QPrinter::PdfFormat)
+        *pdfFile = printer.outputFileName().toStdString();
     return printed.printed;
 }

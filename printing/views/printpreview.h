@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <string>
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -126,6 +128,6 @@ void ShowPrintPreview(TPrintManager &manager, QWidget *parent);
 // Prints a job as the print commands do: builds its pages when asked to
 // (render), asks for the PDF file where one is needed, prints behind the
 // busy cursor and tells the user why nothing was printed. False when
-// nothing was printed.
+// nothing was printed; pdfFile, when given, hears the PDF file printed into.
 bool PrintWithDialogs(TPrintManager &manager, bool render = true,
-                      const TPrintProgress &progress = {});
+                      const TPrintProgress &progress = {}, std::string *pdfFile = nullptr);

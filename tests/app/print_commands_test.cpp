@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -104,6 +105,35 @@ TEST_F(PrintCommands, ModelPrintsAndTheDialogBeforeCanCancel)
     ASSERT_EQ(PdfPageCount(pdf), 1);
     EXPECT_TRUE(PdfPageText(pdf, 1).contains("Matrix`s model"));
     EXPECT_EQ(printer->dialogsShown, 2);
+}
+
+// Without a printer the PDF is asked for under the project's name (or the
+// program's while the project has none), in the folder of the last print;
+// the PDF's title is that name.
+TEST_F(PrintCommands, APdfIsNamedAfterTheProjectAndGoesWhereTheLastWent)
+{
+    auto asking = std::make_shared<PdfPrinter>(QString(), 300);
+    asking->pdfOnly = true;
+    window->OutputCommands().SetPrinterService(asking);
+    Frame({{"1", "2"}});
+    ASSERT_TRUE(QDir(dir.path()).mkpath("prints"));
+    const std::string folder = dir.filePath("prints").toStdString() + "/";
+
+    dialogs->files.push_back(folder + "first.pdf");
+    window->Actions().printModel.menu->trigger();
+    ASSERT_EQ(dialogs->requests.size(), 1u);
+    EXPECT_EQ(dialogs->requests[0].fileName, "Quorvel Calculator print.pdf");
+    ASSERT_EQ(PdfPageCount(QString::fromStdString(folder + "first.pdf")), 1);
+    EXPECT_EQ(window->Setup().SavePathImage(), folder);
+
+    window->Document().SetProjectFileName(dir.filePath("Budget 2027.xml").toStdString());
+    dialogs->files.push_back(folder + "second.pdf");
+    window->Actions().printModel.menu->trigger();
+    ASSERT_EQ(dialogs->requests.size(), 2u);
+    EXPECT_EQ(dialogs->requests[1].fileName, "Budget 2027.pdf");
+    EXPECT_EQ(dialogs->requests[1].folder, folder);
+    const QString info = Poppler("pdfinfo", {QString::fromStdString(folder + "second.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression(R"(Title:\s+Budget 2027)"))) << info.toStdString();
 }
 
 // With a preview setting the job opens in the preview at its zoom; the grid
