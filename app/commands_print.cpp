@@ -119,22 +119,19 @@ void TOutputCommands::MPopupPrintActiveMatrixClick()
     }
     if (cells.RowCount() == 0 || columns.empty())
         return;
-    std::vector<std::string> lines;
+    // Every column one blank wider than its longest text, caption included;
+    // the print lays the columns out on the page.
+    TPrintTable table;
     {
         TBusyCursor busy;
-        // Every column one blank wider than its longest text, caption included.
-        std::vector<int> widths;
-        for (int column : columns)
-            widths.push_back(ColumnTextWidth(cells, column) + 1);
-        std::string line;
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            line += FitTextDefault(cells.Column(columns[i]).Caption, widths[i], 0);
-        lines.push_back(line);
+        for (int column : columns) {
+            table.captions.push_back(cells.Column(column).Caption);
+            table.widths.push_back(ColumnTextWidth(cells, column) + 1);
+        }
         for (int row = 0; row < cells.RowCount(); ++row) {
-            line.clear();
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                line += FitTextDefault(cells.Cell(row, columns[i]), widths[i], 0);
-            lines.push_back(line);
+            table.rows.emplace_back();
+            for (int column : columns)
+                table.rows.back().push_back(cells.Cell(row, column));
         }
     }
     TPrintManager manager(PrintKindText, PrinterService());
@@ -143,7 +140,7 @@ void TOutputCommands::MPopupPrintActiveMatrixClick()
     manager.Common.HeaderCaption =
         frame->Title().empty() ? "Data" : "Data - [" + frame->Title() + "]";
     manager.Prepare();
-    static_cast<TPrintObjectText *>(manager.GetPrintObject())->SetLines(std::move(lines));
+    static_cast<TPrintObjectText *>(manager.GetPrintObject())->SetTable(std::move(table));
     RunPrintJob(manager);
 }
 

@@ -1,5 +1,7 @@
 #include "printing/printengine.h"
 
+#include "core/generalhelpers.h"
+
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -312,10 +314,73 @@ std::string TPrintObject::PrintPages(const TPrintProgress &progress)
     return {};
 }
 
+void TPrintObjectText::ResetContent()
+{
+    NextLine = 0;
+    if (m_table)
+        LayOutTable();
+}
+
+void TPrintObjectText::LayOutTable()
+{
+    const TPrintTable &table = *m_table;
+    Lines.clear();
+    m_headOf.clear();
+    const std::size_t columns = table.captions.size();
+    const auto cell = [&table](std::size_t column, const std::string &text) {
+        return FitTextDefault(text, table.widths[column], 0);
+    };
+    const auto lineOf = [&](std::size_t from, std::size_t to, const std::string &label,
+                            const std::vector<std::string> *row) {
+        std::string line = label;
+        for (std::size_t c = from; c < to; ++c)
+            line += cell(c, row == nullptr ? table.captions[c]
+                                           : (c < row->size() ? (*row)[c] : std::string()));
+        return line;
+    };
+    SetFont(Setting.FontName(), Setting.FontHeight());
+    const int width = AreaRight - AreaLeft;
+    const auto fits = [&](const std::string &line) {
+        TextFormat = SingleLineLeft;
+        return DrawTextIn(QRect(), line, true).width() <= width;
+    };
+    // The whole table when it fits, as it always printed.
+    if (fits(lineOf(0, columns, std::string(), nullptr))) {
+        Lines.push_back(lineOf(0, columns, std::string(), nullptr));
+        for (const auto &row : table.rows)
+            Lines.push_back(lineOf(0, columns, std::string(), &row));
+        return;
+    }
+    // Else blocks of the columns that fit beside the row numbers; a single
+    // column wider than the page is a block of its own.
+    const int labelWidth = static_cast<int>(std::to_string(table.rows.size()).size()) + 1;
+    const std::string noLabel(static_cast<std::size_t>(labelWidth), ' ');
+    for (std::size_t from = 0; from < columns;) {
+        std::size_t to = from + 1;
+        while (to < columns && fits(lineOf(from, to + 1, noLabel, nullptr)))
+            ++to;
+        if (!Lines.empty()) {
+            Lines.emplace_back();
+            m_headOf.push_back(std::string::npos);
+        }
+        const std::size_t head = Lines.size();
+        Lines.push_back("Columns " + std::to_string(from + 1) + "\u2013" + std::to_string(to));
+        Lines.push_back(lineOf(from, to, noLabel, nullptr));
+        m_headOf.insert(m_headOf.end(), 2, std::string::npos);
+        for (std::size_t r = 0; r < table.rows.size(); ++r) {
+            Lines.push_back(FitTextDefault(std::to_string(r + 1), labelWidth - 1, 1) + " " +
+                            lineOf(from, to, std::string(), &table.rows[r]));
+            m_headOf.push_back(head);
+        }
+        from = to;
+    }
+}
+
 void TPrintObjectText::BeginPageContent()
 {
     if (HeaderShownOnPage())
         AreaTop += 3 * RowGap();
+    m_pageStart = true;
 }
 
 bool TPrintObjectText::DrawContent()
@@ -323,9 +388,9 @@ bool TPrintObjectText::DrawContent()
     SetFont(Setting.FontName(), Setting.FontHeight());
     const int gap = RowGap();
     TextFormat = SingleLineLeft;
-    for (; NextLine < Lines.size(); ++NextLine) {
-        const std::string &line = Lines[NextLine];
+    const auto draw = [this, gap](const std::string &line) {
         const QRect area(QPoint(AreaLeft, AreaTop), QPoint(AreaRight, AreaBottom));
+        TextFormat = SingleLineLeft;
         const int height = DrawTextIn(area, line, true).height();
         if (!EnsureRoom(gap + height))
             return false;
@@ -333,6 +398,19 @@ bool TPrintObjectText::DrawContent()
         TextFormat = SingleLineLeft;
         DrawTextIn(QRect(QPoint(AreaLeft, AreaTop), QPoint(AreaRight, AreaBottom)), line);
         AreaTop += height;
+        return true;
+    };
+    for (; NextLine < Lines.size(); ++NextLine) {
+        // A block that goes on from the page before is headed again.
+        if (m_pageStart && NextLine < m_headOf.size() && m_headOf[NextLine] != std::string::npos) {
+            const std::size_t head = m_headOf[NextLine];
+            for (std::size_t h = head; h < head + m_headLines; ++h)
+                if (!draw(Lines[h]))
+                    return false;
+        }
+        m_pageStart = false;
+        if (!draw(Lines[NextLine]))
+            return false;
     }
     return true;
 }

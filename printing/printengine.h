@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,19 +146,43 @@ private:
 
 // Lines of text, one below another, carried over to the next page when the
 // page is full. Lines are never wrapped or cut.
+// A table of texts to print as padded columns (a matrix's data): the
+// columns' captions and widths in characters, and the rows of cells.
+struct TPrintTable {
+    std::vector<std::string> captions;
+    std::vector<int> widths;
+    std::vector<std::vector<std::string>> rows;
+};
+
 class TPrintObjectText : public TPrintObject {
 public:
     using TPrintObject::TPrintObject;
     void SetLines(std::vector<std::string> lines) { Lines = std::move(lines); }
+    // The lines are the table's: its captions, then a line per row. A table
+    // wider than the page prints in blocks of the columns that fit, one after
+    // the other ("Columns 1–8", "Columns 9–12"), each line led by its row's
+    // number, the block's caption and column captions again at the top of
+    // every page it continues on: no column is cut off.
+    void SetTable(TPrintTable table) { m_table = std::move(table); }
 
 protected:
-    void ResetContent() override { NextLine = 0; }
+    void ResetContent() override;
     void BeginPageContent() override;
     bool DrawContent() override;
 
 private:
+    // The lines of the table for the area's width, with the lines that head
+    // each one's block.
+    void LayOutTable();
+
     std::size_t NextLine = 0;
     std::vector<std::string> Lines;
+    std::optional<TPrintTable> m_table;
+    // Per line of a table in blocks: the first of the lines (its block's
+    // caption and column captions) that head it on a new page, or npos.
+    std::vector<std::size_t> m_headOf;
+    std::size_t m_headLines = 2;
+    bool m_pageStart = false;
 };
 
 // One picture below an optional caption, scaled from the page width.

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +90,44 @@ TEST_F(PrintCommands, ActiveMatrixDataPrintsItsColumns)
     }
     EXPECT_EQ(printed.mid(0, 4), expected);
     EXPECT_EQ(printer->dialogsShown, 0);
+}
+
+// A matrix wider than the page prints in blocks of the columns that fit,
+// each row led by its number: every value once, none cut off; a block that
+// goes on to the next page is headed there again.
+TEST_F(PrintCommands, AWideMatrixPrintsInBlocksOfColumns)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 1; r <= 70; ++r) {
+        rows.emplace_back();
+        for (int c = 1; c <= 12; ++c)
+            rows.back().push_back(QString("%1.5555").arg(r * 100 + c).toStdString());
+    }
+    window->Setup().SetInitRowsCount(70);
+    window->Setup().SetInitColsCount(12);
+    Frame(rows);
+    window->Actions().printActiveMatrix.menu->trigger();
+    const int pages = PdfPageCount(pdf);
+    ASSERT_GE(pages, 2);
+    std::map<std::string, int> seen;
+    int blocks = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfPageText(pdf, page);
+        const QRegularExpression value(R"(\b\d{3,4}\.5555\b)");
+        int values = 0;
+        for (auto match = value.globalMatch(text); match.hasNext(); ++values)
+            ++seen[match.next().captured().toStdString()];
+        if (values > 0) {
+            EXPECT_TRUE(text.contains(QRegularExpression(R"(Columns \d+–\d+)"))) << "page " << page;
+        }
+        blocks += static_cast<int>(text.count("Columns 1–"));
+        // Row numbers lead the lines of a block.
+        EXPECT_TRUE(text.contains(QRegularExpression(R"((?m)^\s*\d+ +\d{3,4}\.5555)"))) << page;
+    }
+    EXPECT_EQ(seen.size(), 70u * 12u);
+    for (const auto &[text, count] : seen)
+        EXPECT_EQ(count, 1) << text;
+    EXPECT_GE(blocks, 1);
 }
 
 // The model prints on one page with its caption; the print dialog asked for
