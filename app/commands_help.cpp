@@ -16,11 +16,13 @@
 namespace {
 
 // The desktop found nothing to open the target with (no PDF viewer, mail
-// program or browser): say so instead of doing nothing.
-void ReportNotOpened(const std::string &shown)
+// program or browser): say so instead of doing nothing, and what the user
+// can do by hand (the message's text can be selected and copied).
+void ReportNotOpened(const std::string &shown, const std::string &instead = std::string())
 {
     Dialogs().Error("The desktop could not open \"" + shown +
-                    "\": no program for it is set up on this computer.");
+                    "\": no program for it is set up on this computer." +
+                    (instead.empty() ? std::string() : "\n\n" + instead));
 }
 
 } // namespace
@@ -42,13 +44,17 @@ void THelpCommands::MUserGuideClick()
 void THelpCommands::MEmailClick()
 {
     if (!SendSupportEmail())
-        ReportNotOpened("mailto:" + std::string(SupportEmailAddress));
+        ReportNotOpened("mailto:" + std::string(SupportEmailAddress),
+                        "Write to " + std::string(SupportEmailAddress) +
+                            " from any mail program; the address can be copied from here.");
 }
 
 void THelpCommands::MGotoHomePageClick()
 {
     if (!ShellOpen(std::string(HomePageAddress)))
-        ReportNotOpened(std::string(HomePageAddress));
+        ReportNotOpened(std::string(HomePageAddress),
+                        "Open " + std::string(HomePageAddress) +
+                            " in any web browser; the address can be copied from here.");
 }
 
 void THelpCommands::MAboutClick()

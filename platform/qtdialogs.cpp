@@ -23,6 +23,8 @@ QString Q(const std::string &text)
 void Plain(QMessageBox &box)
 {
     box.setTextFormat(Qt::PlainText);
+    // Its text can be selected and copied (an address, a file's name).
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 void Show(QMessageBox::Icon icon, const QString &title, const std::string &text)

@@ -1208,8 +1208,12 @@ TEST_F(Commands, HelpCommandsSayWhatTheDesktopCouldNotOpen)
     EXPECT_EQ(dialogs->errors,
               (std::vector<std::string>{
                   "The desktop could not open \"" + LowerCase(guide) + tail,
-                  "The desktop could not open \"mailto:" + std::string(SupportEmailAddress) + tail,
-                  "The desktop could not open \"" + std::string(HomePageAddress) + tail}));
+                  "The desktop could not open \"mailto:" + std::string(SupportEmailAddress) + tail +
+                      "\n\nWrite to " + std::string(SupportEmailAddress) +
+                      " from any mail program; the address can be copied from here.",
+                  "The desktop could not open \"" + std::string(HomePageAddress) + tail +
+                      "\n\nOpen " + std::string(HomePageAddress) +
+                      " in any web browser; the address can be copied from here."}));
     dialogs->shown.clear();
 }
 
