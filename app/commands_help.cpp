@@ -4,12 +4,15 @@
 #include "app/mainwindow.h"
 
 #include "app/dialogs/aboutdialog.h"
+#include "app/dialogs/helpwindow.h"
 
 #include "core/constants.h"
 #include "platform/dialogs.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "settings/setup.h"
+
+#include <QApplication>
 
 #include <filesystem>
 
@@ -27,18 +30,39 @@ void ReportNotOpened(const std::string &shown, const std::string &instead = std:
 
 } // namespace
 
-void THelpCommands::MUserGuideClick()
+THelpCommands::THelpCommands(TFMain &window) : m_window(window)
+{}
+
+THelpCommands::~THelpCommands() = default;
+
+void THelpCommands::ShowGuide(const QString &section)
 {
-    // The path keeps its letter case to find the file; the message shows it
-    // in lower case.
-    const std::string path = m_window.Setup().ProgramFolder() + std::string(UserGuideFile);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        Dialogs().Error("File \"" + LowerCase(path) + "\" not found.");
+    const std::string folder = m_window.Setup().ProgramFolder() + "help";
+    if (!m_guide)
+        m_guide = std::make_unique<TFHelp>(folder);
+    if (!m_guide->Load()) {
+        // The path keeps its letter case to find the file; the message
+        // shows it in lower case.
+        Dialogs().Error("File \"" + LowerCase(folder + "/user_guide.md") + "\" not found.");
         return;
     }
-    if (!ShellOpen(path))
-        ReportNotOpened(LowerCase(path));
+    // Over a modal dialog the guide can be read only as modal itself.
+    const bool overDialog = QApplication::activeModalWidget() != nullptr &&
+                            QApplication::activeModalWidget() != m_guide.get();
+    const Qt::WindowModality modality = overDialog ? Qt::ApplicationModal : Qt::NonModal;
+    if (m_guide->windowModality() != modality) {
+        m_guide->hide();
+        m_guide->setWindowModality(modality);
+    }
+    m_guide->ShowSection(section);
+    m_guide->show();
+    m_guide->raise();
+    m_guide->activateWindow();
+}
+
+void THelpCommands::MUserGuideClick()
+{
+    ShowGuide(QString());
 }
 
 void THelpCommands::MEmailClick()

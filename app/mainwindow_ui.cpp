@@ -1,6 +1,7 @@
 // Building the main window: actions, menus, tool bars, status bar, logo strip.
 #include "app/mainwindow.h"
 
+#include "app/dialogs/helpwindow.h"
 #include "app/helpcommands.h"
 #include "app/lazyicon.h"
 #include "app/matrixcommands.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -542,6 +544,16 @@ bool TFMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (TakesEditShortcut(watched, event))
         return true; // not accepted: the shortcut goes to the menu item
+    // F1 anywhere: the guide, at the section about the window the key was
+    // pressed in (the guide's own window has nothing more to open).
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        if (auto *widget = qobject_cast<QWidget *>(watched);
+            widget != nullptr && widget->window()->objectName() != "TFHelp") {
+            m_help->ShowGuide(HelpSectionFor(widget->window()->windowTitle()));
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick &&
         watched->objectName().startsWith("logo_strip")) {
         m_help->MAboutClick();

@@ -4,8 +4,10 @@
 // recent-projects menu and the help commands.
 #include "app/chartwindow/matrixchartwindow.h"
 #include "app/dialogs/gaugewindow.h"
+#include "app/dialogs/helpwindow.h"
 #include "app/dialogs/valueshowdialog.h"
 #include "app/mainwindow.h"
+#include "app/matrixdialogs/matrixwizard.h"
 #include "app/projectcommands.h"
 #include "core/constants.h"
 #include "desktop/views/box.h"
@@ -16,6 +18,7 @@
 #include "platform/text.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
+#include "whenshown.h"
 
 #include <QApplication>
 #include <QChart>
@@ -35,10 +38,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrlQuery>
 #include <QWidgetAction>
 
 #include <functional>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -1146,7 +1152,10 @@ TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
     EXPECT_TRUE(recent->actions().isEmpty());
 }
 
-TEST_F(Commands, HelpCommandsHandTheirTargetsToTheShell)
+// The guide opens in its window (missing: said), at its start or, by F1, at
+// the section of the dialog the user is in; its PDF, mail and the home page
+// go to the desktop.
+TEST_F(Commands, HelpCommandsShowTheGuideAndHandTheRestToTheShell)
 {
     std::vector<TShellLaunch> launches;
     struct Restore {
@@ -1159,18 +1168,53 @@ TEST_F(Commands, HelpCommandsHandTheirTargetsToTheShell)
     const TActions &c = window->Actions();
 
     // The user guide: missing, then present.
-    const std::string guide = folder + std::string(UserGuideFile);
+    const std::string guide = folder + "help/user_guide.md";
     c.userGuide.menu->trigger();
-    EXPECT_TRUE(launches.empty());
     EXPECT_EQ(dialogs->errors,
               std::vector<std::string>{"File \"" + LowerCase(guide) + "\" not found."});
     dialogs->shown.clear();
+    dialogs->errors.clear();
     QDir().mkpath(QString::fromStdString(FolderOf(guide)));
-    MakeFile(std::string(UserGuideFile));
+    {
+        std::ofstream out(guide);
+        out << "# Guide\n\n## 1. First steps\n\nStart here.\n\n"
+               "## 3. Creating and changing matrices\n\n### The matrix wizard\n\n"
+               "The wizard makes a matrix.\n";
+    }
     c.userGuide.menu->trigger();
+    auto *help = qobject_cast<TFHelp *>([] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->objectName() == "TFHelp")
+                return top;
+        return static_cast<QWidget *>(nullptr);
+    }());
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    ASSERT_EQ(help->Contents().topLevelItemCount(), 2);
+    EXPECT_EQ(help->Contents().topLevelItem(0)->text(0), "1. First steps");
+    EXPECT_TRUE(help->Find("wizard makes"));
+    EXPECT_FALSE(help->Find("nowhere in it"));
+    EXPECT_TRUE(launches.empty());
+
+    // F1 in a dialog: the guide at its section, over the dialog.
+    help->hide();
+    WhenShown<TFMatrixWizard>([help](TFMatrixWizard &wizard) {
+        QTest::keyClick(&wizard, Qt::Key_F1);
+        EXPECT_TRUE(help->isVisible());
+        ASSERT_NE(help->Contents().currentItem(), nullptr);
+        EXPECT_EQ(help->Contents().currentItem()->text(0), "The matrix wizard");
+        help->hide();
+        wizard.reject();
+    });
+    c.matrixWizard.menu->trigger();
+
+    // The PDF, for printing.
+    auto *pdf = help->findChild<QPushButton *>("BPdf");
+    ASSERT_NE(pdf, nullptr);
+    pdf->click();
     ASSERT_EQ(launches.size(), 1u);
-    EXPECT_EQ(launches[0].kind, TShellLaunch::TKind::OpenUrl);
-    EXPECT_EQ(QUrl(QString::fromStdString(launches[0].target)).toLocalFile().toStdString(), guide);
+    EXPECT_EQ(QUrl(QString::fromStdString(launches[0].target)).toLocalFile().toStdString(),
+              folder + "help/user_guide.pdf");
 
     c.email.menu->trigger();
     ASSERT_EQ(launches.size(), 2u);
@@ -1196,18 +1240,12 @@ TEST_F(Commands, HelpCommandsSayWhatTheDesktopCouldNotOpen)
         return false;
     })};
     const TActions &c = window->Actions();
-    const std::string guide = folder + std::string(UserGuideFile);
-    QDir().mkpath(QString::fromStdString(FolderOf(guide)));
-    MakeFile(std::string(UserGuideFile));
-
     const std::string tail = "\": no program for it is set up on this computer.";
-    c.userGuide.menu->trigger();
     c.email.menu->trigger();
     c.gotoHomePage.menu->trigger();
-    EXPECT_EQ(attempts, 3);
+    EXPECT_EQ(attempts, 2);
     EXPECT_EQ(dialogs->errors,
               (std::vector<std::string>{
-                  "The desktop could not open \"" + LowerCase(guide) + tail,
                   "The desktop could not open \"mailto:" + std::string(SupportEmailAddress) + tail +
                       "\n\nWrite to " + std::string(SupportEmailAddress) +
                       " from any mail program; the address can be copied from here.",
