@@ -251,7 +251,8 @@ void AdjustChart(const TPrintSetting &setting, QChart &chart)
         left->setGridLineVisible(setting.HorizontalGrid());
 }
 
-std::optional<QPicture> RenderChart(const TPrintSetting &setting, const QChart &chart)
+std::optional<QPicture> RenderChart(const TPrintSetting &setting, const QChart &chart,
+                                    std::optional<QSizeF> printed)
 {
     // The scene owns the panel and frees it with itself.
     QGraphicsScene scene;
@@ -262,7 +263,7 @@ std::optional<QPicture> RenderChart(const TPrintSetting &setting, const QChart &
         return std::nullopt;
     AdjustChart(setting, *panel);
 
-    QSizeF size = chart.size();
+    QSizeF size = printed.value_or(chart.size());
     if (size.width() < 1 || size.height() < 1)
         size = DefaultChartSize;
     panel->resize(size);

@@ -49,9 +49,14 @@ void CopyChart(const QChart &source, QChart &target);
 void AdjustChart(const TPrintSetting &setting, QChart &chart);
 
 // The chart as it prints: copied into a new panel, adjusted by setting and
-// drawn into a vector picture of the chart's own size (a default size when
-// the chart has none). Nothing when the chart has no line, point or bar series.
-std::optional<QPicture> RenderChart(const TPrintSetting &setting, const QChart &chart);
+// drawn into a vector picture of the given size (in pixels of 1/96 inch),
+// else of the chart's own size (a default size when the chart has none).
+// Laid out at the size it prints at, its texts keep their point size
+// however small the cell: a chart drawn large and shrunk into a cell of a
+// grid would print its labels too small to read. Nothing when the chart has
+// no line, point or bar series.
+std::optional<QPicture> RenderChart(const TPrintSetting &setting, const QChart &chart,
+                                    std::optional<QSizeF> size = std::nullopt);
 
 // The size a chart without one of its own is printed at.
 inline constexpr QSize DefaultChartSize(640, 480);

@@ -41,8 +41,10 @@ bool TPrintObjectItemGrid::DrawContent()
         // footer, so the first page lays them all out.
         m_laidOut = true;
         std::vector<bool> placed;
+        const TChartGrid grid = ChartGridFor(AreaRight, AreaBottom, Setting);
+        const QSize cell(grid.cellWidth, grid.cellHeight);
         for (int item = 0; item < count; ++item) {
-            m_pictures.push_back(ItemPicture(item));
+            m_pictures.push_back(ItemPicture(item, cell));
             placed.push_back(m_pictures.back().has_value());
         }
         for (const auto &page : ChartGridPages(AreaRight, AreaBottom, Setting, count, placed)) {
@@ -79,15 +81,15 @@ bool TPrintObjectItemGrid::DrawContent()
     return true;
 }
 
-std::optional<QPicture> TPrintObjectGraphGrid::ItemPicture(int item) const
+std::optional<QPicture> TPrintObjectGraphGrid::ItemPicture(int item, const QSize &cell) const
 {
     const QChart *chart = Charts[item];
     if (chart == nullptr)
         return std::nullopt;
-    return RenderChart(Setting, *chart);
+    return RenderChart(Setting, *chart, ChartSizeFor(cell));
 }
 
-std::optional<QPicture> TPrintObjectGraphicGrid::ItemPicture(int item) const
+std::optional<QPicture> TPrintObjectGraphicGrid::ItemPicture(int item, const QSize &) const
 {
     const QPicture *picture = Pictures[item];
     if (picture == nullptr || picture->boundingRect().isEmpty())
@@ -103,7 +105,8 @@ bool TPrintObjectGraphBelowEach::DrawContent()
     for (std::size_t i = 0; i < places.size(); ++i) {
         if (Charts[i] == nullptr)
             continue;
-        if (const std::optional<QPicture> picture = RenderChart(Setting, *Charts[i]))
+        if (const std::optional<QPicture> picture =
+                RenderChart(Setting, *Charts[i], ChartSizeFor(places[i].size())))
             DrawPictureIn(Canvas(), *picture, FitIn(places[i], *picture));
     }
     return true;

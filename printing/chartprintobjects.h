@@ -26,8 +26,9 @@ protected:
     bool DrawContent() override;
 
     virtual int ItemCount() const = 0;
-    // The item's picture as printed; none when it has nothing to print.
-    virtual std::optional<QPicture> ItemPicture(int item) const = 0;
+    // The item's picture as printed in a cell of that size (printer
+    // pixels); none when it has nothing to print.
+    virtual std::optional<QPicture> ItemPicture(int item, const QSize &cell) const = 0;
 
     // The first item not yet placed.
     int NextItem = 0;
@@ -52,7 +53,7 @@ public:
 
 protected:
     int ItemCount() const override { return static_cast<int>(Charts.size()); }
-    std::optional<QPicture> ItemPicture(int item) const override;
+    std::optional<QPicture> ItemPicture(int item, const QSize &cell) const override;
 };
 
 // Pictures in a grid.
@@ -65,7 +66,7 @@ public:
 
 protected:
     int ItemCount() const override { return static_cast<int>(Pictures.size()); }
-    std::optional<QPicture> ItemPicture(int item) const override;
+    std::optional<QPicture> ItemPicture(int item, const QSize &cell) const override;
 };
 
 // Charts one below another on a single page, ChartGapMm apart, each as

@@ -109,6 +109,15 @@ protected:
     void SetFont(const std::string &name, double heightMm);
     // Whole pixels not below millimetres times the printer's pixels per millimetre.
     int MmToPixelsY(double mm) const;
+    // The size a chart is laid out at to print in an area of the page
+    // (printer pixels), in pixels of 1/96 inch: one and a half times the
+    // area's, so that texts of 9 points print at 6 and the chart has room
+    // for its labels.
+    QSizeF ChartSizeFor(const QSize &area) const
+    {
+        constexpr double Enlarged = 1.5 * 96.0 / 25.4;
+        return {area.width() / PixelsPerMmX * Enlarged, area.height() / PixelsPerMmY * Enlarged};
+    }
     int RowGap() const { return MmToPixelsY(Setting.TextRowGap()); }
     bool HeaderShownOnPage() const;
     bool HasFooter() const;

@@ -38,7 +38,7 @@ public:
     TPageBox(QWidget *parent, TPrintManager *const &manager, const int &pageIndex)
         : QWidget(parent), m_manager(manager), m_pageIndex(pageIndex)
     {
-        setObjectName("m_paintBox");
+        setObjectName("PaintBox");
     }
 
 protected:
@@ -86,7 +86,7 @@ TFPrintPreview::TFPrintPreview(QWidget *parent) : QDialog(parent)
     layout->setSpacing(0);
 
     m_toolBar = new QToolBar(this);
-    m_toolBar->setObjectName("m_toolBar");
+    m_toolBar->setObjectName("ToolBarDetail");
     m_toolBar->setIconSize(QSize(24, 24));
     auto button = [this](const char *name, const char *icon, const char *hint, auto handler) {
         auto *action = m_toolBar->addAction(Icon(icon), hint);
@@ -95,45 +95,45 @@ TFPrintPreview::TFPrintPreview(QWidget *parent) : QDialog(parent)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    m_print = button("m_print", "print", "Print..", &TFPrintPreview::SPrintClick);
+    m_print = button("SPrint", "print", "Print..", &TFPrintPreview::SPrintClick);
     m_toolBar->addSeparator();
     m_portrait =
-        button("m_portrait", "preview_portrait", "Portrait", &TFPrintPreview::SPortraitClick);
+        button("SPortrait", "preview_portrait", "Portrait", &TFPrintPreview::SPortraitClick);
     m_landscape =
-        button("m_landscape", "preview_landscape", "Landscape", &TFPrintPreview::SLandscapeClick);
+        button("SLandscape", "preview_landscape", "Landscape", &TFPrintPreview::SLandscapeClick);
     m_portrait->setCheckable(true);
     m_landscape->setCheckable(true);
     m_toolBar->addSeparator();
     m_popupSave = new QMenu(this);
-    m_popupSave->setObjectName("m_popupSave");
+    m_popupSave->setObjectName("PopupSave");
     m_saveBitmap = m_popupSave->addAction("Current page as .bmp..");
-    m_saveBitmap->setObjectName("m_saveBitmap");
+    m_saveBitmap->setObjectName("MSave_BMP");
     // The vector picture is SVG on this platform.
     m_saveVector = m_popupSave->addAction("Current page as .svg..");
-    m_saveVector->setObjectName("m_saveVector");
+    m_saveVector->setObjectName("MSave_WMF");
     connect(m_saveBitmap, &QAction::triggered, this, [this] { SaveCurrentPage(false); });
     connect(m_saveVector, &QAction::triggered, this, [this] { SaveCurrentPage(true); });
     m_save = new QToolButton(m_toolBar);
-    m_save->setObjectName("m_save");
+    m_save->setObjectName("SSave");
     m_save->setIcon(Icon("save_into_file"));
     m_save->setToolTip("Save into file");
     m_save->setMenu(m_popupSave);
     m_save->setPopupMode(QToolButton::InstantPopup);
     m_toolBar->addWidget(m_save);
-    m_printSetting = button("m_printSetting", "settings", "Print settings..",
+    m_printSetting = button("SPrintSetting", "settings", "Print settings..",
                             &TFPrintPreview::SPrintSettingClick);
     m_toolBar->addSeparator();
-    m_first = button("m_first", "preview_first", "First page.", &TFPrintPreview::SFirstClick);
-    m_prev = button("m_prev", "preview_prev", "Previous page", &TFPrintPreview::SPrevClick);
+    m_first = button("SFirst", "preview_first", "First page.", &TFPrintPreview::SFirstClick);
+    m_prev = button("SPrev", "preview_prev", "Previous page", &TFPrintPreview::SPrevClick);
     m_pageLabel = new QLabel(m_toolBar);
-    m_pageLabel->setObjectName("m_pageLabel");
+    m_pageLabel->setObjectName("LPage");
     m_pageLabel->setContentsMargins(6, 0, 6, 0);
     m_toolBar->addWidget(m_pageLabel);
-    m_next = button("m_next", "preview_next", "Next page", &TFPrintPreview::SNextClick);
-    m_last = button("m_last", "preview_last", "Last page", &TFPrintPreview::SLastClick);
+    m_next = button("SNext", "preview_next", "Next page", &TFPrintPreview::SNextClick);
+    m_last = button("SLast", "preview_last", "Last page", &TFPrintPreview::SLastClick);
     m_toolBar->addSeparator();
     m_zoomBox = new QComboBox(m_toolBar);
-    m_zoomBox->setObjectName("m_zoomBox");
+    m_zoomBox->setObjectName("CZoom");
     m_zoomBox->setToolTip("Zoom factor");
     for (const QString &item : ZoomItems)
         m_zoomBox->addItem(item, item.section(' ', 0, 0).toInt());
@@ -142,21 +142,21 @@ TFPrintPreview::TFPrintPreview(QWidget *parent) : QDialog(parent)
     connect(m_zoomBox, &QComboBox::activated, this, &TFPrintPreview::CZoomChanged);
     m_toolBar->addWidget(m_zoomBox);
     m_fitPage =
-        button("m_fitPage", "preview_fit_page", "Fit to page", &TFPrintPreview::SFitPageClick);
-    m_fitWidth = button("m_fitWidth", "preview_fit_width", "Fit to page width",
+        button("SFitPage", "preview_fit_page", "Fit to page", &TFPrintPreview::SFitPageClick);
+    m_fitWidth = button("SFitWidth", "preview_fit_width", "Fit to page width",
                         &TFPrintPreview::SFitWidthClick);
     m_fitPage->setCheckable(true);
     m_fitWidth->setCheckable(true);
     m_toolBar->addSeparator();
-    m_close = button("m_close", "exit", "Exit", &QDialog::close);
+    m_close = button("SClose", "exit", "Exit", &QDialog::close);
     layout->addWidget(m_toolBar);
 
     m_scrollBox = new QScrollArea(this);
-    m_scrollBox->setObjectName("m_scrollBox");
+    m_scrollBox->setObjectName("ScrollBox");
     m_scrollBox->setWidgetResizable(false);
     const TColor gray = ColorSelectedGray;
     m_scrollBox->setStyleSheet(
-        QString("QScrollArea#m_scrollBox > QWidget > QWidget { background: rgb(%1, %2, %3); }")
+        QString("QScrollArea#ScrollBox > QWidget > QWidget { background: rgb(%1, %2, %3); }")
             .arg(gray & 0xff)
             .arg((gray >> 8) & 0xff)
             .arg((gray >> 16) & 0xff));
@@ -170,9 +170,9 @@ TFPrintPreview::TFPrintPreview(QWidget *parent) : QDialog(parent)
     auto *bottom = new QHBoxLayout;
     bottom->setContentsMargins(6, 3, 6, 3);
     m_printingLabel = new QLabel("Printing..", this);
-    m_printingLabel->setObjectName("m_printingLabel");
+    m_printingLabel->setObjectName("LPrinting");
     m_progressBar = new QProgressBar(this);
-    m_progressBar->setObjectName("m_progressBar");
+    m_progressBar->setObjectName("ProgressBar");
     bottom->addWidget(m_printingLabel);
     bottom->addWidget(m_progressBar, 1);
     layout->addLayout(bottom);

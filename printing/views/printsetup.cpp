@@ -87,7 +87,7 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     setWindowTitle("Printing setting");
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName("m_pages");
+    m_pages->setObjectName("PC");
     layout->addWidget(m_pages);
 
     auto lineEdit = [](const char *name, QWidget *parent) {
@@ -110,13 +110,13 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     auto *base = new QWidget(m_pages);
     auto *baseLayout = new QVBoxLayout(base);
     auto *previewForm = new QFormLayout;
-    m_printPreviewInit = comboBox("m_printPreviewInit", base);
+    m_printPreviewInit = comboBox("CPrint_PrintPreviewInit", base);
     previewForm->addRow("\"Print preview\" dialog initialization:", m_printPreviewInit);
     baseLayout->addLayout(previewForm);
-    m_showPrinterDialogBeforePrint =
-        checkBox("m_showPrinterDialogBeforePrint", "Show printer setup dialog before print", base);
+    m_showPrinterDialogBeforePrint = checkBox("CHPrint_ShowPrinterDialogBeforePrint",
+                                              "Show printer setup dialog before print", base);
     m_printPreviewMaximalize =
-        checkBox("m_printPreviewMaximalize", "Maximalize \"Print preview\" dialog", base);
+        checkBox("CHPrint_PrintPreviewMaximalize", "Maximalize \"Print preview\" dialog", base);
     baseLayout->addWidget(m_showPrinterDialogBeforePrint);
     baseLayout->addWidget(m_printPreviewMaximalize);
     auto fontGroup = [&](const char *caption, const char *listName, const char *editName,
@@ -129,10 +129,10 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
         form->addRow("Size [millimeters]:", edit);
         baseLayout->addWidget(group);
     };
-    fontGroup(" Default font ", "m_fontName", "m_fontHeight", m_fontName, m_fontHeight);
-    fontGroup(" Header font ", "m_fontNameHeader", "m_fontHeightHeader", m_fontNameHeader,
+    fontGroup(" Default font ", "CPrint_FontName", "EPrint_FontHeight", m_fontName, m_fontHeight);
+    fontGroup(" Header font ", "CPrint_FontNameHeader", "EPrint_FontHeightHeader", m_fontNameHeader,
               m_fontHeightHeader);
-    fontGroup(" Footer font ", "m_fontNameFooter", "m_fontHeightFooter", m_fontNameFooter,
+    fontGroup(" Footer font ", "CPrint_FontNameFooter", "EPrint_FontHeightFooter", m_fontNameFooter,
               m_fontHeightFooter);
     baseLayout->addStretch();
     m_pages->addTab(base, "Base");
@@ -141,22 +141,22 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     auto *common = new QWidget(m_pages);
     auto *commonLayout = new QVBoxLayout(common);
     auto *commonForm = new QFormLayout;
-    m_headerType = comboBox("m_headerType", common);
-    m_footerType = comboBox("m_footerType", common);
-    m_customHeaderText = lineEdit("m_customHeaderText", common);
-    m_rightFooterMask = comboBox("m_rightFooterMask", common);
+    m_headerType = comboBox("CPrint_HeaderType", common);
+    m_footerType = comboBox("CPrint_FooterType", common);
+    m_customHeaderText = lineEdit("EPrint_CustomHeaderText", common);
+    m_rightFooterMask = comboBox("CPrint_RightFooterMask", common);
     commonForm->addRow("Header printing:", m_headerType);
     commonForm->addRow("Footer printing:", m_footerType);
     commonForm->addRow("Custom text for header:", m_customHeaderText);
     commonForm->addRow("Footer mask for date:", m_rightFooterMask);
     commonLayout->addLayout(commonForm);
     m_commonPages = new QTabWidget(common);
-    m_commonPages->setObjectName("m_commonPages");
+    m_commonPages->setObjectName("PGPrint");
     auto *text = new QWidget(m_commonPages);
     text->setObjectName("ChPrint");
     auto *textForm = new QFormLayout(text);
-    m_textRowGap = lineEdit("m_textRowGap", text);
-    m_treeLevelIndentSpaceCount = lineEdit("m_treeLevelIndentSpaceCount", text);
+    m_textRowGap = lineEdit("EPrint_TextRowGap", text);
+    m_treeLevelIndentSpaceCount = lineEdit("EPrint_TreeLevelIndentSpaceCount", text);
     textForm->addRow("Gap between rows [millimetrers] :", m_textRowGap);
     textForm->addRow("Ident spaces for next level (in list):", m_treeLevelIndentSpaceCount);
     m_commonPages->addTab(text, "Text report");
@@ -164,10 +164,10 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     graph->setObjectName("TabPrintGraph");
     auto *graphForm = new QFormLayout(graph);
     graphForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
-    m_graphGapFactorWidth = lineEdit("m_graphGapFactorWidth", graph);
-    m_graphGapFactorHeight = lineEdit("m_graphGapFactorHeight", graph);
-    m_graphHowManyCol = lineEdit("m_graphHowManyCol", graph);
-    m_graphHowManyRow = lineEdit("m_graphHowManyRow", graph);
+    m_graphGapFactorWidth = lineEdit("EPrint_GraphGapFactorWidth", graph);
+    m_graphGapFactorHeight = lineEdit("EPrint_GraphGapFactorHeight", graph);
+    m_graphHowManyCol = lineEdit("EPrint_GraphHowManyCol", graph);
+    m_graphHowManyRow = lineEdit("EPrint_GraphHowManyRow", graph);
     graphForm->addRow("Horizontal gap between graphs [as ratio from page width 0-1] :",
                       m_graphGapFactorWidth);
     graphForm->addRow("Vertical gap between graphs [as ratio from page height 0-1] :",
@@ -188,15 +188,15 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
     updates->setFont(underlined);
     adjustLayout->addWidget(updates);
     auto *colorForm = new QFormLayout;
-    m_graphColor = comboBox("m_graphColor", adjust);
+    m_graphColor = comboBox("CPrint_GraphColor", adjust);
     colorForm->addRow("Graph backcolor:", m_graphColor);
     adjustLayout->addLayout(colorForm);
-    m_legend = checkBox("m_legend", "Legend", adjust);
-    m_title = checkBox("m_title", "Main title", adjust);
-    m_titleX = checkBox("m_titleX", "X axis title (bottom)", adjust);
-    m_titleY = checkBox("m_titleY", "Y axis title (left)", adjust);
-    m_verticalGrid = checkBox("m_verticalGrid", "Vertical grid", adjust);
-    m_horizontalGrid = checkBox("m_horizontalGrid", "Horizontal grid", adjust);
+    m_legend = checkBox("CHPrint_Legend", "Legend", adjust);
+    m_title = checkBox("CHPrint_Title", "Main title", adjust);
+    m_titleX = checkBox("CHPrint_TitleX", "X axis title (bottom)", adjust);
+    m_titleY = checkBox("CHPrint_TitleY", "Y axis title (left)", adjust);
+    m_verticalGrid = checkBox("CHPrint_VerticalGrid", "Vertical grid", adjust);
+    m_horizontalGrid = checkBox("CHPrint_HorizontalGrid", "Horizontal grid", adjust);
     for (QCheckBox *box : {m_legend, m_title, m_titleX, m_titleY, m_verticalGrid, m_horizontalGrid})
         adjustLayout->addWidget(box);
     adjustLayout->addStretch();

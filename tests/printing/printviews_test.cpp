@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -297,6 +300,75 @@ protected:
     }
     std::vector<std::string> fonts = {"Arial", "Courier New", "DejaVu Sans", "Liberation Mono"};
 };
+
+// The controls carry their names, by which drivers and the accessibility
+// tree find them.
+TEST_F(Preview, ControlsAreNamed)
+{
+    Open(1);
+    const std::pair<const QObject *, const char *> controls[] = {
+        {&preview->ToolBarDetail(), "ToolBarDetail"},
+        {&preview->SPrint(), "SPrint"},
+        {&preview->SPortrait(), "SPortrait"},
+        {&preview->SLandscape(), "SLandscape"},
+        {&preview->SSave(), "SSave"},
+        {&preview->PopupSave(), "PopupSave"},
+        {&preview->MSave_BMP(), "MSave_BMP"},
+        {&preview->MSave_WMF(), "MSave_WMF"},
+        {&preview->SPrintSetting(), "SPrintSetting"},
+        {&preview->SFirst(), "SFirst"},
+        {&preview->SPrev(), "SPrev"},
+        {&preview->LPage(), "LPage"},
+        {&preview->SNext(), "SNext"},
+        {&preview->SLast(), "SLast"},
+        {&preview->CZoom(), "CZoom"},
+        {&preview->SFitPage(), "SFitPage"},
+        {&preview->SFitWidth(), "SFitWidth"},
+        {&preview->SClose(), "SClose"},
+        {&preview->ScrollBox(), "ScrollBox"},
+        {&preview->PaintBox(), "PaintBox"},
+        {&preview->LPrinting(), "LPrinting"},
+        {&preview->ProgressBar(), "ProgressBar"},
+    };
+    for (const auto &[control, name] : controls)
+        EXPECT_EQ(control->objectName(), name);
+}
+
+TEST_F(PrintSetup, ControlsAreNamed)
+{
+    TFPrintSetup dialog;
+    const std::pair<const QObject *, const char *> controls[] = {
+        {&dialog.PC(), "PC"},
+        {&dialog.PGPrint(), "PGPrint"},
+        {&dialog.CPrint_PrintPreviewInit(), "CPrint_PrintPreviewInit"},
+        {&dialog.CHPrint_PrintPreviewMaximalize(), "CHPrint_PrintPreviewMaximalize"},
+        {&dialog.CPrint_FontName(), "CPrint_FontName"},
+        {&dialog.CPrint_FontNameHeader(), "CPrint_FontNameHeader"},
+        {&dialog.CPrint_FontNameFooter(), "CPrint_FontNameFooter"},
+        {&dialog.EPrint_FontHeight(), "EPrint_FontHeight"},
+        {&dialog.EPrint_FontHeightHeader(), "EPrint_FontHeightHeader"},
+        {&dialog.EPrint_FontHeightFooter(), "EPrint_FontHeightFooter"},
+        {&dialog.CPrint_HeaderType(), "CPrint_HeaderType"},
+        {&dialog.CPrint_FooterType(), "CPrint_FooterType"},
+        {&dialog.EPrint_CustomHeaderText(), "EPrint_CustomHeaderText"},
+        {&dialog.CPrint_RightFooterMask(), "CPrint_RightFooterMask"},
+        {&dialog.EPrint_TextRowGap(), "EPrint_TextRowGap"},
+        {&dialog.EPrint_TreeLevelIndentSpaceCount(), "EPrint_TreeLevelIndentSpaceCount"},
+        {&dialog.EPrint_GraphGapFactorWidth(), "EPrint_GraphGapFactorWidth"},
+        {&dialog.EPrint_GraphGapFactorHeight(), "EPrint_GraphGapFactorHeight"},
+        {&dialog.EPrint_GraphHowManyCol(), "EPrint_GraphHowManyCol"},
+        {&dialog.EPrint_GraphHowManyRow(), "EPrint_GraphHowManyRow"},
+        {&dialog.CPrint_GraphColor(), "CPrint_GraphColor"},
+        {&dialog.CHPrint_Legend(), "CHPrint_Legend"},
+        {&dialog.CHPrint_Title(), "CHPrint_Title"},
+        {&dialog.CHPrint_TitleX(), "CHPrint_TitleX"},
+        {&dialog.CHPrint_TitleY(), "CHPrint_TitleY"},
+        {&dialog.CHPrint_VerticalGrid(), "CHPrint_VerticalGrid"},
+        {&dialog.CHPrint_HorizontalGrid(), "CHPrint_HorizontalGrid"},
+    };
+    for (const auto &[control, name] : controls)
+        EXPECT_EQ(control->objectName(), name);
+}
 
 TEST_F(PrintSetup, CaptionsAndLabels)
 {
