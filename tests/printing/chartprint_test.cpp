@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -146,6 +147,51 @@ TEST_F(ChartPrint, PictureGridPagesCaptionsAndCounts)
             EXPECT_NEAR(first.x(), firstCell.x(), 0.5);
             EXPECT_NEAR(first.y(), firstCell.y(), 0.5);
         }
+    }
+}
+
+// The height of the smallest word printed on a page (points), and how many
+// words there are.
+std::pair<double, int> SmallestWord(const QString &file, int page)
+{
+    const QString html = Poppler("pdftotext", {"-bbox", "-f", QString::number(page), "-l",
+                                               QString::number(page), file, "-"});
+    const QRegularExpression word(
+        R"re(<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">)re");
+    double smallest = 1e9;
+    int count = 0;
+    for (auto match = word.globalMatch(html); match.hasNext(); ++count) {
+        const auto m = match.next();
+        smallest = std::min(smallest, m.captured(2).toDouble() - m.captured(1).toDouble());
+    }
+    return {smallest, count};
+}
+
+// Charts of a grid are laid out at the size they print at: their labels
+// are never smaller than 6 points, at the default 2 x 4 grid and at a
+// crowded one, and what the text size makes room for is still there.
+TEST_F(ChartPrint, ChartLabelsStayReadableInEveryGrid)
+{
+    const auto alpha = NamedChart("Alpha");
+    const auto beta = NamedChart("Beta");
+    for (const auto &[cols, rows] : {std::pair{2, 4}, std::pair{4, 6}, std::pair{1, 1}}) {
+        SCOPED_TRACE(testing::Message() << cols << " x " << rows);
+        QFile::remove(pdf);
+        TPrintManager manager(PrintKindGraphGrid, printer);
+        auto &object = *static_cast<TPrintObjectGraphGrid *>(manager.GetPrintObject());
+        object.Setting.SetGraphHowManyCol(cols);
+        object.Setting.SetGraphHowManyRow(rows);
+        object.Setting.SetHeaderType(0);
+        object.Setting.SetFooterType(0);
+        manager.Prepare();
+        object.Charts = {alpha.get(), beta.get()};
+        ASSERT_TRUE(PrintWithDialogs(manager));
+        const auto [smallest, words] = SmallestWord(pdf, 1);
+        ASSERT_GT(words, 10);
+        EXPECT_GE(smallest, 6.0);
+        const auto places = WordPlaces(pdf, 1);
+        EXPECT_EQ(places.count("Alpha") + places.count("Beta"),
+                  static_cast<std::size_t>(std::min(cols * rows, 2)));
     }
 }
 
