@@ -40,6 +40,9 @@ void TOutputCommands::MMatrixChartClick()
                                      common.SaveFolder, std::move(printer));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
+    // The new window is where the user looks next: it takes the focus.
+    window->raise();
+    window->activateWindow();
 }
 
 void TOutputCommands::MPrintAllMatricesClick()

@@ -42,8 +42,10 @@ struct TRange {
 };
 
 // The axis spans the range with round ticks. It is set after the series are
-// attached, which would otherwise move it.
-void SetRange(QValueAxis &axis, TRange range)
+// attached, which would otherwise move it. With padded, a little room is
+// left beyond the extremes, so that points and lines at the ends are not
+// cut in half by the plot's edge.
+void SetRange(QValueAxis &axis, TRange range, bool padded)
 {
     if (!(range.min <= range.max)) {
         range.min = 0;
@@ -51,9 +53,29 @@ void SetRange(QValueAxis &axis, TRange range)
     } else if (range.min == range.max) {
         range.min -= 1;
         range.max += 1;
+    } else if (padded) {
+        const double room = (range.max - range.min) * 0.04;
+        range.min -= room;
+        range.max += room;
     }
     axis.setRange(range.min, range.max);
     axis.applyNiceNumbers();
+}
+
+// The axis of row numbers 1 to rows: half a row of room at both ends, ticks
+// on whole rows only (every row, or every 2nd, 5th, 10th ... of many).
+void SetRowRange(QValueAxis &axis, int rows)
+{
+    axis.setRange(0.5, std::max(rows, 1) + 0.5);
+    int step = 1;
+    for (int scale = 1; rows / step > 10; scale *= 10)
+        for (const int factor : {1, 2, 5})
+            if (rows / step > 10)
+                step = std::max(step, factor * scale);
+    axis.setTickType(QValueAxis::TicksDynamic);
+    axis.setTickAnchor(1);
+    axis.setTickInterval(step);
+    axis.setLabelFormat("%g");
 }
 
 QValueAxis *ValueAxis(const QString &title)
@@ -122,7 +144,7 @@ std::unique_ptr<TChartPanel> BuildMatrixChart(const TMatrixChartData &data, TMat
         chart->addAxis(axisY, Qt::AlignLeft);
         series->attachAxis(axisX);
         series->attachAxis(axisY);
-        SetRange(*axisY, yRange);
+        SetRange(*axisY, yRange, false);
         return chart;
     }
 
@@ -180,9 +202,6 @@ std::unique_ptr<TChartPanel> BuildMatrixChart(const TMatrixChartData &data, TMat
         all.insert(all.end(), pieces.begin(), pieces.end());
     }
     QValueAxis *axisX = ValueAxis(xTitle);
-    // Row numbers are whole numbers.
-    if (!withX)
-        axisX->setLabelFormat("%g");
     QValueAxis *axisY = ValueAxis(ValueAxisTitle);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
@@ -190,7 +209,11 @@ std::unique_ptr<TChartPanel> BuildMatrixChart(const TMatrixChartData &data, TMat
         series->attachAxis(axisX);
         series->attachAxis(axisY);
     }
-    SetRange(*axisX, xRange);
-    SetRange(*axisY, yRange);
+    // Row numbers are whole numbers.
+    if (withX)
+        SetRange(*axisX, xRange, true);
+    else
+        SetRowRange(*axisX, rows);
+    SetRange(*axisY, yRange, true);
     return chart;
 }

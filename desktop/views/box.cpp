@@ -8,9 +8,11 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSvgGenerator>
 
@@ -54,6 +56,42 @@ public:
 private:
     TBoxModel &m_model;
     TFrameModel *m_active;
+};
+
+// A picture of the frames shows their values, not what the user happens to
+// have selected: the grids' selections are put aside while it is drawn, and
+// come back after (quietly: nothing else hears of it).
+class TNoSelections {
+public:
+    explicit TNoSelections(TBox &box)
+    {
+        for (TFrame *frame : box.findChildren<TFrame *>()) {
+            QItemSelectionModel *selection = frame->Grid().selectionModel();
+            if (selection == nullptr || !selection->hasSelection())
+                continue;
+            m_kept.emplace_back(selection, selection->selection());
+            const QSignalBlocker quiet(selection);
+            selection->clearSelection();
+        }
+    }
+    ~TNoSelections()
+    {
+        for (auto &[selection, kept] : m_kept) {
+            if (!selection)
+                continue;
+            {
+                const QSignalBlocker quiet(selection.data());
+                selection->select(kept, QItemSelectionModel::Select);
+            }
+            if (auto *view = qobject_cast<QAbstractItemView *>(selection->parent()))
+                view->viewport()->update();
+        }
+    }
+    TNoSelections(const TNoSelections &) = delete;
+    TNoSelections &operator=(const TNoSelections &) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QItemSelectionModel>, QItemSelection>> m_kept;
 };
 
 } // namespace
@@ -296,6 +334,7 @@ bool TBox::SaveAsMetafile(const QString &fileName, QString *error) const
 std::vector<std::unique_ptr<QPicture>> TBox::MakeFrameMetafiles()
 {
     const TNoActiveFrame noActiveFrame(m_model);
+    const TNoSelections noSelections(*this);
 
     std::vector<std::unique_ptr<QPicture>> pictures;
     for (const auto &frame : m_model.Frames()) {
@@ -315,6 +354,7 @@ std::vector<std::unique_ptr<QPicture>> TBox::MakeFrameMetafiles()
 std::unique_ptr<QPicture> TBox::MakeMetafile()
 {
     const TNoActiveFrame noActiveFrame(m_model);
+    const TNoSelections noSelections(*this);
 
     auto picture = std::make_unique<QPicture>();
     QRect bounds(QPoint(0, 0), size());

@@ -92,11 +92,16 @@ TEST(MatrixChart, LinesOverTheRowsBreakAtEmptyCells)
     ASSERT_TRUE(x && y);
     EXPECT_EQ(x->titleText(), "Row");
     EXPECT_EQ(x->labelFormat(), "%g"); // row numbers are whole
+    // Ticks on whole rows only, never 1.5.
+    EXPECT_EQ(x->tickType(), QValueAxis::TicksDynamic);
+    EXPECT_EQ(x->tickAnchor(), 1.0);
+    EXPECT_EQ(x->tickInterval(), 1.0);
     EXPECT_EQ(y->titleText(), "Value");
-    EXPECT_LE(x->min(), 1);
-    EXPECT_GE(x->max(), 4);
-    EXPECT_LE(y->min(), -4);
-    EXPECT_GE(y->max(), 40);
+    // Room beyond the first and last points, so that none is cut in half.
+    EXPECT_LT(x->min(), 1);
+    EXPECT_GT(x->max(), 4);
+    EXPECT_LT(y->min(), -4);
+    EXPECT_GT(y->max(), 40);
 }
 
 TEST(MatrixChart, PointsLeaveEmptyCellsOutAndTheFirstColumnCanBeX)

@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -178,6 +180,28 @@ TEST_F(DesktopViews, MakeMetafileSpansTheFramesAndRestoresTheActiveFrame)
     const auto picture = box->MakeMetafile();
     EXPECT_EQ(picture->boundingRect(), QRect(0, 0, 600, 250));
     EXPECT_EQ(model->ActiveFrame(), a);
+}
+
+// Pictures of the frames (printed, saved) show the values without the
+// user's selection, which is there again afterwards.
+TEST_F(DesktopViews, FramePicturesShowNoSelection)
+{
+    TFrameModel *a = NewFrame();
+    TGridView &grid = box->FrameOf(a)->Grid();
+    const auto image = [this] {
+        const auto pictures = box->MakeFrameMetafiles();
+        QImage drawn(pictures.front()->boundingRect().size(), QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        QPainter painter(&drawn);
+        painter.drawPicture(0, 0, *pictures.front());
+        return drawn;
+    };
+    const QImage plain = image();
+    grid.selectAll();
+    const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(image(), plain);
+    EXPECT_EQ(grid.selectionModel()->selectedIndexes(), selected);
 }
 
 TEST_F(DesktopViews, GridKeys)
