@@ -593,11 +593,12 @@ void TFMain::MExitClick()
 
 void TFMain::MSettingsClick()
 {
-    // The dialog edits the live settings; what OK leaves there is shown at once.
+    // The dialog edits the live settings; what it leaves there (OK's, or
+    // the restored defaults that Cancel keeps) is shown at once.
     TFSetup dialog(*this);
     dialog.Init(*FSetup);
-    if (dialog.exec() == QDialog::Accepted)
-        ApplySettings(*FSetup);
+    dialog.exec();
+    ApplySettings(*FSetup);
 }
 
 void TFMain::EditPrintSettings(QWidget *parent, TPrintSetting &settings)

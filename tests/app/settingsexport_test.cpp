@@ -88,6 +88,16 @@ TEST_F(SettingsAndExport, SettingsOkShowsTheNewDecimalsAndCancelChangesNothing)
     }));
     EXPECT_EQ(window->Setup().DecimalNumberCount(), 2);
     EXPECT_EQ(frame->Cells().Cell(0, 0), "2.50");
+
+    // Restoring the defaults takes effect at once, and Cancel keeps them:
+    // the grids show the restored decimals, as the settings hold them.
+    dialogs->replies.push_back({TAnswer::Yes});
+    EXPECT_TRUE(WithDialog<TFSetup>(settings, [](TFSetup &d) {
+        d.PopupDefault_RestoreClick();
+        d.BCancel().click();
+    }));
+    EXPECT_EQ(window->Setup().DecimalNumberCount(), 4);
+    EXPECT_EQ(frame->Cells().Cell(0, 0), "2.5000");
 }
 
 TEST_F(SettingsAndExport, AdvancedExportWritesTheActiveGrid)
