@@ -1,5 +1,7 @@
 #include "printing/views/printsetup.h"
 
+#include "platform/dialogs.h"
+
 #include "platform/colorbox.h"
 
 #include "core/generalhelpers.h"
@@ -22,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <limits>
 
 namespace {
 
@@ -267,12 +270,71 @@ void TFPrintSetup::Init(TPrintSetting &setting, const std::vector<std::string> &
     SelectColor(*m_graphColor, setting.GraphColor());
 }
 
+bool TFPrintSetup::RefusesAField()
+{
+    // Every number as the print can use it; one that is not is refused
+    // where it was typed, with what the field takes, never dropped in
+    // silence (a font of "-2" mm printed its footer in a 1-pixel font).
+    struct TField {
+        QLineEdit *edit;
+        const char *name;
+        bool whole;
+        double low;
+        double high;
+        bool eitherMark = false;
+    };
+    const TField fields[] = {
+        {m_fontHeight, "The default font's size", false, 0.5, 50},
+        {m_fontHeightHeader, "The header font's size", false, 0.5, 50},
+        {m_fontHeightFooter, "The footer font's size", false, 0.5, 50},
+        {m_textRowGap, "The gap between rows", true, 0, 50},
+        {m_treeLevelIndentSpaceCount, "The indent spaces", true, 0, 20},
+        {m_graphGapFactorWidth, "The horizontal gap between graphs", false, 0, 0.45, true},
+        {m_graphGapFactorHeight, "The vertical gap between graphs", false, 0, 0.45, true},
+        {m_graphHowManyCol, "The graph columns count", true, 1, 20},
+        {m_graphHowManyRow, "The graph rows count", true, 1, 20},
+    };
+    for (const TField &field : fields) {
+        const std::string text = Trim(field.edit->text().toStdString());
+        bool usable = false;
+        if (field.whole) {
+            const std::int32_t value = IntegerOr(*field.edit, std::numeric_limits<int>::min());
+            usable = value != std::numeric_limits<int>::min() && value >= field.low &&
+                     value <= field.high;
+        } else {
+            constexpr double None = std::numeric_limits<double>::quiet_NaN();
+            const double value =
+                field.eitherMark ? RealOr(*field.edit, None) : RealWithStopOr(*field.edit, None);
+            usable = value >= field.low && value <= field.high;
+        }
+        if (usable)
+            continue;
+        const std::string range = ShortestText(field.low) + " to " + ShortestText(field.high);
+        Dialogs().Message(std::string(field.name) + ": \"" + text + "\" is not " +
+                          (field.whole        ? "a whole number"
+                           : field.eitherMark ? "a number"
+                                              : "a number (with a full stop)") +
+                          " from " + range + ".");
+        // The field's page, and the field, for the correction.
+        for (QTabWidget *pages : {m_pages, m_commonPages})
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->widget(i)->isAncestorOf(field.edit))
+                    pages->setCurrentIndex(i);
+        field.edit->setFocus();
+        field.edit->selectAll();
+        return true;
+    }
+    return false;
+}
+
 void TFPrintSetup::BOKClick()
 {
     if (m_editedSetting == nullptr) {
         accept();
         return;
     }
+    if (RefusesAField())
+        return;
     TPrintSetting &s = *m_editedSetting;
     s.SetHeaderType(SelectedValue(*m_headerType, s.HeaderType()));
     s.SetFooterType(SelectedValue(*m_footerType, s.FooterType()));

@@ -59,6 +59,9 @@ public:
 
 private:
     void BOKClick();
+    // A number field whose text the print cannot use: refused with what it
+    // takes, the field shown for correction; false when all are usable.
+    bool RefusesAField();
 
     TPrintSetting *m_editedSetting = nullptr;
     QTabWidget *m_pages = nullptr;

@@ -456,24 +456,8 @@ TEST_F(PrintSetup, OkWritesBackAndCancelWritesNothing)
     const Case cases[] = {
         {"comma in a gap", [](TFPrintSetup &d) { d.EPrint_GraphGapFactorWidth().setText("0,25"); },
          [](const TPrintSetting &s) { return s.GraphGapFactorWidth() == 0.25; }},
-        {"comma in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight().setText("4,5"); },
-         [](const TPrintSetting &s) { return s.FontHeight() == 3.5; }},
         {"full stop in a font size", [](TFPrintSetup &d) { d.EPrint_FontHeight().setText("4.25"); },
          [](const TPrintSetting &s) { return s.FontHeight() == 4.25; }},
-        {"empty rows count", [](TFPrintSetup &d) { d.EPrint_GraphHowManyRow().setText(""); },
-         [](const TPrintSetting &s) { return s.GraphHowManyRow() == 2; }},
-        {"empty row gap", [](TFPrintSetup &d) { d.EPrint_TextRowGap().setText(""); },
-         [](const TPrintSetting &s) { return s.TextRowGap() == 1; }},
-        {"empty indent", [](TFPrintSetup &d) { d.EPrint_TreeLevelIndentSpaceCount().setText("x"); },
-         [](const TPrintSetting &s) { return s.TreeLevelIndentSpaceCount() == 0; }},
-        {"negative count as typed",
-         [](TFPrintSetup &d) { d.EPrint_GraphHowManyCol().setText("-3"); },
-         [](const TPrintSetting &s) { return s.GraphHowManyCol() == -3; }},
-        {"gap beyond one as typed",
-         [](TFPrintSetup &d) { d.EPrint_GraphGapFactorHeight().setText("2"); },
-         [](const TPrintSetting &s) { return s.GraphGapFactorHeight() == 2; }},
-        {"bad gap", [](TFPrintSetup &d) { d.EPrint_GraphGapFactorHeight().setText("abc"); },
-         [](const TPrintSetting &s) { return s.GraphGapFactorHeight() == 0.1; }},
         {"lists",
          [](TFPrintSetup &d) {
              d.CPrint_HeaderType().setCurrentIndex(1);
@@ -506,6 +490,49 @@ TEST_F(PrintSetup, OkWritesBackAndCancelWritesNothing)
         EXPECT_TRUE(c.holds(AfterOk(defaults, c.edit))) << c.what;
         EXPECT_EQ(AfterOk(defaults, c.edit, false), defaults) << c.what << ", cancelled";
     }
+}
+
+// A number the print cannot use is refused where it was typed, with what
+// the field takes; the dialog stays open and the setting as it was.
+TEST_F(PrintSetup, UnusableNumbersAreRefusedWithTheirRange)
+{
+    auto service = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs *dialogs = service.get();
+    auto previous = SetDialogService(std::move(service));
+    const struct {
+        QLineEdit &(TFPrintSetup::*field)() const;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {&TFPrintSetup::EPrint_FontHeight, "4,5",
+         "The default font's size: \"4,5\" is not a number (with a full stop) from 0.5 to 50."},
+        {&TFPrintSetup::EPrint_FontHeightFooter, "-2",
+         "The footer font's size: \"-2\" is not a number (with a full stop) from 0.5 to 50."},
+        {&TFPrintSetup::EPrint_FontHeightHeader, "abc",
+         "The header font's size: \"abc\" is not a number (with a full stop) from 0.5 to 50."},
+        {&TFPrintSetup::EPrint_GraphHowManyCol, "0",
+         "The graph columns count: \"0\" is not a whole number from 1 to 20."},
+        {&TFPrintSetup::EPrint_GraphHowManyRow, "",
+         "The graph rows count: \"\" is not a whole number from 1 to 20."},
+        {&TFPrintSetup::EPrint_TextRowGap, "1.5",
+         "The gap between rows: \"1.5\" is not a whole number from 0 to 50."},
+        {&TFPrintSetup::EPrint_GraphGapFactorHeight, "2",
+         "The vertical gap between graphs: \"2\" is not a number from 0 to 0.45."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        TPrintSetting setting;
+        TFPrintSetup dialog;
+        dialog.Init(setting, fonts);
+        (dialog.*c.field)().setText(c.text);
+        dialog.findChild<QPushButton *>("BOK")->click();
+        EXPECT_EQ(dialogs->messages, std::vector<std::string>{c.message});
+        dialogs->messages.clear();
+        dialogs->shown.clear();
+        EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
+        EXPECT_EQ(setting, TPrintSetting());
+    }
+    SetDialogService(std::move(previous));
 }
 
 TEST_F(PrintSetup, EntryForOtherDialogs)
