@@ -323,6 +323,9 @@ void TFExportAdvanced::CHXMLClick()
     for (QWidget *control : std::initializer_list<QWidget *>{m_lDelimiter, m_eSeparator,
                                                              m_chAddHeader, m_chChangeDecimal})
         control->setEnabled(!xml);
+    // The decimal mark's field goes with its tick box: off for XML, else as
+    // the box says.
+    m_eDecimal->setEnabled(!xml && m_chChangeDecimal->isChecked());
     m_pages->setTabVisible(m_pages->indexOf(m_tabColumns), !xml);
     m_pages->setTabVisible(m_pages->indexOf(m_tabLevels), !xml);
     if (!m_fileName.empty())
@@ -464,8 +467,10 @@ void TFExportAdvanced::ExportText()
         Dialogs().Message("No selected column.");
         return;
     }
-    const std::string separator = m_eSeparator->text().toStdString();
-    if (IsBlank(separator)) {
+    // TAB, the spreadsheets' separator, may be written as \t; only spaces
+    // and nothing are no separator.
+    const std::string separator = ReplaceAll(m_eSeparator->text().toStdString(), "\\t", "\t");
+    if (separator.find_first_not_of(' ') == std::string::npos) {
         Dialogs().Message("Empty Delimiter.");
         m_eSeparator->setFocus();
         return;

@@ -245,6 +245,11 @@ TEST_F(ExportAdvanced, TextFilesHoldTheLinesAsChosen)
          "Column_1;Column_2\r\n"},
         {"longer separator", [](TFExportAdvanced &d) { d.ESeparator().setText(" | "); },
          "1.50 | 2.00\r\n3.00 | 4.25\r\n"},
+        // TAB, the spreadsheets' separator: written as \t, or a TAB itself.
+        {"TAB written as \\t", [](TFExportAdvanced &d) { d.ESeparator().setText("\\t"); },
+         "1.50\t2.00\r\n3.00\t4.25\r\n"},
+        {"a TAB", [](TFExportAdvanced &d) { d.ESeparator().setText("\t"); },
+         "1.50\t2.00\r\n3.00\t4.25\r\n"},
     };
     const TGridCells cells = Matrix2x2();
     const TGridCellsExport grid(cells);
@@ -343,11 +348,13 @@ TEST_F(ExportAdvanced, XmlSwitchDisablesTheTextOptionsAndChangesTheExtension)
     EXPECT_EQ(dialog->FileName(), folder + "Chosen.TXT");
     EXPECT_EQ(dialog->EFileName().text(), QString::fromStdString(folder + "Chosen.TXT").toLower());
 
+    dialog->CHChangeDecimal().setChecked(true);
+    EXPECT_TRUE(dialog->EDecimal().isEnabled());
     dialog->CHXML().setChecked(true);
     EXPECT_EQ(dialog->FileName(), folder + "Chosen.xml");
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{&dialog->LDelimiter(), &dialog->ESeparator(),
-                                          &dialog->CHAddHeader(), &dialog->CHChangeDecimal()})
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             &dialog->LDelimiter(), &dialog->ESeparator(), &dialog->CHAddHeader(),
+             &dialog->CHChangeDecimal(), &dialog->EDecimal()})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     EXPECT_FALSE(dialog->Pages().isTabVisible(1));
     EXPECT_FALSE(dialog->Pages().isTabVisible(2));
@@ -376,8 +383,6 @@ TEST_F(ExportAdvanced, RefusesWhatCannotBeExportedAndSaysWhy)
          [](TFExportAdvanced &d) { d.findChild<QPushButton *>("BDeselectAll_Columns")->click(); },
          "No selected column.", nullptr},
         {"blank separator", [](TFExportAdvanced &d) { d.ESeparator().setText(" "); },
-         "Empty Delimiter.", "ESeparator"},
-        {"tab separator", [](TFExportAdvanced &d) { d.ESeparator().setText("\t "); },
          "Empty Delimiter.", "ESeparator"},
         {"no file", [](TFExportAdvanced &d) { d.SetFileName(""); }, "Empty output file.",
          "EFileName"},
