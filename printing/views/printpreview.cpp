@@ -117,6 +117,9 @@ TFPrintPreview::TFPrintPreview(QWidget *parent) : QDialog(parent)
     m_save->setObjectName("SSave");
     m_save->setIcon(Icon("save_into_file"));
     m_save->setToolTip("Save into file");
+    // A button of a picture only and the zoom box are named for screen
+    // readers as for the eye.
+    m_save->setAccessibleName("Save into file");
     m_save->setMenu(m_popupSave);
     m_save->setPopupMode(QToolButton::InstantPopup);
     m_toolBar->addWidget(m_save);
@@ -135,6 +138,7 @@ TFPrintPreview::TFPrintPreview(QWidget *parent) : QDialog(parent)
     m_zoomBox = new QComboBox(m_toolBar);
     m_zoomBox->setObjectName("CZoom");
     m_zoomBox->setToolTip("Zoom factor");
+    m_zoomBox->setAccessibleName("Zoom factor");
     for (const QString &item : ZoomItems)
         m_zoomBox->addItem(item, item.section(' ', 0, 0).toInt());
     m_zoomBox->setCurrentIndex(-1);

@@ -331,6 +331,9 @@ TEST_F(Preview, ControlsAreNamed)
     };
     for (const auto &[control, name] : controls)
         EXPECT_EQ(control->objectName(), name);
+    // What has no text of its own is named for screen readers.
+    EXPECT_EQ(preview->SSave().accessibleName(), "Save into file");
+    EXPECT_EQ(preview->CZoom().accessibleName(), "Zoom factor");
 }
 
 TEST_F(PrintSetup, ControlsAreNamed)
