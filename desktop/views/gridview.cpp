@@ -222,6 +222,24 @@ TGridHeader::TGridHeader(TFrameModel &frame, QWidget *parent)
     setHighlightSections(false);
 }
 
+QFont ActiveCaptionFont(const QFont &base, const QString &caption, int room)
+{
+    QFont bold = base;
+    bold.setBold(true);
+    const bool points = bold.pointSizeF() > 0;
+    qreal size = points ? bold.pointSizeF() : bold.pixelSize();
+    // 6 points, or as many pixels at the screen's usual 96 per inch.
+    const qreal smallest = points ? 6.0 : 8.0;
+    while (QFontMetrics(bold).horizontalAdvance(caption) > room && size - 0.5 >= smallest) {
+        size -= 0.5;
+        if (points)
+            bold.setPointSizeF(size);
+        else
+            bold.setPixelSize(static_cast<int>(size));
+    }
+    return bold;
+}
+
 void TGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
     if (logicalIndex != m_frame.ActiveColumn()) {
@@ -233,13 +251,11 @@ void TGridHeader::paintSection(QPainter *painter, const QRect &rect, int logical
     painter->setPen(QColor(160, 160, 160));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());
-    QFont bold = font();
-    bold.setBold(true);
-    painter->setFont(bold);
-    painter->setPen(Qt::black);
     const QVariant alignment =
         model()->headerData(logicalIndex, Qt::Horizontal, Qt::TextAlignmentRole);
     const QString text = model()->headerData(logicalIndex, Qt::Horizontal).toString();
+    painter->setFont(ActiveCaptionFont(font(), text, rect.width() - 8));
+    painter->setPen(Qt::black);
     painter->drawText(rect.adjusted(4, 0, -4, 0), alignment.toInt(),
                       painter->fontMetrics().elidedText(text, Qt::ElideRight, rect.width() - 8));
     painter->restore();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -37,6 +38,11 @@ public:
 protected:
     QSize sectionSizeFromContents(int logicalIndex) const override;
 };
+
+// The bold font of the active column's caption: the header's font in bold,
+// made smaller (down to 6 points) as far as the caption needs to fit room
+// whole; a bold caption would otherwise lose letters where the others fit.
+QFont ActiveCaptionFont(const QFont &base, const QString &caption, int room);
 
 // Column headers: the active column's header on silver in bold.
 class TGridHeader : public TSharedSizeHeader {

@@ -204,6 +204,22 @@ TEST_F(DesktopViews, FramePicturesShowNoSelection)
     EXPECT_EQ(grid.selectionModel()->selectedIndexes(), selected);
 }
 
+// The active column's caption is bold, and shrinks rather than lose letters
+// where the others fit.
+TEST(ActiveCaption, FitsWhereTheOthersFit)
+{
+    QFont base("DejaVu Sans");
+    base.setPointSizeF(9);
+    const QString caption = "Column_4";
+    const int plain = QFontMetrics(base).horizontalAdvance(caption);
+    const QFont fitted = ActiveCaptionFont(base, caption, plain);
+    EXPECT_TRUE(fitted.bold());
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(caption), plain);
+    EXPECT_GE(fitted.pointSizeF(), 6.0);
+    // With room enough it keeps its size.
+    EXPECT_EQ(ActiveCaptionFont(base, caption, 10 * plain).pointSizeF(), 9.0);
+}
+
 TEST_F(DesktopViews, GridKeys)
 {
     TFrameModel *a = NewFrame();
