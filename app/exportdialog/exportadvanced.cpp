@@ -132,6 +132,8 @@ TFExportAdvanced::TFExportAdvanced(QWidget *parent, TSetup &settings)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_pages);
     layout->addLayout(buttons);
+    // Tab goes through the page's fields first, then to Cancel.
+    ButtonsLastInTabOrder(*this, {m_bCancel});
 }
 
 QWidget *TFExportAdvanced::BuildParams()

@@ -174,6 +174,8 @@ TFSetup::TFSetup(TSetupDialogHost &host)
     layout->addWidget(m_list);
     layout->addWidget(m_pageControl, 1);
     layout->addLayout(buttons);
+    // Tab goes through the page's fields first, then to the buttons.
+    ButtonsLastInTabOrder(*this, {m_bDefault, m_bOK, m_bCancel});
 }
 
 void TFSetup::BuildPages()

@@ -148,6 +148,20 @@ TEST_F(SetupDialog, ShowsEveryCaptionWordForWord)
     EXPECT_EQ(dialog->PopupDefault().actions().front()->text(), "Restore default settings..");
 }
 
+// Tab goes through the fields first, the buttons last.
+TEST_F(SetupDialog, TheButtonsComeLastInTheTabOrder)
+{
+    const auto dialog = Open();
+    std::vector<QString> order;
+    for (QWidget *widget = dialog->nextInFocusChain(); widget != dialog.get();
+         widget = widget->nextInFocusChain())
+        if (dialog->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus))
+            order.push_back(widget->objectName());
+    ASSERT_GE(order.size(), 4u);
+    EXPECT_EQ(std::vector<QString>(order.end() - 3, order.end()),
+              (std::vector<QString>{"BDefault", "BOK", "BCancel"}));
+}
+
 TEST_F(SetupDialog, ListItemsChooseThePagesOfTheNotebook)
 {
     const auto dialog = Open();
