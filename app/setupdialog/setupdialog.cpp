@@ -16,9 +16,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QValidator>
+
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 #include <charconv>
 
@@ -47,9 +50,37 @@ QLineEdit *Edit(const char *name)
     return edit;
 }
 
+// A spin edit that keeps what is typed: a whole number beyond its range
+// stays in the field (a plain spin edit drops the keystroke, so "12"
+// decimals became "1"), for OK to refuse with the range.
+class TCountSpin : public QSpinBox {
+public:
+    QValidator::State validate(QString &text, int &position) const override
+    {
+        const QValidator::State state = QSpinBox::validate(text, position);
+        if (state != QValidator::Invalid)
+            return state;
+        bool number = false;
+        text.trimmed().toInt(&number);
+        return number ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+protected:
+    // Leaving the field keeps a text beyond the range, instead of putting
+    // the last value back in silence.
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        if (!hasAcceptableInput()) {
+            QWidget::focusOutEvent(event);
+            return;
+        }
+        QSpinBox::focusOutEvent(event);
+    }
+};
+
 QSpinBox *Spin(const char *name, int minimum, int maximum)
 {
-    auto *spin = new QSpinBox;
+    auto *spin = new TCountSpin;
     spin->setObjectName(name);
     spin->setRange(minimum, maximum);
     spin->setFixedWidth(70);
@@ -341,6 +372,29 @@ void TFSetup::showEvent(QShowEvent *event)
 
 void TFSetup::BOKClick()
 {
+    // A count that is no whole number of its range is refused where it was
+    // typed, never replaced in silence.
+    const struct {
+        QSpinBox *spin;
+        const char *name;
+    } counts[] = {{EMatrix_InitRowsCount, "The rows count"},
+                  {EMatrix_InitColsCount, "The columns count"},
+                  {EMatrix_DecimalNumberCount, "The decimal number count"}};
+    for (const auto &[spin, name] : counts) {
+        if (SpinText(*spin, std::numeric_limits<int>::min()) != std::numeric_limits<int>::min())
+            continue;
+        Dialogs().Message(std::string(name) + ": \"" + spin->cleanText().toStdString() +
+                          "\" is not a whole number from " + std::to_string(spin->minimum()) +
+                          " to " + std::to_string(spin->maximum()) + ".");
+        for (int i = 0; i < m_notebook->count(); ++i)
+            if (m_notebook->widget(i)->isAncestorOf(spin)) {
+                m_notebook->setCurrentIndex(i);
+                m_list->setCurrentRow(i);
+            }
+        spin->setFocus();
+        spin->selectAll();
+        return;
+    }
     TSetup &s = *m_live;
     s.SetBackupExistingSaveFile(CHApp_BackupExistingSaveFile->isChecked());
     s.SetUpdateAfterStart(CHApp_UpdateAfterStart->isChecked());

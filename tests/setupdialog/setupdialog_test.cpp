@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QWidget>
@@ -262,7 +263,7 @@ TEST_F(SetupDialog, OkWritesEachControlIntoItsSettingAndNothingElse)
     EXPECT_TRUE(live == before);
 }
 
-TEST_F(SetupDialog, SpinEditsReplaceWhatTheyRefuse)
+TEST_F(SetupDialog, SpinEditsReplaceStoredValuesAndRefuseTypedOnes)
 {
     const struct {
         int rows, cols, decimals;
@@ -281,20 +282,44 @@ TEST_F(SetupDialog, SpinEditsReplaceWhatTheyRefuse)
         EXPECT_EQ(live.DecimalNumberCount(), 4);
     }
 
-    // A text that is no number, or one out of range, when OK is pressed.
+    // A text that is no number, or one out of range, when OK is pressed: the
+    // first such count is refused with its range, nothing is written and
+    // the dialog stays open.
     live.SetDefaults();
+    const struct {
+        QSpinBox *TFSetup::*spin;
+        const char *text;
+        const char *message;
+    } typed[] = {
+        {&TFSetup::EMatrix_InitRowsCount, "",
+         "The rows count: \"\" is not a whole number from 1 to 99."},
+        {&TFSetup::EMatrix_InitColsCount, "abc",
+         "The columns count: \"abc\" is not a whole number from 1 to 99."},
+        {&TFSetup::EMatrix_DecimalNumberCount, "0",
+         "The decimal number count: \"0\" is not a whole number from 1 to 9."},
+        {&TFSetup::EMatrix_DecimalNumberCount, "12",
+         "The decimal number count: \"12\" is not a whole number from 1 to 9."},
+    };
+    for (const auto &t : typed) {
+        const auto dialog = Open();
+        QSpinBox &spin = *((*dialog).*t.spin);
+        spin.setValue(spin.maximum());
+        spin.findChild<QLineEdit *>()->setText(t.text);
+        dialog->BOKClick();
+        EXPECT_EQ(dialogs->messages, std::vector<std::string>{t.message});
+        dialogs->messages.clear();
+        dialogs->shown.clear();
+        EXPECT_EQ(dialog->result(), 0) << "the dialog stays open";
+        EXPECT_EQ(live.InitRowsCount(), 3);
+        EXPECT_EQ(live.InitColsCount(), 3);
+        EXPECT_EQ(live.DecimalNumberCount(), 4);
+    }
+    // Typed as a person types: "12" stays in the field for OK to refuse.
     const auto dialog = Open();
-    for (QSpinBox *spin : {dialog->EMatrix_InitRowsCount, dialog->EMatrix_InitColsCount,
-                           dialog->EMatrix_DecimalNumberCount})
-        spin->setValue(spin->maximum());
-    for (auto [spin, text] : {std::pair{dialog->EMatrix_InitRowsCount, ""},
-                              std::pair{dialog->EMatrix_InitColsCount, "abc"},
-                              std::pair{dialog->EMatrix_DecimalNumberCount, "0"}})
-        spin->findChild<QLineEdit *>()->setText(text);
-    dialog->BOKClick();
-    EXPECT_EQ(live.InitRowsCount(), 3);
-    EXPECT_EQ(live.InitColsCount(), 3);
-    EXPECT_EQ(live.DecimalNumberCount(), 4);
+    QSpinBox &decimals = *dialog->EMatrix_DecimalNumberCount;
+    decimals.findChild<QLineEdit *>()->clear();
+    QTest::keyClicks(&decimals, "12");
+    EXPECT_EQ(decimals.cleanText(), "12");
 }
 
 TEST_F(SetupDialog, CancelAndEscapePutEverythingBack)
