@@ -15,9 +15,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTest>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
