@@ -40,6 +40,16 @@ void TFMain::EditCommand(const TCommand &command)
         return;
     }
     QWidget *focus = QApplication::focusWidget();
+    // Undo and redo act on the text being edited, or else on the desktop.
+    if ((&command == &c.undo || &command == &c.redo) && !qobject_cast<QLineEdit *>(focus) &&
+        !qobject_cast<QTextEdit *>(focus) && !qobject_cast<QPlainTextEdit *>(focus)) {
+        TDesktopHistory &history = m_document.History();
+        if (&command == &c.undo)
+            history.Undo();
+        else
+            history.Redo();
+        return;
+    }
     using Transform = QString (*)(QString);
     Transform transform = nullptr;
     if (&command == &c.intoLower)
@@ -53,6 +63,8 @@ void TFMain::EditCommand(const TCommand &command)
     auto common = [&](auto *edit) {
         if (&command == &c.undo)
             edit->undo();
+        else if (&command == &c.redo)
+            edit->redo();
         else if (&command == &c.cut)
             edit->cut();
         else if (&command == &c.copy)

@@ -73,7 +73,7 @@ TFrameModel *TMatrixCommands::CreateEmptyFrame()
     const TIntPoint at = m_window.Document().Box().FindFreePlace(
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
     TFrameModel *frame = m_window.Document().Box().CreateFrame(at.x, at.y, nullptr);
-    frame->Matrix().SetMode(m_window.IsFractionMode() ? cmFraction : cmReal);
+    frame->EditMatrix().SetMode(m_window.IsFractionMode() ? cmFraction : cmReal);
     m_window.SetModified(true);
     m_window.UpdateTitleAndCommands();
     return frame;
@@ -85,7 +85,7 @@ TFrameModel *TMatrixCommands::PutResult(const TOperationResult &result, const TP
         TBoxModel::FrameWidth, TBoxModel::FrameHeight, TBoxModel::FrameGap, hint);
     TFrameModel *frame = m_window.Document().Box().CreateFrame(at.x, at.y, result.Matrix());
     if (result.Matrix() == nullptr)
-        frame->Matrix().SetMode(m_window.IsFractionMode() ? cmFraction : cmReal);
+        frame->EditMatrix().SetMode(m_window.IsFractionMode() ? cmFraction : cmReal);
     frame->SetMessage(result.message);
     return frame;
 }

@@ -228,6 +228,8 @@ void TMatrixCommands::MKeepAsDataClick()
 
 void TMatrixCommands::MRecomputeAllClick()
 {
+    // One step also when automatic recomputation starts it.
+    const TDesktopHistory::TScope recorded = m_window.Document().History().Record("Recompute all");
     std::vector<TFrameModel *> stale;
     for (const auto &frame : m_window.Document().Box().Frames())
         if (frame->IsMarked() && frame->Recipe())
@@ -240,7 +242,8 @@ void TMatrixCommands::RecomputeWhenDue()
     // With automatic recomputation, what a change made stale is computed
     // again once its grid was committed; once per change, so that a result
     // that cannot be recomputed does not start it over and over.
-    if (!m_window.Setup().RecomputeAutomatically() ||
+    // Undo and redo put the desktop back as it was, stale results included.
+    if (!m_window.Setup().RecomputeAutomatically() || m_window.Document().History().Applying() ||
         m_recomputedGeneration == m_window.Document().Box().MarkGeneration())
         return;
     if (m_window.ActiveFrame() != nullptr && m_window.ActiveGrid() != nullptr &&

@@ -140,8 +140,13 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     connect(&m_document, &TDocument::modeChanged, this, [this] {
         const QSignalBlocker quiet(CCalcMode);
         CCalcMode->setCurrentIndex(ModeInForce());
+        // The settings keep the mode in force, also where undo brought it back.
+        if (m_document.History().Applying() && ModeInForce() >= 0)
+            FSetup->SetRealFractionMode(static_cast<std::uint8_t>(ModeInForce()));
     });
     connect(&m_document, &TDocument::recentProjectsChanged, this, [this] { BuildRecentMenu(); });
+    connect(&m_document.History(), &TDesktopHistory::changed, this,
+            [this] { UpdateTitleAndCommands(); });
 
     // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
     // everywhere already (number texts never use the locale).
@@ -343,9 +348,26 @@ void TFMain::UpdateTitleAndCommands()
     for (const TCommand *command : {&c.printModel, &c.printActiveMatrix})
         command->SetEnabled(n >= 1);
     c.print->setEnabled(n >= 1);
-    for (const TCommand *command : {&c.undo, &c.cut, &c.copy, &c.paste, &c.selectAll, &c.intoLower,
-                                    &c.intoUpper, &c.firstToUpper})
+    for (const TCommand *command :
+         {&c.cut, &c.copy, &c.paste, &c.selectAll, &c.intoLower, &c.intoUpper, &c.firstToUpper})
         command->SetEnabled(edit);
+    // Undo and redo: of the text being edited, or of the desktop's last step.
+    const TDesktopHistory &history = m_document.History();
+    const auto offer = [edit](const TCommand &command, const char *verb, bool can,
+                              const std::string &step) {
+        command.SetEnabled(edit || can);
+        const QString text =
+            edit || !can ? QString(verb) : verb + (" " + QString::fromStdString(step));
+        command.menu->setText(text);
+        command.menu->setStatusTip(text);
+        for (QAction *twin : command.twins) {
+            twin->setText(text);
+            twin->setToolTip(text);
+            twin->setStatusTip(text);
+        }
+    };
+    offer(c.undo, "Undo", history.CanUndo(), history.UndoCaption());
+    offer(c.redo, "Redo", history.CanRedo(), history.RedoCaption());
     c.saveIntoFile.SetEnabled(multiLine);
     c.closeMatrix.SetEnabled(a);
     c.closeAllMatrices.SetEnabled(a);
@@ -459,6 +481,8 @@ void TFMain::ApplyCalcMode(int mode)
 {
     const TCalcMode calcMode = mode == 1 ? cmFraction : cmReal;
     const bool notice = !m_document.Box().Relations().empty();
+    const TDesktopHistory::TScope recorded =
+        m_document.History().Record(mode == 1 ? "Switch to fractions" : "Switch to real numbers");
     // What was typed into a frame's grid goes into its matrix first, read in
     // the mode the frame is still in, so that the switch converts it instead
     // of dropping it.
@@ -549,6 +573,8 @@ void TFMain::CloseMatrixNow(TFrameModel *frame)
             view->Grid().setFocus();
         return;
     }
+    const TDesktopHistory::TScope recorded =
+        m_document.History().Record("Delete matrix " + frame->Title());
     m_document.Box().DeleteFrame(frame);
     RefreshDesktop();
 }

@@ -62,8 +62,8 @@ struct TActions {
     QMenu *openRecent = nullptr;
     QMenu *print = nullptr;
     // Edit
-    TCommand undo, cut, copy, paste, selectAll, intoLower, intoUpper, firstToUpper, saveIntoFile,
-        menu;
+    TCommand undo, redo, cut, copy, paste, selectAll, intoLower, intoUpper, firstToUpper,
+        saveIntoFile, menu;
     // Data-matrix
     TCommand matrixWizard, matrixProperties, addColumn, addRow, deleteColumn, deleteRow;
     TCommand fillWithRandomInt, fillWithRandomReal, fillWithRandomReal01, fillWithIdentity;

@@ -32,6 +32,29 @@
 
 namespace {
 
+// The name of the step a menu item records, for "Undo ..." and "Redo ...":
+// its caption without the dots of a submenu's items, or what the submenu
+// says of them.
+std::string StepCaption(const char *caption)
+{
+    static const std::pair<std::string_view, const char *> named[] = {
+        {"..random integral..", "Fill with random integral numbers"},
+        {"..random real..", "Fill with random real numbers"},
+        {"..random real (0-1 range)..", "Fill with random real numbers (0-1)"},
+        {"..identity matrix (unit)", "Fill with identity matrix"},
+        {"Close (delete) matrix", "Delete matrix"},
+    };
+    for (const auto &[menu, step] : named)
+        if (menu == caption)
+            return step;
+    std::string text = Trim(caption);
+    while (text.starts_with('.'))
+        text.erase(0, 1);
+    while (text.ends_with('.'))
+        text.pop_back();
+    return text;
+}
+
 QIcon Icon(const char *name)
 {
     return LazyIcon(QString(":/icons/") + name + ".svg");
@@ -65,18 +88,21 @@ void TFMain::CreateActions()
         // A command works on what was typed: an open cell editor's value is
         // taken first, and a refused text stops the command with the reason.
         // The edit commands act on that editor itself.
-        connect(action, &QAction::triggered, this, [this, handler, actsOnEditor] {
-            if (!actsOnEditor) {
-                if (const std::string refusal = TakeOpenEditors(); !refusal.empty()) {
-                    Dialogs().Message(refusal);
-                    return;
-                }
-            }
-            if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
-                (this->*handler)();
-            else
-                handler();
-        });
+        // What the command changes on the desktop is one step of the history.
+        connect(action, &QAction::triggered, this,
+                [this, handler, actsOnEditor, step = StepCaption(caption)] {
+                    if (!actsOnEditor) {
+                        if (const std::string refusal = TakeOpenEditors(); !refusal.empty()) {
+                            Dialogs().Message(refusal);
+                            return;
+                        }
+                    }
+                    const TDesktopHistory::TScope recorded = m_document.History().Record(step);
+                    if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
+                        (this->*handler)();
+                    else
+                        handler();
+                });
         return action;
     };
     // A twin (tool button or popup item) with its own hint, same handler.
@@ -129,6 +155,10 @@ void TFMain::CreateActions()
             caption, icon, [this, &command] { EditCommand(command); }, shortcut, true);
     };
     edit(c.undo, "Undo", "undo", QKeySequence("Ctrl+Z"));
+    edit(c.redo, "Redo", "redo", QKeySequence("Ctrl+Shift+Z"));
+    c.redo.menu->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    twin(c.undo, "Undo");
+    twin(c.redo, "Redo");
     edit(c.cut, "Cut", "cut", QKeySequence("Ctrl+X"));
     edit(c.copy, "Copy", "copy", QKeySequence("Ctrl+C"));
     edit(c.paste, "Paste", "paste", QKeySequence("Ctrl+V"));
@@ -278,7 +308,7 @@ void TFMain::CreateMenus()
     program->addAction(c.exit.menu);
 
     QMenu *edit = menuBar()->addMenu("Edit");
-    edit->addAction(c.undo.menu);
+    edit->addActions({c.undo.menu, c.redo.menu});
     edit->addSeparator();
     edit->addActions({c.cut.menu, c.copy.menu, c.paste.menu});
     QMenu *copyAs = edit->addMenu(Icon("copy_as"), "Copy as");
@@ -421,6 +451,8 @@ void TFMain::CreateToolBars()
     m_toolBar1->addAction(twinOf(c.matrixWizard));
     m_toolBar1->addSeparator();
     m_toolBar1->addActions({twinOf(c.openProject), twinOf(c.saveProject)});
+    m_toolBar1->addSeparator();
+    m_toolBar1->addActions({twinOf(c.undo), twinOf(c.redo)});
     m_toolBar1->addSeparator();
     m_toolBar1->addAction(twinOf(c.matrixProperties));
     m_toolBar1->addSeparator();

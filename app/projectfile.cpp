@@ -155,8 +155,12 @@ bool TProjectFile::OpenProject(const std::string &fileName)
                 ~TSlicesEnd() { host.BetweenSlices(text, true); }
             } slicesEnd{m_host, progress};
             TProjectMessages messages;
+            // An opened project starts a history of its own: what was done
+            // to the desktop before cannot be undone into it.
+            const TDesktopHistory::TPause unrecorded = m_document.History().Pause();
             opened = ApplyProjectContent(std::move(*content), m_box, messages,
                                          [&] { m_host.BetweenSlices(progress, false); });
+            m_document.History().Clear();
             for (const std::string &message : messages)
                 Dialogs().Message(message);
         }
@@ -167,8 +171,10 @@ bool TProjectFile::OpenProject(const std::string &fileName)
         return false;
     m_document.SetProjectFileName(name);
     // The opened project's mode is the mode in force.
-    if (m_box.FrameCount() > 0)
+    if (m_box.FrameCount() > 0) {
+        const TDesktopHistory::TPause unrecorded = m_document.History().Pause();
         m_document.SetMode(m_box.Frames().front()->Matrix().Mode());
+    }
     m_box.SetActiveFrame(nullptr);
     m_document.SetModified(false);
     m_document.AddRecentProject(name);

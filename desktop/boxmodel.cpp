@@ -1,6 +1,7 @@
 #include "desktop/boxmodel.h"
 
 #include "desktop/desktophost.h"
+#include "desktop/history.h"
 #include "platform/memory.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 void ResetPlaceHint(TPlaceHint &hint)
@@ -87,10 +89,12 @@ TFrameModel *TBoxModel::AddNewFrame(int x, int y)
 {
     auto frame = std::make_unique<TFrameModel>(*this);
     Relay(frame.get());
-    frame->SetBounds(x, y, FrameWidth, FrameHeight);
     frame->SetKey(NewKey());
     TFrameModel *raw = frame.get();
     m_frames.push_back(std::move(frame));
+    if (m_history != nullptr && m_history->Recording())
+        m_history->FrameAdded(*raw, "New matrix");
+    raw->SetBounds(x, y, FrameWidth, FrameHeight);
     // The title is looked for with the frame already in place, as a title
     // in use is.
     raw->SetTitle(NewTitle());
@@ -122,9 +126,11 @@ TFrameModel *TBoxModel::AddLoadedFrame(const TIntRect &bounds, std::string key, 
 {
     auto frame = std::make_unique<TFrameModel>(*this);
     Relay(frame.get());
+    frame->SetKey(std::move(key));
+    if (m_history != nullptr && m_history->Recording())
+        m_history->FrameAdded(*frame, "Open");
     frame->SetBounds(bounds.Left, bounds.Top, bounds.Right - bounds.Left,
                      bounds.Bottom - bounds.Top);
-    frame->SetKey(std::move(key));
     frame->SetTitle(std::move(title));
     frame->SetMessage(std::move(message));
     frame->TakeMatrix(std::move(matrix), std::move(texts));
@@ -143,24 +149,41 @@ TFrameModel *TBoxModel::CloneFrame(TFrameModel *frame)
     return CreateFrame(place.x, place.y, &copy);
 }
 
+int TBoxModel::IndexOf(const TFrameModel *frame) const
+{
+    for (int i = FrameCount() - 1; i >= 0; --i)
+        if (m_frames[static_cast<std::size_t>(i)].get() == frame)
+            return i;
+    return -1;
+}
+
+std::optional<TFrameState> TBoxModel::Remove(int index, bool keep)
+{
+    TFrameModel *frame = m_frames[static_cast<std::size_t>(index)].get();
+    if (m_activeFrame == frame)
+        m_activeFrame = nullptr;
+    emit frameRemoving(frame);
+    std::optional<TFrameState> state;
+    if (keep)
+        state = frame->TakeState();
+    // Keep the frame alive until it is out of the list.
+    std::unique_ptr<TFrameModel> removed = std::move(m_frames[static_cast<std::size_t>(index)]);
+    m_frames.erase(m_frames.begin() + index);
+    removed.reset();
+    return state;
+}
+
 void TBoxModel::RemoveFrame(TFrameModel *frame)
 {
-    int index = -1;
-    for (int i = FrameCount() - 1; i >= 0; --i) {
-        if (m_frames[static_cast<std::size_t>(i)].get() == frame) {
-            index = i;
-            break;
-        }
-    }
+    const int index = IndexOf(frame);
     if (index >= 0) {
         m_activeFrame = nullptr;
-        emit frameRemoving(frame);
-        // Keep the frame alive until it is out of the list.
-        std::unique_ptr<TFrameModel> removed = std::move(m_frames[static_cast<std::size_t>(index)]);
-        m_frames.erase(m_frames.begin() + index);
-        removed.reset();
-        // A large frame's memory goes back to the system with it.
-        ReleaseFreedMemory();
+        const bool record = m_history != nullptr && m_history->Recording();
+        std::optional<TFrameState> state = Remove(index, record);
+        if (state)
+            m_history->FrameRemoved(index, std::move(*state), "Close matrix");
+        else
+            ReleaseFreedMemory(); // a large frame's memory goes back to the system with it
     }
     if (m_frames.empty()) {
         SetActiveFrame(nullptr);
@@ -185,16 +208,81 @@ void TBoxModel::DeleteFrame(TFrameModel *frame)
     RemoveFrame(frame);
 }
 
+TFrameState TBoxModel::TakeFrame(TFrameModel *frame)
+{
+    const int index = IndexOf(frame);
+    if (index < 0)
+        return {};
+    TFrameState state = std::move(*Remove(index, true));
+    if (m_activeFrame == nullptr)
+        SetActiveFrame(m_frames.empty() ? nullptr : m_frames.back().get());
+    return state;
+}
+
+TFrameModel *TBoxModel::RestoreFrame(int index, TFrameState &&state)
+{
+    auto frame = std::make_unique<TFrameModel>(*this);
+    Relay(frame.get());
+    frame->PutState(std::move(state));
+    TFrameModel *raw = frame.get();
+    index = std::clamp(index, 0, FrameCount());
+    m_frames.insert(m_frames.begin() + index, std::move(frame));
+    emit frameAdded(raw);
+    return raw;
+}
+
+std::vector<TBoxModel::TRelationKeys> TBoxModel::RelationKeys() const
+{
+    std::vector<TRelationKeys> keys;
+    keys.reserve(m_relations.size());
+    for (const auto &relation : m_relations)
+        keys.push_back(
+            {relation->Source->Key(), relation->Dest->Key(), relation->Title, relation->Step});
+    return keys;
+}
+
+void TBoxModel::SetRelationKeys(const std::vector<TRelationKeys> &keys)
+{
+    std::unordered_map<std::string, TFrameModel *> byKey;
+    byKey.reserve(m_frames.size());
+    for (const auto &frame : m_frames)
+        byKey.emplace(frame->Key(), frame.get());
+    m_relations.clear();
+    for (const TRelationKeys &key : keys) {
+        const auto source = byKey.find(key.source);
+        const auto dest = byKey.find(key.dest);
+        if (source == byKey.end() || dest == byKey.end())
+            continue;
+        auto relation = std::make_unique<TRelation>();
+        relation->Source = source->second;
+        relation->Dest = dest->second;
+        relation->Title = key.title;
+        relation->Step = key.step;
+        m_relations.push_back(std::move(relation));
+    }
+    emit relationsChanged();
+}
+
+void TBoxModel::TouchRelations()
+{
+    if (m_history != nullptr && m_history->Recording())
+        m_history->TouchRelations("Change");
+}
+
 void TBoxModel::Clear()
 {
     SetActiveFrame(nullptr);
+    if (!m_relations.empty())
+        TouchRelations();
     while (!m_relations.empty())
         m_relations.pop_back();
     emit relationsChanged();
+    const bool record = m_history != nullptr && m_history->Recording();
     while (!m_frames.empty()) {
-        emit frameRemoving(m_frames.back().get());
-        std::unique_ptr<TFrameModel> removed = std::move(m_frames.back());
-        m_frames.pop_back();
+        const int index = FrameCount() - 1;
+        std::optional<TFrameState> state = Remove(index, record);
+        if (state)
+            m_history->FrameRemoved(index, std::move(*state), "Close all matrices");
     }
     ReleaseFreedMemory();
 }
@@ -358,6 +446,7 @@ TIntRect TBoxModel::FramesBounds() const
 
 TRelation *TBoxModel::AddRelation(TFrameModel *source, TFrameModel *dest, std::optional<int> step)
 {
+    TouchRelations();
     auto relation = std::make_unique<TRelation>();
     relation->Source = source;
     relation->Dest = dest;
@@ -395,6 +484,7 @@ void TBoxModel::RemoveRelation(TRelation *relation)
 {
     for (auto it = m_relations.rbegin(); it != m_relations.rend(); ++it) {
         if (it->get() == relation) {
+            TouchRelations();
             m_relations.erase(std::next(it).base());
             emit relationsChanged();
             return;

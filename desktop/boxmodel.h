@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class TDesktopHistory;
 class TDesktopHost;
 
 // A link from the frame an operation read to the frame holding its result,
@@ -62,6 +63,10 @@ public:
     ~TBoxModel() override;
 
     TDesktopHost &Host() const { return m_host; }
+    // The history that hears of every change before it is made, or none
+    // (the command-line tool).
+    TDesktopHistory *History() const { return m_history; }
+    void SetHistory(TDesktopHistory *history) { m_history = history; }
 
     // The visible client area, kept up to date by the window that shows it.
     void SetClientSize(int width, int height);
@@ -110,6 +115,22 @@ public:
     void Clear();
 
     TFrameModel *FindFrameByKey(const std::string &key) const;
+    // The frame's place in creation order; -1 for none of ours.
+    int IndexOf(const TFrameModel *frame) const;
+
+    // What undo and redo use: a closed frame put back whole at its place in
+    // creation order; a frame taken out whole, without a question and
+    // without a record; the relations by the keys of their frames.
+    TFrameModel *RestoreFrame(int index, TFrameState &&state);
+    TFrameState TakeFrame(TFrameModel *frame);
+    struct TRelationKeys {
+        std::string source;
+        std::string dest;
+        std::string title;
+        int step = 0;
+    };
+    std::vector<TRelationKeys> RelationKeys() const;
+    void SetRelationKeys(const std::vector<TRelationKeys> &keys);
     // Trimmed and upper-cased on both sides.
     bool TitleInUse(const std::string &title) const;
     // Exactly, case and blanks included.
@@ -169,8 +190,13 @@ private:
     TFrameModel *AddNewFrame(int x, int y);
     // Passes the frame's signals for the window on as the desktop's.
     void Relay(TFrameModel *frame);
+    // Takes the frame at index out of the list and frees it; with keep, its
+    // state moves out first and is the answer.
+    std::optional<TFrameState> Remove(int index, bool keep);
+    void TouchRelations();
 
     TDesktopHost &m_host;
+    TDesktopHistory *m_history = nullptr;
     std::vector<std::unique_ptr<TFrameModel>> m_frames;
     std::vector<std::unique_ptr<TRelation>> m_relations;
     TFrameModel *m_activeFrame = nullptr;

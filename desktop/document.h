@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/boxmodel.h"
+#include "desktop/history.h"
 
 #include <QObject>
 
@@ -25,6 +26,9 @@ public:
 
     TBoxModel &Box() { return m_box; }
     const TBoxModel &Box() const { return m_box; }
+    // Undo and redo of what is done to the desktop and its mode.
+    TDesktopHistory &History() { return m_history; }
+    const TDesktopHistory &History() const { return m_history; }
 
     // Full path of the project file, letter case as chosen; empty for a
     // project never saved or opened.
@@ -32,6 +36,7 @@ public:
     void SetProjectFileName(std::string name);
 
     bool Modified() const { return FModified; }
+    // Not modified: the desktop as it is now is the project as saved.
     void SetModified(bool modified);
 
     // The mode new frames and results take; none before one was chosen (a
@@ -54,7 +59,10 @@ signals:
     void recentProjectsChanged();
 
 private:
+    class TModeChange;
+
     TBoxModel m_box;
+    TDesktopHistory m_history{m_box};
     std::string FProjectFileName;
     bool FModified = false;
     std::optional<TCalcMode> m_mode;

@@ -5,6 +5,7 @@
 #include "desktop/desktophost.h"
 #include "desktop/gridcommit.h"
 #include "desktop/gridutils.h"
+#include "desktop/history.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -26,42 +27,132 @@ TDesktopHost &TFrameModel::Host() const
     return m_box.Host();
 }
 
+TDesktopHistory *TFrameModel::Recorder() const
+{
+    TDesktopHistory *history = m_box.History();
+    return history != nullptr && history->Recording() ? history : nullptr;
+}
+
+void TFrameModel::TouchMeta(const char *what)
+{
+    if (TDesktopHistory *history = Recorder())
+        history->TouchMeta(*this, what);
+}
+
+void TFrameModel::TouchData(const char *what, bool silent)
+{
+    if (TDesktopHistory *history = Recorder())
+        history->TouchData(*this, what, silent);
+}
+
+TMatrix &TFrameModel::EditMatrix()
+{
+    TouchData("Change");
+    return m_data.matrix;
+}
+
+void TFrameModel::SwapMeta(TFrameMeta &other)
+{
+    std::swap(m_meta, other);
+    emit titleChanged();
+    emit messageChanged();
+    emit boundsChanged();
+    emit statusChanged();
+    emit activeColumnChanged();
+    emit dataChanged();
+}
+
+void TFrameModel::SwapData(TFrameData &other)
+{
+    std::swap(m_data, other);
+    if (m_meta.activeColumn >= m_data.cells.ColCount())
+        m_meta.activeColumn = m_data.cells.ColCount() - 1;
+    emit structureChanged();
+    emit activeColumnChanged();
+    emit statusChanged();
+    emit dataChanged();
+}
+
+TFrameData TFrameModel::TakeData()
+{
+    TFrameData data = std::move(m_data);
+    m_data = TFrameData{};
+    return data;
+}
+
+void TFrameModel::SwapCell(int row, int col, TGridCell &cell,
+                           std::optional<TRealFractionItem> &item)
+{
+    if (row < 0 || col < 0 || row >= m_data.cells.RowCount() || col >= m_data.cells.ColCount())
+        return;
+    m_data.cells.SwapCell(row, col, cell);
+    if (item && row < m_data.matrix.RowCount() && col < m_data.matrix.ColCount())
+        std::swap(m_data.matrix.Cell(row + 1, col + 1), *item);
+    emit cellChanged(row, col);
+    emit statusChanged();
+    emit dataChanged();
+}
+
+TFrameState TFrameModel::TakeState()
+{
+    TFrameState state{std::move(m_key), std::move(m_meta), TakeData()};
+    m_key.clear();
+    m_meta = TFrameMeta{};
+    return state;
+}
+
+void TFrameModel::PutState(TFrameState &&state)
+{
+    m_key = std::move(state.key);
+    m_meta = std::move(state.meta);
+    m_data = std::move(state.data);
+}
+
 void TFrameModel::SetTitle(std::string title)
 {
-    m_title = std::move(title);
+    if (title == m_meta.title)
+        return;
+    TouchMeta("Properties");
+    m_meta.title = std::move(title);
     emit titleChanged();
 }
 
 void TFrameModel::SetMessage(std::string message)
 {
-    m_message = std::move(message);
+    if (message == m_meta.message)
+        return;
+    TouchMeta("Change");
+    m_meta.message = std::move(message);
     emit messageChanged();
 }
 
 void TFrameModel::SetBounds(int left, int top, int width, int height)
 {
-    if (left == m_left && top == m_top && width == m_width && height == m_height)
+    if (left == m_meta.left && top == m_meta.top && width == m_meta.width &&
+        height == m_meta.height)
         return;
-    m_left = left;
-    m_top = top;
-    m_width = width;
-    m_height = height;
+    TouchMeta(width == m_meta.width && height == m_meta.height ? "Move" : "Resize");
+    m_meta.left = left;
+    m_meta.top = top;
+    m_meta.width = width;
+    m_meta.height = height;
     emit boundsChanged();
 }
 
 void TFrameModel::SetActiveColumn(int column)
 {
-    if (column == m_activeColumn)
+    if (column == m_meta.activeColumn)
         return;
-    m_activeColumn = column;
+    m_meta.activeColumn = column;
     emit activeColumnChanged();
 }
 
 void TFrameModel::LoadMatrix(const TMatrix *matrix)
 {
+    TouchData("Change");
     if (matrix != nullptr) {
-        m_matrix.SetMode(matrix->Mode());
-        matrix->CopyTo(m_matrix);
+        m_data.matrix.SetMode(matrix->Mode());
+        matrix->CopyTo(m_data.matrix);
     }
     FillGrid();
     m_box.SetActiveFrame(this);
@@ -69,64 +160,71 @@ void TFrameModel::LoadMatrix(const TMatrix *matrix)
 
 void TFrameModel::TakeMatrix(TMatrix &&matrix, std::vector<std::string> &&texts)
 {
-    m_matrix = std::move(matrix);
+    // Matrix and grid are replaced whole: the history takes the old ones over.
+    if (TDesktopHistory *history = Recorder())
+        history->DataReplaced(*this, "Change");
+    TouchMeta("Change");
+    m_data.matrix = std::move(matrix);
     FillGridFrom(std::move(texts));
 }
 
 void TFrameModel::FillGrid()
 {
-    const bool empty = m_matrix.RowCount() == 0 || m_matrix.ColCount() == 0;
-    FillGridFrom(empty ? std::vector<std::string>() : CellTexts(m_matrix));
+    TouchData("Change");
+    TouchMeta("Change");
+    const bool empty = m_data.matrix.RowCount() == 0 || m_data.matrix.ColCount() == 0;
+    FillGridFrom(empty ? std::vector<std::string>() : CellTexts(m_data.matrix));
 }
 
 void TFrameModel::FillGridFrom(std::vector<std::string> &&texts)
 {
-    const bool empty = m_matrix.RowCount() == 0 || m_matrix.ColCount() == 0;
+    const bool empty = m_data.matrix.RowCount() == 0 || m_data.matrix.ColCount() == 0;
     const TTextAlignment alignment = Host().ColumnAlignment();
-    int rows = m_matrix.RowCount();
+    int rows = m_data.matrix.RowCount();
     if (empty) {
         rows = Host().InitRowsCount();
         const int cols = Host().InitColsCount();
-        m_cells.Clear();
+        m_data.cells.Clear();
         for (int c = 0; c < cols; ++c)
-            m_cells.AddColumn(alignment);
+            m_data.cells.AddColumn(alignment);
         const std::string zero = DefaultCellValue();
         for (int r = 0; r < rows; ++r) {
-            m_cells.AddRow();
+            m_data.cells.AddRow();
             for (int c = 0; c < cols; ++c)
-                m_cells.SetCell(r, c, zero);
+                m_data.cells.SetCell(r, c, zero);
         }
     } else {
         // Each cell shows its item rounded as the display wants it; until its
         // text changes, the commit takes the item itself.
-        if (texts.size() != static_cast<std::size_t>(m_matrix.Items().Count()))
-            texts = CellTexts(m_matrix);
-        m_cells.Fill(rows, m_matrix.ColCount(), std::move(texts), alignment);
+        if (texts.size() != static_cast<std::size_t>(m_data.matrix.Items().Count()))
+            texts = CellTexts(m_data.matrix);
+        m_data.cells.Fill(rows, m_data.matrix.ColCount(), std::move(texts), alignment);
     }
-    MarkFilledFrom(m_cells, m_matrix);
-    m_changeAnnounced = false;
-    if (!m_roundedDecimals.empty()) {
-        m_roundedDecimals.clear();
+    MarkFilledFrom(m_data.cells, m_data.matrix);
+    m_meta.changeAnnounced = false;
+    if (!m_meta.roundedDecimals.empty()) {
+        m_meta.roundedDecimals.clear();
         emit statusChanged();
     }
     // Adding rows marks the project modified.
     if (rows > 0)
         emit dataChanged();
-    m_activeColumn = 0;
+    m_meta.activeColumn = 0;
     emit structureChanged();
     emit activeColumnChanged();
 }
 
 bool TFrameModel::IsFractionMode() const
 {
-    return m_matrix.Mode() == cmFraction;
+    return m_data.matrix.Mode() == cmFraction;
 }
 
 bool TFrameModel::ValidateGrid()
 {
+    TouchData("Change", true);
     return ::ValidateGrid(
-        m_cells, IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
-        &m_matrix);
+        m_data.cells, IsFractionMode(), nullptr, [this](int r, int c) { emit cellChanged(r, c); },
+        &m_data.matrix);
 }
 
 bool TFrameModel::GridToMatrix(TGridProblem *problem)
@@ -135,19 +233,33 @@ bool TFrameModel::GridToMatrix(TGridProblem *problem)
     // as nearby fractions; in real mode every decimal is what it says.
     std::vector<std::pair<int, int>> typed;
     if (IsFractionMode()) {
-        if (m_cells.AllEdited()) {
-            for (int r = 0; r < m_cells.RowCount(); ++r)
-                for (int c = 0; c < m_cells.ColCount(); ++c)
-                    if (m_cells.WrittenItem(r, c) < 0)
+        if (m_data.cells.AllEdited()) {
+            for (int r = 0; r < m_data.cells.RowCount(); ++r)
+                for (int c = 0; c < m_data.cells.ColCount(); ++c)
+                    if (m_data.cells.WrittenItem(r, c) < 0)
                         typed.emplace_back(r, c);
         } else {
-            typed = m_cells.EditedCells();
+            typed = m_data.cells.EditedCells();
         }
     }
-    const bool committed = ::GridToMatrix(m_cells, m_matrix, IsFractionMode(), problem,
+    // A commit changes nothing the user sees but the cells it fills with
+    // zeros or shows as fractions; undo still needs what it overwrote.
+    if (TDesktopHistory *history = Recorder()) {
+        const bool sameShape = m_data.matrix.RowCount() == m_data.cells.RowCount() &&
+                               m_data.matrix.ColCount() == m_data.cells.ColCount();
+        if (!m_data.cells.AllEdited() && sameShape) {
+            if (!m_data.cells.EditedCells().empty()) {
+                history->TouchCells(*this, m_data.cells.EditedCells(), true, "Change", true);
+                history->TouchMeta(*this, "Change"); // silent with the cells
+            }
+        } else {
+            history->TouchData(*this, "Change", true);
+        }
+    }
+    const bool committed = ::GridToMatrix(m_data.cells, m_data.matrix, IsFractionMode(), problem,
                                           [this](int r, int c) { emit cellChanged(r, c); });
     if (committed)
-        m_changeAnnounced = false; // the next change is news again
+        m_meta.changeAnnounced = false; // the next change is news again
     if (committed && !typed.empty())
         NoteRoundedDecimals(typed);
     return committed;
@@ -155,33 +267,34 @@ bool TFrameModel::GridToMatrix(TGridProblem *problem)
 
 void TFrameModel::NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells)
 {
-    NoteRoundedDecimals(cells, RoundedDecimals(m_cells, m_matrix, cells));
+    NoteRoundedDecimals(cells, RoundedDecimals(m_data.cells, m_data.matrix, cells));
 }
 
 void TFrameModel::NoteRoundedDecimals(const std::vector<std::pair<int, int>> &cells,
                                       std::vector<TRoundedDecimal> found)
 {
-    if (found.empty() && m_roundedDecimals.empty())
+    if (found.empty() && m_meta.roundedDecimals.empty())
         return;
     // The cell shows the value the program computes with (1/8, not 0.1); it
     // stands for its item, as a cell the program wrote does.
-    const int cols = m_cells.ColCount();
+    const int cols = m_data.cells.ColCount();
     for (const TRoundedDecimal &cell : found) {
-        m_cells.SetCell(cell.row, cell.col, cell.read);
-        m_cells.SetWrittenItem(cell.row, cell.col, cell.row * cols + cell.col);
+        m_data.cells.SetCell(cell.row, cell.col, cell.read);
+        m_data.cells.SetWrittenItem(cell.row, cell.col, cell.row * cols + cell.col);
     }
     if (!found.empty())
-        m_cells.MarkCommitted();
+        m_data.cells.MarkCommitted();
     for (const TRoundedDecimal &cell : found)
         emit cellChanged(cell.row, cell.col);
     std::vector<std::pair<int, int>> sorted = cells;
     std::sort(sorted.begin(), sorted.end());
-    std::erase_if(m_roundedDecimals, [&sorted](const TRoundedDecimal &cell) {
+    std::erase_if(m_meta.roundedDecimals, [&sorted](const TRoundedDecimal &cell) {
         return std::binary_search(sorted.begin(), sorted.end(), std::pair{cell.row, cell.col});
     });
-    m_roundedDecimals.insert(m_roundedDecimals.end(), std::make_move_iterator(found.begin()),
-                             std::make_move_iterator(found.end()));
-    std::sort(m_roundedDecimals.begin(), m_roundedDecimals.end(),
+    m_meta.roundedDecimals.insert(m_meta.roundedDecimals.end(),
+                                  std::make_move_iterator(found.begin()),
+                                  std::make_move_iterator(found.end()));
+    std::sort(m_meta.roundedDecimals.begin(), m_meta.roundedDecimals.end(),
               [](const TRoundedDecimal &a, const TRoundedDecimal &b) {
                   return std::pair{a.row, a.col} < std::pair{b.row, b.col};
               });
@@ -194,15 +307,15 @@ std::string TFrameModel::StatusText() const
     // (rows and columns may have moved since, the cell may have been typed
     // again).
     std::vector<TRoundedDecimal> standing;
-    for (const TRoundedDecimal &cell : m_roundedDecimals)
-        if (cell.row < m_cells.RowCount() && cell.col < m_cells.ColCount() &&
-            m_cells.Cell(cell.row, cell.col) == cell.read &&
-            m_cells.WrittenItem(cell.row, cell.col) >= 0)
+    for (const TRoundedDecimal &cell : m_meta.roundedDecimals)
+        if (cell.row < m_data.cells.RowCount() && cell.col < m_data.cells.ColCount() &&
+            m_data.cells.Cell(cell.row, cell.col) == cell.read &&
+            m_data.cells.WrittenItem(cell.row, cell.col) >= 0)
             standing.push_back(cell);
     const std::string note = RoundedDecimalNote(standing);
     if (note.empty())
-        return m_status;
-    return m_status.empty() ? " " + note : m_status + " · " + note;
+        return m_meta.status;
+    return m_meta.status.empty() ? " " + note : m_meta.status + " · " + note;
 }
 
 std::optional<std::string> TFrameModel::CommitForCommand()
@@ -217,52 +330,60 @@ bool TFrameModel::CommitGrid(TGridProblem *problem)
 {
     if (EndEditing)
         EndEditing();
-    const int rows = m_cells.RowCount();
-    const int cols = m_cells.ColCount();
-    TrimTrailingBlanks(m_cells);
-    if (rows != m_cells.RowCount() || cols != m_cells.ColCount()) {
-        if (m_activeColumn >= m_cells.ColCount())
-            m_activeColumn = m_cells.ColCount() - 1;
+    const int rows = m_data.cells.RowCount();
+    const int cols = m_data.cells.ColCount();
+    if (const TGridSize trimmed = TrimmedSize(m_data.cells);
+        trimmed.rows != rows || trimmed.cols != cols)
+        TouchData("Change", true);
+    TrimTrailingBlanks(m_data.cells);
+    if (rows != m_data.cells.RowCount() || cols != m_data.cells.ColCount()) {
+        if (m_meta.activeColumn >= m_data.cells.ColCount())
+            m_meta.activeColumn = m_data.cells.ColCount() - 1;
         emit structureChanged();
     }
-    return m_cells.RowCount() > 0 && m_cells.ColCount() > 0 && GridToMatrix(problem);
+    return m_data.cells.RowCount() > 0 && m_data.cells.ColCount() > 0 && GridToMatrix(problem);
 }
 
 int TFrameModel::AddRow()
 {
-    if (m_cells.RowCount() >= MaxGridRows)
+    if (m_data.cells.RowCount() >= MaxGridRows)
         return -1;
-    m_cells.AddRow();
+    TouchData("Add row");
+    m_data.cells.AddRow();
     emit dataChanged();
     emit structureChanged();
-    return m_cells.RowCount() - 1;
+    return m_data.cells.RowCount() - 1;
 }
 
 int TFrameModel::AddColumn()
 {
-    if (m_cells.ColCount() >= MaxGridColumns)
+    if (m_data.cells.ColCount() >= MaxGridColumns)
         return -1;
-    m_cells.AddColumn(Host().ColumnAlignment());
-    m_activeColumn = m_cells.ColCount() - 1;
+    TouchData("Add column");
+    TouchMeta("Add column");
+    m_data.cells.AddColumn(Host().ColumnAlignment());
+    m_meta.activeColumn = m_data.cells.ColCount() - 1;
     emit structureChanged();
     emit activeColumnChanged();
-    return m_activeColumn;
+    return m_meta.activeColumn;
 }
 
 bool TFrameModel::DeleteActiveColumn()
 {
-    const int column = m_activeColumn;
-    if (m_cells.ColCount() == 0 || column < 0 || column >= m_cells.ColCount())
+    const int column = m_meta.activeColumn;
+    if (m_data.cells.ColCount() == 0 || column < 0 || column >= m_data.cells.ColCount())
         return false;
-    m_cells.DeleteColumn(column);
+    TouchData("Delete column");
+    TouchMeta("Delete column");
+    m_data.cells.DeleteColumn(column);
     ChangedByHand();
-    m_activeColumn = -1;
-    if (m_cells.ColCount() == 0) {
+    m_meta.activeColumn = -1;
+    if (m_data.cells.ColCount() == 0) {
         emit structureChanged();
         emit activeColumnChanged();
         return false;
     }
-    m_activeColumn = std::max(column - 1, 0);
+    m_meta.activeColumn = std::max(column - 1, 0);
     emit structureChanged();
     emit activeColumnChanged();
     return true;
@@ -270,19 +391,20 @@ bool TFrameModel::DeleteActiveColumn()
 
 bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRow)
 {
-    if (m_cells.RowCount() == 0)
+    if (m_data.cells.RowCount() == 0)
         return false;
+    TouchData("Delete row");
     if (selectedRows.empty()) {
-        if (focusedRow < 0 || focusedRow >= m_cells.RowCount())
+        if (focusedRow < 0 || focusedRow >= m_data.cells.RowCount())
             return false;
-        m_cells.DeleteRow(focusedRow);
+        m_data.cells.DeleteRow(focusedRow);
     } else {
         std::vector<int> rows = selectedRows;
         std::sort(rows.begin(), rows.end(), std::greater<>());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
         for (int row : rows)
-            if (row >= 0 && row < m_cells.RowCount())
-                m_cells.DeleteRow(row);
+            if (row >= 0 && row < m_data.cells.RowCount())
+                m_data.cells.DeleteRow(row);
     }
     ChangedByHand();
     emit structureChanged();
@@ -291,8 +413,8 @@ bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRo
 
 std::optional<std::string> TFrameModel::DeleteColumnQuestion() const
 {
-    const int column = m_activeColumn;
-    if (column < 0 || column >= m_cells.ColCount() || GridIsBlank(m_cells) ||
+    const int column = m_meta.activeColumn;
+    if (column < 0 || column >= m_data.cells.ColCount() || GridIsBlank(m_data.cells) ||
         !Host().ClearDeleteQuestion())
         return std::nullopt;
     return "Already delete active column ?";
@@ -301,48 +423,54 @@ std::optional<std::string> TFrameModel::DeleteColumnQuestion() const
 std::optional<std::string> TFrameModel::DeleteRowsQuestion(const std::vector<int> &selectedRows,
                                                            int focusedRow) const
 {
-    if (m_cells.RowCount() == 0 || GridIsBlank(m_cells) || !Host().ClearDeleteQuestion())
+    if (m_data.cells.RowCount() == 0 || GridIsBlank(m_data.cells) || !Host().ClearDeleteQuestion())
         return std::nullopt;
     if (!selectedRows.empty())
         return "Already delete all selected row(s) ?";
-    if (focusedRow < 0 || focusedRow >= m_cells.RowCount())
+    if (focusedRow < 0 || focusedRow >= m_data.cells.RowCount())
         return std::nullopt;
     return "Already delete row ?";
 }
 
 void TFrameModel::TruncateGrid(int rows, int cols)
 {
+    if (m_data.cells.RowCount() > std::max(rows, 0) || m_data.cells.ColCount() > std::max(cols, 0))
+        TouchData("Resize");
     bool changed = false;
-    while (m_cells.RowCount() > std::max(rows, 0)) {
-        m_cells.DeleteRow(m_cells.RowCount() - 1);
+    while (m_data.cells.RowCount() > std::max(rows, 0)) {
+        m_data.cells.DeleteRow(m_data.cells.RowCount() - 1);
         changed = true;
     }
-    while (m_cells.ColCount() > std::max(cols, 0)) {
-        m_cells.DeleteColumn(m_cells.ColCount() - 1);
+    while (m_data.cells.ColCount() > std::max(cols, 0)) {
+        m_data.cells.DeleteColumn(m_data.cells.ColCount() - 1);
         changed = true;
     }
     if (!changed)
         return;
     ChangedByHand();
-    if (m_activeColumn >= m_cells.ColCount())
-        SetActiveColumn(m_cells.ColCount() - 1);
+    if (m_meta.activeColumn >= m_data.cells.ColCount())
+        SetActiveColumn(m_data.cells.ColCount() - 1);
     emit structureChanged();
 }
 
 void TFrameModel::InsertRow(int before)
 {
-    m_cells.InsertRow(std::clamp(before, 0, m_cells.RowCount()));
+    TouchData("Insert row");
+    m_data.cells.InsertRow(std::clamp(before, 0, m_data.cells.RowCount()));
     ChangedByHand();
     emit structureChanged();
 }
 
 void TFrameModel::MoveColumn(int from, int to)
 {
-    if (from == to || from < 0 || to < 0 || from >= m_cells.ColCount() || to >= m_cells.ColCount())
+    if (from == to || from < 0 || to < 0 || from >= m_data.cells.ColCount() ||
+        to >= m_data.cells.ColCount())
         return;
-    m_cells.MoveColumn(from, to);
+    TouchData("Move column");
+    TouchMeta("Move column");
+    m_data.cells.MoveColumn(from, to);
     ChangedByHand();
-    m_activeColumn = to;
+    m_meta.activeColumn = to;
     emit structureChanged();
     emit activeColumnChanged();
 }
@@ -350,9 +478,9 @@ void TFrameModel::MoveColumn(int from, int to)
 void TFrameModel::SetColumnAlignment(TTextAlignment alignment)
 {
     bool changed = false;
-    for (int c = 0; c < m_cells.ColCount(); ++c) {
-        if (m_cells.Column(c).Alignment != alignment) {
-            m_cells.Column(c).Alignment = alignment;
+    for (int c = 0; c < m_data.cells.ColCount(); ++c) {
+        if (m_data.cells.Column(c).Alignment != alignment) {
+            m_data.cells.Column(c).Alignment = alignment;
             changed = true;
         }
     }
@@ -362,20 +490,26 @@ void TFrameModel::SetColumnAlignment(TTextAlignment alignment)
 
 void TFrameModel::SetColumnCaptions(const std::vector<std::string> &captions)
 {
+    TouchData("Change");
     const std::size_t count =
-        std::min(captions.size(), static_cast<std::size_t>(m_cells.ColCount()));
+        std::min(captions.size(), static_cast<std::size_t>(m_data.cells.ColCount()));
     for (std::size_t c = 0; c < count; ++c)
-        m_cells.Column(static_cast<int>(c)).Caption = captions[c];
+        m_data.cells.Column(static_cast<int>(c)).Caption = captions[c];
     emit structureChanged();
 }
 
 void TFrameModel::SetCellText(int row, int col, std::string text)
 {
-    if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
+    if (row < 0 || col < 0 || row >= m_data.cells.RowCount() || col >= m_data.cells.ColCount())
         return;
-    if (m_cells.Cell(row, col) != text)
-        ChangedByHand();
-    m_cells.SetCell(row, col, std::move(text));
+    if (m_data.cells.Cell(row, col) == text)
+        return;
+    if (TDesktopHistory *history = Recorder()) {
+        const std::string step = "Typing in " + m_meta.title;
+        history->TouchCells(*this, {{row, col}}, false, step.c_str());
+    }
+    ChangedByHand();
+    m_data.cells.SetCell(row, col, std::move(text));
     emit cellChanged(row, col);
 }
 
@@ -398,8 +532,8 @@ void TFrameModel::NamePastedColumns(const std::vector<std::string> &captions, in
 {
     for (std::size_t i = 0; i < captions.size(); ++i) {
         const int c = firstColumn + static_cast<int>(i);
-        if (c >= 0 && c < m_cells.ColCount())
-            m_cells.Column(c).Caption = captions[i];
+        if (c >= 0 && c < m_data.cells.ColCount())
+            m_data.cells.Column(c).Caption = captions[i];
     }
 }
 
@@ -431,7 +565,25 @@ TNotice TFrameModel::Paste(const std::string &text, int focusedRow, int focusedC
             NamePastedColumns(captions, focusedCol);
         return notice;
     }
-    if (PasteText(m_cells, cells, focusedRow, focusedCol)) {
+    if (TDesktopHistory *history = Recorder()) {
+        // What the paste overwrites: its cells, or the whole grid when it
+        // grows the grid or names columns.
+        const TPastePlan plan = PlanPaste(cells, focusedRow, focusedCol, m_data.cells.RowCount(),
+                                          m_data.cells.ColCount());
+        if (plan.ok && (plan.rows > m_data.cells.RowCount() ||
+                        plan.cols > m_data.cells.ColCount() || !captions.empty())) {
+            history->TouchData(*this, "Paste");
+        } else if (plan.ok) {
+            std::vector<std::pair<int, int>> pasted;
+            pasted.reserve(plan.cells.size());
+            for (const TPastedCell &cell : plan.cells)
+                pasted.emplace_back(cell.row, cell.col);
+            history->TouchCells(*this, pasted, false, "Paste");
+        }
+        if (plan.ok)
+            history->TouchMeta(*this, "Paste");
+    }
+    if (PasteText(m_data.cells, cells, focusedRow, focusedCol)) {
         NamePastedColumns(captions, focusedCol);
         ChangedByHand();
         // Pasted data is a change of the project, as typed data is.
@@ -510,8 +662,8 @@ bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
                                   : static_cast<std::int64_t>(text.size()) / LargePasteBytesPerCell;
     std::optional<TPasteRead> read;
     try {
-        read = RunFrameReading(Host(), size, TPasteView{text, m_cells, m_matrix}, ReadPaste,
-                               focusedRow, focusedCol, format, header, IsFractionMode());
+        read = RunFrameReading(Host(), size, TPasteView{text, m_data.cells, m_data.matrix},
+                               ReadPaste, focusedRow, focusedCol, format, header, IsFractionMode());
     } catch (const std::exception &error) {
         notice = TNotice::Error(error.what());
         return false;
@@ -527,23 +679,31 @@ bool TFrameModel::PasteLarge(const std::string &text, int focusedRow, int focuse
         ShowMessage(refusal);
     if (!ok)
         return false;
-    m_cells = std::move(grid);
+    if (TDesktopHistory *history = Recorder()) {
+        // The grid, and with a commit the matrix, are replaced whole.
+        if (committed)
+            history->DataReplaced(*this, "Paste");
+        else
+            history->TouchData(*this, "Paste");
+        history->TouchMeta(*this, "Paste");
+    }
+    m_data.cells = std::move(grid);
     NamePastedColumns(captions, focusedCol);
     if (committed) {
-        m_matrix = std::move(matrix);
-        m_changeAnnounced = false;
+        m_data.matrix = std::move(matrix);
+        m_meta.changeAnnounced = false;
         // The grid's own text (and a single number) is read as typed cells
         // are; the note says which decimals became nearby fractions.
         if (IsFractionMode()) {
             // Every cell was pasted: what was noted before gives way.
-            m_roundedDecimals.clear();
-            NoteRoundedDecimals({}, RoundedDecimals(m_cells, m_matrix));
+            m_meta.roundedDecimals.clear();
+            NoteRoundedDecimals({}, RoundedDecimals(m_data.cells, m_data.matrix));
             emit statusChanged();
         }
     }
     ChangedByHand();
-    if (m_activeColumn >= m_cells.ColCount())
-        m_activeColumn = m_cells.ColCount() - 1;
+    if (m_meta.activeColumn >= m_data.cells.ColCount())
+        m_meta.activeColumn = m_data.cells.ColCount() - 1;
     emit dataChanged();
     emit structureChanged();
     return true;
@@ -570,24 +730,29 @@ std::string TFrameModel::EditRefusal(const std::string &text) const
 
 void TFrameModel::RestoreEditStart(int row, int col)
 {
-    if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
+    if (row < 0 || col < 0 || row >= m_data.cells.RowCount() || col >= m_data.cells.ColCount())
         return;
-    m_cells.SetCell(row, col, m_editStartText);
+    if (m_data.cells.Cell(row, col) == m_editStartText)
+        return;
+    if (TDesktopHistory *history = Recorder())
+        history->TouchCells(*this, {{row, col}}, false, "Typing", true);
+    m_data.cells.SetCell(row, col, m_editStartText);
     emit cellChanged(row, col);
 }
 
 void TFrameModel::EditStarted(int row, int col)
 {
-    const bool valid = row >= 0 && col >= 0 && row < m_cells.RowCount() && col < m_cells.ColCount();
-    m_editStartText = valid ? m_cells.Cell(row, col) : std::string();
-    m_editStartWritten = valid && m_cells.WrittenItem(row, col) >= 0;
+    const bool valid =
+        row >= 0 && col >= 0 && row < m_data.cells.RowCount() && col < m_data.cells.ColCount();
+    m_editStartText = valid ? m_data.cells.Cell(row, col) : std::string();
+    m_editStartWritten = valid && m_data.cells.WrittenItem(row, col) >= 0;
 }
 
 void TFrameModel::EditEnded(int row, int col)
 {
-    if (row < 0 || col < 0 || row >= m_cells.RowCount() || col >= m_cells.ColCount())
+    if (row < 0 || col < 0 || row >= m_data.cells.RowCount() || col >= m_data.cells.ColCount())
         return;
-    if (m_cells.Cell(row, col) == m_editStartText)
+    if (m_data.cells.Cell(row, col) == m_editStartText)
         return;
     AnnounceChange();
     emit dataChanged();
@@ -595,62 +760,80 @@ void TFrameModel::EditEnded(int row, int col)
 
 void TFrameModel::AnnounceChange()
 {
-    m_changeAnnounced = true;
-    if ((m_box.HasAncestor(this) || m_box.HasDescendant(this)) && m_status != RecipeDroppedStatus)
+    TouchMeta("Change");
+    m_meta.changeAnnounced = true;
+    if ((m_box.HasAncestor(this) || m_box.HasDescendant(this)) &&
+        m_meta.status != RecipeDroppedStatus)
         MarkInconsistent(" Not consistent ( = change in data)");
     m_box.MarkDescendantsInconsistent(this);
 }
 
+void TFrameModel::SetRecipe(std::optional<TRecipe> recipe)
+{
+    TouchMeta("Change");
+    m_meta.recipe = std::move(recipe);
+    m_meta.editedRecipe.reset();
+}
+
 void TFrameModel::RestoreEditedRecipe()
 {
-    if (m_editedRecipe)
-        m_recipe = std::move(m_editedRecipe);
-    m_editedRecipe.reset();
+    TouchMeta("Recompute");
+    if (m_meta.editedRecipe)
+        m_meta.recipe = std::move(m_meta.editedRecipe);
+    m_meta.editedRecipe.reset();
 }
 
 void TFrameModel::KeepAsData()
 {
-    m_recipe.reset();
-    m_editedRecipe.reset();
-    m_status.clear();
-    m_marked = false;
+    TouchMeta("Keep as data");
+    m_meta.recipe.reset();
+    m_meta.editedRecipe.reset();
+    m_meta.status.clear();
+    m_meta.marked = false;
     emit statusChanged();
 }
 
 void TFrameModel::ChangedByHand()
 {
-    if (m_recipe)
-        m_editedRecipe = m_recipe;
+    TouchMeta("Change");
+    if (m_meta.recipe)
+        m_meta.editedRecipe = m_meta.recipe;
     DropRecipe(RecipeDroppedStatus);
     // Whatever changed the data (typing, a paste, a fill, rows and columns),
     // what was computed from it is stale, as after a typed edit. Once until
     // the grid is committed again: a fill changes a million cells.
-    if (!m_changeAnnounced)
+    if (!m_meta.changeAnnounced)
         AnnounceChange();
 }
 
 void TFrameModel::DropRecipe(const std::string &status)
 {
-    if (!m_recipe)
+    if (!m_meta.recipe)
         return;
-    m_recipe.reset();
+    TouchMeta("Change");
+    m_meta.recipe.reset();
     MarkInconsistent(status);
 }
 
 void TFrameModel::TakeRecomputed(const TMatrix *matrix, const std::string &message)
 {
-    if (matrix != nullptr)
-        m_matrix = *matrix;
+    TouchMeta("Recompute");
+    if (matrix != nullptr) {
+        if (TDesktopHistory *history = Recorder())
+            history->DataReplaced(*this, "Recompute");
+        m_data.matrix = *matrix;
+    }
     FillGrid();
     SetMessage(message);
-    m_status.clear();
-    m_marked = false;
+    m_meta.status.clear();
+    m_meta.marked = false;
     emit statusChanged();
 }
 
 void TFrameModel::MarkInconsistent(const std::string &text)
 {
-    m_status = text.empty() ? std::string(" Not consistent ( = change in ancestor) !") : text;
-    m_marked = true;
+    TouchMeta("Change");
+    m_meta.status = text.empty() ? std::string(" Not consistent ( = change in ancestor) !") : text;
+    m_meta.marked = true;
     emit statusChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/matrix.h"
+#include "desktop/framestate.h"
 #include "desktop/gridcells.h"
 #include "desktop/gridcommit.h"
 #include "desktop/recipe.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 class TBoxModel;
+class TDesktopHistory;
 class TDesktopHost;
 
 struct TIntRect {
@@ -38,29 +40,34 @@ public:
     TBoxModel &Box() const { return m_box; }
     TDesktopHost &Host() const;
 
-    const std::string &Title() const { return m_title; }
+    const std::string &Title() const { return m_meta.title; }
     void SetTitle(std::string title);
     // Nine lower-case letters, unique on the desktop; links relations in
     // project files and is never shown.
     const std::string &Key() const { return m_key; }
     void SetKey(std::string key) { m_key = std::move(key); }
-    const std::string &Message() const { return m_message; }
-    bool HasMessage() const { return !m_message.empty(); }
+    const std::string &Message() const { return m_meta.message; }
+    bool HasMessage() const { return !m_meta.message.empty(); }
     // A non-empty message is shown in place of the grid.
     void SetMessage(std::string message);
 
-    int Left() const { return m_left; }
-    int Top() const { return m_top; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    TIntRect BoundsRect() const { return {m_left, m_top, m_left + m_width, m_top + m_height}; }
+    int Left() const { return m_meta.left; }
+    int Top() const { return m_meta.top; }
+    int Width() const { return m_meta.width; }
+    int Height() const { return m_meta.height; }
+    TIntRect BoundsRect() const
+    {
+        return {m_meta.left, m_meta.top, m_meta.left + m_meta.width, m_meta.top + m_meta.height};
+    }
     void SetBounds(int left, int top, int width, int height);
     // Written only by the desktop's placement.
     int SlotRow = 0;
     int SlotCol = 0;
 
-    TMatrix &Matrix() { return m_matrix; }
-    const TMatrix &Matrix() const { return m_matrix; }
+    const TMatrix &Matrix() const { return m_data.matrix; }
+    // The matrix to change in place; the caller fills the grid from it
+    // afterwards (FillGrid). Undo keeps the frame's data as it was.
+    TMatrix &EditMatrix();
     // The frame's calculation mode is its matrix's mode; nothing else decides
     // it, so the commit (which reads the grid in it) and the cell editor
     // (which checks typed texts by it) always agree. It belongs to the frame
@@ -70,10 +77,10 @@ public:
     // mode of new frames, and a mode switch commits each frame before it
     // converts the matrix.
     bool IsFractionMode() const;
-    const TGridCells &Cells() const { return m_cells; }
+    const TGridCells &Cells() const { return m_data.cells; }
 
     // The column that column commands act on; -1 when none.
-    int ActiveColumn() const { return m_activeColumn; }
+    int ActiveColumn() const { return m_meta.activeColumn; }
     void SetActiveColumn(int column);
 
     // Copies the matrix in (mode, size and values), fills the grid and
@@ -155,8 +162,8 @@ public:
     // still hold them.
     std::string StatusText() const;
     // The notice of the mark alone, as the project file keeps it.
-    const std::string &MarkText() const { return m_status; }
-    bool IsMarked() const { return m_marked; }
+    const std::string &MarkText() const { return m_meta.status; }
+    bool IsMarked() const { return m_meta.marked; }
     // Shows a notice in the status line; an empty text is the ancestor notice.
     void MarkInconsistent(const std::string &text = std::string());
     // The notice of a frame whose values the mode switch converted into mode.
@@ -169,15 +176,11 @@ public:
     // How the frame's matrix was computed, while it can be computed again.
     // Any change of its data by hand (typing, pasting, filling, rows and
     // columns) drops it: the frame has become data, and its status says so.
-    const std::optional<TRecipe> &Recipe() const { return m_recipe; }
-    void SetRecipe(std::optional<TRecipe> recipe)
-    {
-        m_recipe = std::move(recipe);
-        m_editedRecipe.reset();
-    }
+    const std::optional<TRecipe> &Recipe() const { return m_meta.recipe; }
+    void SetRecipe(std::optional<TRecipe> recipe);
     // The recipe an edit by hand dropped: Recompute can bring it back (the
     // typed values then give way), "Keep as data" forgets it.
-    const std::optional<TRecipe> &EditedRecipe() const { return m_editedRecipe; }
+    const std::optional<TRecipe> &EditedRecipe() const { return m_meta.editedRecipe; }
     void RestoreEditedRecipe();
     // The frame is data as it is now: no recipe, no mark.
     void KeepAsData();
@@ -204,6 +207,21 @@ public:
     void ShowHint(const std::string &text) { emit hintWanted(text); }
     void RequestClose() { emit closeRequested(); }
 
+    // What undo and redo use: the frame's parts as they are, exchanged with
+    // what the history kept (the views hear of every part that changed).
+    const TFrameMeta &Meta() const { return m_meta; }
+    const TFrameData &Data() const { return m_data; }
+    void SwapMeta(TFrameMeta &other);
+    void SwapData(TFrameData &other);
+    // The data moved out, the frame left empty until it is given new data.
+    TFrameData TakeData();
+    // Exchanges a cell whole, and with item the matrix item at its place.
+    void SwapCell(int row, int col, TGridCell &cell, std::optional<TRealFractionItem> &item);
+    // The whole frame moved out, or in (a frame put back by undo, before
+    // its window is made).
+    TFrameState TakeState();
+    void PutState(TFrameState &&state);
+
 signals:
     // The project's data changed: a cell, a row, a paste, the frame's place.
     void dataChanged();
@@ -219,6 +237,10 @@ signals:
     void activeColumnChanged();
 
 private:
+    // The history, while it records what the frame changes.
+    TDesktopHistory *Recorder() const;
+    void TouchMeta(const char *what);
+    void TouchData(const char *what, bool silent = false);
     // Fills the grid from the matrix's cell texts (empty for an empty matrix).
     void FillGridFrom(std::vector<std::string> &&texts);
     // Marks the frame (where it has relations) and everything computed from
@@ -236,26 +258,11 @@ private:
     void NamePastedColumns(const std::vector<std::string> &captions, int firstColumn);
 
     TBoxModel &m_box;
-    std::string m_title;
     std::string m_key;
-    std::string m_message;
-    int m_left = 0;
-    int m_top = 0;
-    int m_width = 250;
-    int m_height = 200;
-    TMatrix m_matrix;
-    TGridCells m_cells;
-    int m_activeColumn = -1;
+    TFrameMeta m_meta;
+    TFrameData m_data;
     std::string m_editStartText;
     // The cell being edited stands for an item of the matrix (a text the
     // program wrote, which need not be one a user may type).
     bool m_editStartWritten = false;
-    std::string m_status;
-    bool m_marked = false;
-    std::vector<TRoundedDecimal> m_roundedDecimals; // by row, then column
-    // The frames computed from this one were told of a change of its data
-    // since the grid was last committed.
-    bool m_changeAnnounced = false;
-    std::optional<TRecipe> m_recipe;
-    std::optional<TRecipe> m_editedRecipe;
 };

@@ -8,7 +8,7 @@ void TGridCells::SetSize(int rows, int cols)
     for (int c = 0; c < cols; ++c)
         AddColumn();
     m_rows.assign(static_cast<std::size_t>(rows),
-                  std::vector<TCell>(static_cast<std::size_t>(cols)));
+                  std::vector<TGridCell>(static_cast<std::size_t>(cols)));
 }
 
 void TGridCells::Fill(int rows, int cols, std::vector<std::string> texts, TTextAlignment alignment)
@@ -19,7 +19,7 @@ void TGridCells::Fill(int rows, int cols, std::vector<std::string> texts, TTextA
     m_rows.resize(static_cast<std::size_t>(rows));
     std::size_t n = 0;
     for (int r = 0; r < rows; ++r) {
-        std::vector<TCell> &row = m_rows[static_cast<std::size_t>(r)];
+        std::vector<TGridCell> &row = m_rows[static_cast<std::size_t>(r)];
         row.resize(static_cast<std::size_t>(cols));
         for (int c = 0; c < cols; ++c, ++n) {
             row[static_cast<std::size_t>(c)].Text = std::move(texts[n]);
@@ -31,7 +31,7 @@ void TGridCells::Fill(int rows, int cols, std::vector<std::string> texts, TTextA
 
 void TGridCells::SetCell(int row, int col, std::string text)
 {
-    TCell &cell = m_rows[row][col];
+    TGridCell &cell = m_rows[row][col];
     if (cell.Text == text)
         return;
     cell.Text = std::move(text);
@@ -43,11 +43,24 @@ void TGridCells::MarkEdited(int row, int col)
 {
     if (m_allEdited)
         return;
-    TCell &cell = m_rows[row][col];
+    TGridCell &cell = m_rows[row][col];
     if (cell.Edited)
         return;
     cell.Edited = true;
     m_edited.emplace_back(row, col);
+}
+
+void TGridCells::SwapCell(int row, int col, TGridCell &other)
+{
+    TGridCell &cell = m_rows[row][col];
+    const bool wasEdited = cell.Edited;
+    std::swap(cell, other);
+    if (m_allEdited || cell.Edited == wasEdited)
+        return;
+    if (cell.Edited)
+        m_edited.emplace_back(row, col);
+    else
+        std::erase(m_edited, std::pair{row, col});
 }
 
 void TGridCells::MarkAllEdited()

@@ -7,6 +7,15 @@
 #include <utility>
 #include <vector>
 
+// One cell whole: its text, the index of the item of the matrix it stands
+// for while its text is unchanged (-1 for a cell as typed), and whether it
+// changed since the grid and its matrix last agreed.
+struct TGridCell {
+    std::string Text;
+    std::int32_t Item = -1;
+    bool Edited = false;
+};
+
 struct TGridColumn {
     std::string Caption;
     TTextAlignment Alignment = TTextAlignment::Center;
@@ -49,6 +58,10 @@ public:
     // unchanged; -1 for a cell as typed. It moves with the cell.
     int WrittenItem(int row, int col) const { return m_rows[row][col].Item; }
     void SetWrittenItem(int row, int col, int item) { m_rows[row][col].Item = item; }
+    // Exchanges a cell whole with other (undo puts a cell back as it was,
+    // with what it stood for), keeping the list of edited cells right.
+    void SwapCell(int row, int col, TGridCell &other);
+    const TGridCell &CellState(int row, int col) const { return m_rows[row][col]; }
 
     const TGridColumn &Column(int col) const { return m_columns[col]; }
     TGridColumn &Column(int col) { return m_columns[col]; }
@@ -75,12 +88,7 @@ public:
     void MarkCommitted();
 
 private:
-    struct TCell {
-        std::string Text;
-        std::int32_t Item = -1;
-        bool Edited = false;
-    };
-    std::vector<std::vector<TCell>> m_rows;
+    std::vector<std::vector<TGridCell>> m_rows;
     std::vector<TGridColumn> m_columns;
     std::vector<std::pair<int, int>> m_edited;
     bool m_allEdited = true;

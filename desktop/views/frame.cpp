@@ -3,6 +3,7 @@
 #include "desktop/boxmodel.h"
 #include "desktop/desktophost.h"
 #include "desktop/framemodel.h"
+#include "desktop/history.h"
 #include "desktop/views/box.h"
 #include "desktop/views/gridview.h"
 
@@ -280,6 +281,13 @@ void TFrame::Move(QMouseEvent *event, bool onCaption)
     const QPoint delta = m_box.mapFromGlobal(event->globalPosition().toPoint()) - m_startMouse;
     m_model.ChangedByUser();
     TBoxModel &desktop = m_box.Model();
+    // A drag is one step, whatever number of moves it takes.
+    std::optional<TDesktopHistory::TScope> step;
+    if (TDesktopHistory *history = desktop.History()) {
+        step.emplace(
+            history->Record((m_moving ? "Move matrix " : "Resize matrix ") + m_model.Title()));
+        history->MergeAs("drag " + m_model.Key());
+    }
     if (m_moving) {
         const int left = m_startLeft + delta.x();
         const int top = m_startTop + delta.y();
@@ -297,8 +305,11 @@ void TFrame::Move(QMouseEvent *event, bool onCaption)
 
 void TFrame::Release()
 {
-    if (m_moving || m_resizing)
+    if (m_moving || m_resizing) {
         m_box.update();
+        if (TDesktopHistory *history = m_box.Model().History())
+            history->EndMerge();
+    }
     m_moving = false;
     m_resizing = false;
     if (ShowsGrid())

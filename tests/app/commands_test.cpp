@@ -190,8 +190,9 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     } menus[] = {
         {"Program", "New matrix.. | Open.., Open recent | Save , Save as.. | Settings.. | Printer "
                     "setting.., Print..(..model | ..active matrix data) | Exit"},
-        {"Edit", "Undo | Cut, Copy, Paste, Copy as(" CopyAsItems "), Paste special.. | Select all "
-                 "| Into lower, Into upper, First to upper | Save into file.. | Menu"},
+        {"Edit",
+         "Undo, Redo | Cut, Copy, Paste, Copy as(" CopyAsItems "), Paste special.. | Select all "
+         "| Into lower, Into upper, First to upper | Save into file.. | Menu"},
         {"Data-matrix",
          "Matrix wizard.. | Matrix properties.. | Add column, Add row, Delete column, Delete row "
          "| Fill with..(..random integral.., ..random real.., ..random real (0-1 range).. | "
@@ -222,7 +223,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     ASSERT_TRUE(toolBar1 != nullptr && toolBar2 != nullptr);
     EXPECT_EQ(Layout(toolBar1->actions(), true),
               "New matrix.. | Display \"Matrix wizard\" dialog for matrix creation/change | Load "
-              "from file, Save into file | Matrix properties | Desktop refreshing | Add column "
+              "from file, Save into file | Undo, Redo | Matrix properties | Desktop refreshing | "
+              "Add column "
               "into active matrix, Add row into active matrix, Delete active column in matrix, "
               "Delete active row in matrix | Clone (=copy) matrix | Close current matrix, Close "
               "all matrices | Print.. | Program settings | Exit");
@@ -361,7 +363,7 @@ TEST_F(Commands, CaptionsHintsShortcutsAndEnablingFollowTheCommandTable)
          "",
          When::Frames1},
         {&TActions::exit, "Exit", {"Exit"}, "", When::Always},
-        {&TActions::undo, "Undo", {}, "Ctrl+Z", When::Edit},
+        // Undo and redo name the desktop's step: their own test.
         {&TActions::cut, "Cut", {}, "Ctrl+X", When::Edit},
         {&TActions::copy, "Copy", {}, "Ctrl+C", When::Edit},
         {&TActions::paste, "Paste", {}, "Ctrl+V", When::Edit},

@@ -263,7 +263,7 @@ TEST_F(DesktopViews, TypedTextsAreCheckedInTheFramesMode)
     TFrameModel *a = NewFrame();
     TFrameModel *b = NewFrame();
     model->AddRelation(a, b)->Title = "Transposion";
-    a->Matrix().SetMode(cmFraction);
+    a->EditMatrix().SetMode(cmFraction);
     QApplication::processEvents();
     TGridView &grid = box->FrameOf(a)->Grid();
     grid.setFocus();
