@@ -97,7 +97,11 @@ void TFMain::CreateActions()
                             return;
                         }
                     }
-                    const TDesktopHistory::TScope recorded = m_document.History().Record(step);
+                    // The edit commands act on an edit control; undo and redo must
+                    // find no step open.
+                    std::optional<TDesktopHistory::TScope> recorded;
+                    if (!actsOnEditor)
+                        recorded.emplace(m_document.History().Record(step));
                     if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
                         (this->*handler)();
                     else

@@ -1,0 +1,188 @@
+// Undo and redo as the user meets them in the main window: the Edit menu's
+// items named after the step, commands and their results taken back and
+// done again, the mode switch undone to the exact old values, the modified
+// flag against the saved project, and a history that starts again with an
+// opened project.
+#include "app/mainwindow.h"
+#include "app/projectcommands.h"
+#include "scripteddialogs.h"
+#include "settings/setup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class UndoCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto service = std::make_unique<ScriptedDialogs>();
+        dialogs = service.get();
+        SetDialogService(std::move(service));
+        folder = dir.path().toStdString() + "/";
+        window = std::make_unique<TFMain>(folder);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EXPECT_TRUE(dialogs->replies.empty()) << "answers left unused";
+        for (const std::string &text : dialogs->shown)
+            ADD_FAILURE() << "message box: " << text;
+        SetDialogService(nullptr);
+    }
+    const TActions &Actions() const { return window->Actions(); }
+    TBoxModel &Box() { return window->BoxModel(); }
+    TFrameModel *NewFrame()
+    {
+        Actions().newMatrix.menu->trigger();
+        return Box().Frames().back().get();
+    }
+    void Undo() { Actions().undo.menu->trigger(); }
+    void Redo() { Actions().redo.menu->trigger(); }
+    std::string UndoText() const { return Actions().undo.menu->text().toStdString(); }
+    std::string RedoText() const { return Actions().redo.menu->text().toStdString(); }
+    void PickMode(int index)
+    {
+        auto *mode = window->findChild<QComboBox *>("CCalcMode");
+        mode->setCurrentIndex(index);
+        emit mode->activated(index);
+    }
+    // The texts of every frame's matrix, exactly, frame by frame.
+    std::vector<std::string> Matrices()
+    {
+        std::vector<std::string> all;
+        for (const auto &frame : Box().Frames()) {
+            std::string texts = frame->Title();
+            for (int r = 1; r <= frame->Matrix().RowCount(); ++r)
+                for (int c = 1; c <= frame->Matrix().ColCount(); ++c)
+                    texts.append(1, ' ').append(frame->Matrix().GetText(r, c));
+            all.push_back(texts);
+        }
+        return all;
+    }
+
+    QTemporaryDir dir;
+    std::string folder;
+    ScriptedDialogs *dialogs = nullptr;
+    std::unique_ptr<TFMain> window;
+};
+
+} // namespace
+
+TEST_F(UndoCommands, TheEditMenuNamesTheStepAndTakesItBackAndAgain)
+{
+    EXPECT_EQ(UndoText(), "Undo");
+    EXPECT_FALSE(Actions().undo.menu->isEnabled());
+    EXPECT_FALSE(Actions().redo.menu->isEnabled());
+    EXPECT_EQ(Actions().redo.menu->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+
+    TFrameModel *a = NewFrame();
+    const std::string key = a->Key();
+    EXPECT_EQ(UndoText(), "Undo New matrix");
+    EXPECT_TRUE(Actions().undo.menu->isEnabled());
+    for (QAction *twin : Actions().undo.twins)
+        EXPECT_EQ(twin->toolTip().toStdString(), "Undo New matrix");
+
+    Actions().Operation("Transposition").menu->trigger();
+    ASSERT_EQ(Box().FrameCount(), 2);
+    ASSERT_EQ(Box().Relations().size(), 1u);
+    EXPECT_EQ(UndoText(), "Undo Matrix transposition");
+
+    Undo();
+    EXPECT_EQ(Box().FrameCount(), 1);
+    EXPECT_TRUE(Box().Relations().empty());
+    EXPECT_EQ(RedoText(), "Redo Matrix transposition");
+    EXPECT_EQ(UndoText(), "Undo New matrix");
+    Undo();
+    EXPECT_EQ(Box().FrameCount(), 0);
+    EXPECT_FALSE(Actions().undo.menu->isEnabled());
+
+    Redo();
+    Redo();
+    ASSERT_EQ(Box().FrameCount(), 2);
+    EXPECT_EQ(Box().Frames().front()->Key(), key);
+    ASSERT_EQ(Box().Relations().size(), 1u);
+    EXPECT_EQ(Box().Relations().front()->Source, Box().Frames().front().get());
+    EXPECT_FALSE(Actions().redo.menu->isEnabled());
+}
+
+TEST_F(UndoCommands, DeletingAMatrixIsUndoneWithItsRelationsAndItsResultsRecipes)
+{
+    TFrameModel *a = NewFrame();
+    Actions().Operation("Transposition").menu->trigger();
+    TFrameModel *result = Box().Frames().back().get();
+    ASSERT_TRUE(result->Recipe());
+    const std::string resultKey = result->Key();
+
+    Box().SetActiveFrame(a);
+    dialogs->replies.push_back({TAnswer::Yes, true});
+    Actions().closeMatrix.menu->trigger();
+    QApplication::sendPostedEvents(window.get());
+    ASSERT_EQ(Box().FrameCount(), 1);
+    EXPECT_FALSE(Box().Frames().front()->Recipe()) << "its source is gone";
+    EXPECT_EQ(UndoText(), "Undo Delete matrix A");
+    dialogs->asked.clear();
+
+    Undo();
+    ASSERT_EQ(Box().FrameCount(), 2);
+    EXPECT_EQ(Box().Frames().front()->Title(), "A");
+    EXPECT_EQ(Box().Relations().size(), 1u);
+    EXPECT_TRUE(Box().FindFrameByKey(resultKey)->Recipe()) << "computed from A again";
+    EXPECT_EQ(RedoText(), "Redo Delete matrix A");
+}
+
+TEST_F(UndoCommands, UndoOfTheModeSwitchBringsTheExactOldValuesBack)
+{
+    PickMode(1);
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(1, 2);
+    a->SetCellText(0, 0, "1/3");
+    a->SetCellText(0, 1, "-2/7");
+    QApplication::sendPostedEvents();
+    ASSERT_TRUE(a->CommitGrid());
+    const std::vector<std::string> before = Matrices();
+
+    PickMode(0);
+    ASSERT_FALSE(window->IsFractionMode());
+    EXPECT_EQ(UndoText(), "Undo Switch to real numbers");
+    dialogs->replies.push_back({TAnswer::Yes, true});
+    PickMode(1); // converting the reals back is not the old fractions
+    dialogs->asked.clear();
+    Undo();
+    EXPECT_FALSE(window->IsFractionMode());
+    Undo();
+    EXPECT_TRUE(window->IsFractionMode());
+    EXPECT_EQ(window->findChild<QComboBox *>("CCalcMode")->currentIndex(), 1);
+    EXPECT_EQ(window->Setup().RealFractionMode(), 1);
+    ASSERT_TRUE(a->CommitGrid());
+    EXPECT_EQ(Matrices(), before);
+    EXPECT_EQ(a->Cells().Cell(0, 0), "1/3");
+}
+
+TEST_F(UndoCommands, UndoAfterASaveModifiesTheProjectAndOpeningOneStartsAfresh)
+{
+    TFrameModel *a = NewFrame();
+    a->SetCellText(0, 0, "5");
+    QApplication::sendPostedEvents();
+    const std::string file = folder + "p.xml";
+    dialogs->files.push_back(file);
+    Actions().saveProjectAs.menu->trigger();
+    ASSERT_FALSE(window->Modified());
+
+    Undo();
+    EXPECT_TRUE(window->Modified());
+    Redo();
+    EXPECT_FALSE(window->Modified()) << "back where it was saved";
+
+    window->ProjectCommands().OpenProject(file);
+    EXPECT_FALSE(Actions().undo.menu->isEnabled());
+    EXPECT_FALSE(Actions().redo.menu->isEnabled());
+    EXPECT_EQ(Box().FrameCount(), 1);
+}
