@@ -5,6 +5,7 @@
 #include "bench_support.h"
 
 #include "desktop/boxmodel.h"
+#include "desktop/history.h"
 #include "desktop/views/box.h"
 #include "fakehost.h"
 
@@ -60,6 +61,52 @@ bench::Body CommitLarge(TCalcMode mode, bool editOne)
     };
 }
 
+// Undo of a paste of 1000 x 1000 cells, and of deleting a 1000 x 1000
+// frame, with the desktop's window showing it: the time from the command to
+// the window painted again. Redo, between the runs, is not timed.
+bench::Body UndoLarge(TCalcMode mode, bool paste)
+{
+    return [=](benchmark::State &state) {
+        FakeHost host;
+        host.clearDeleteQuestion = false;
+        TBoxModel model(host);
+        TDesktopHistory history(model);
+        model.SetHistory(&history);
+        TBox box(model);
+        box.resize(1200, 900);
+        box.show();
+        const auto matrix = bench::MakeMatrix(1000, 1000, mode, bench::Fill::Sevenths, 5);
+        TFrameModel *frame = model.CreateFrame(50, 50, matrix.get());
+        QApplication::processEvents();
+        if (paste) {
+            std::string text;
+            text.reserve(1000 * 1000 * 4);
+            for (int r = 0; r < 1000; ++r) {
+                for (int c = 0; c < 1000; ++c)
+                    text.append(c == 0 ? "" : "\t").append(std::to_string((r + c) % 97));
+                text.append("\n");
+            }
+            if (frame->Paste(text, 0, 0)) {
+                state.SkipWithError("the paste was refused");
+                return;
+            }
+        } else {
+            const TDesktopHistory::TScope step = history.Record("Delete matrix A");
+            model.DeleteFrame(frame);
+        }
+        QApplication::processEvents();
+        for (auto _ : state) {
+            history.Undo();
+            QApplication::processEvents();
+            state.PauseTiming();
+            history.Redo();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+        model.SetHistory(nullptr);
+    };
+}
+
 const bool registered = [] {
     bench::Compare("FillCommit99", 0, FillAndCommit(cmReal, false),
                    FillAndCommit(cmFraction, false), {});
@@ -68,6 +115,9 @@ const bool registered = [] {
     bench::Compare("CommitUnedited", 1000, CommitLarge(cmReal, false),
                    CommitLarge(cmFraction, false), {});
     bench::Compare("CommitOneEdit", 1000, CommitLarge(cmReal, true), CommitLarge(cmFraction, true),
+                   {});
+    bench::Compare("UndoPaste", 1000, UndoLarge(cmReal, true), UndoLarge(cmFraction, true), {});
+    bench::Compare("UndoDeleteFrame", 1000, UndoLarge(cmReal, false), UndoLarge(cmFraction, false),
                    {});
     return true;
 }();
