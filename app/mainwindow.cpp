@@ -35,6 +35,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolBar>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -94,6 +96,12 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     CreateActions();
     CreateMenus();
     CreateToolBars();
+    // Wide enough for every tool button (undo and redo came after the
+    // window's classic 805 pixels), as far as the screen allows.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        resize(std::min(std::max(width(), m_toolBar1->sizeHint().width() + 8),
+                        screen->availableGeometry().width()),
+               height());
     CreateStatusBar();
 
     // 9. The desktop, grey, between the tool bars and the logo strip.
