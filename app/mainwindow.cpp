@@ -36,11 +36,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QToolBar>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -238,6 +238,8 @@ void TFMain::ApplySettings(const TSetup &setup)
     const bool decimalsChanged = decimals != DecimalNumberCount;
     DecimalNumberCount = decimals;
     const TTextAlignment alignment = FSetup->GetColumnAlignment();
+    // Grids shown with other decimals are the same data: nothing to undo.
+    const TDesktopHistory::TScope display = m_document.History().Record("Settings", true);
     for (const auto &frame : m_document.Box().Frames()) {
         // A grid that does not commit keeps what the user typed.
         if (decimalsChanged && !frame->IsFractionMode() && !frame->HasMessage() &&

@@ -541,6 +541,10 @@ TNotice TFrameModel::Paste(const std::string &text, int focusedRow, int focusedC
                            std::optional<TMatrixTextFormat> format, bool header)
 {
     TNotice notice;
+    // One step, also where the paste runs on the worker.
+    std::optional<TDesktopHistory::TScope> step;
+    if (TDesktopHistory *history = Recorder())
+        step.emplace(history->Record("Paste"));
     // A text that large is read in another program's notation, pasted and
     // committed on the worker as a whole: reading a MATLAB or LaTeX matrix
     // takes as long as pasting its cells.
