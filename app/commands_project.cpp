@@ -85,6 +85,17 @@ void TProjectCommands::OpenProject(const std::string &path)
     m_window.UpdateTitleAndCommands();
 }
 
+bool TProjectCommands::OpenRecoveryCopy(const std::string &copy, const std::string &projectName,
+                                        std::string &error)
+{
+    if (!TProjectFile(*this, m_window.Document()).OpenRecoveryCopy(copy, projectName, error))
+        return false;
+    if (m_window.Document().Mode())
+        m_window.Setup().SetRealFractionMode(m_window.Document().IsFractionMode() ? 1 : 0);
+    m_window.UpdateTitleAndCommands();
+    return true;
+}
+
 void TProjectCommands::OpenRecentProject(int position)
 {
     if (!m_window.Document().RecentProjects().IsValidIndex(position))

@@ -4,6 +4,7 @@
 #include "app/matrixcommands.h"
 #include "app/outputcommands.h"
 #include "app/projectcommands.h"
+#include "app/recovery.h"
 #include "app/setupdialog/setupdialog.h"
 #include "printing/printerservice.h"
 #include "printing/views/printsetup.h"
@@ -33,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -88,6 +90,7 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     // 2. and 3. The recent list exists before the settings fill it.
     FSetup = std::make_unique<TSetup>(std::move(programFolder));
     FSetup->Load(m_document.RecentProjects());
+    m_recovery = std::make_unique<TRecovery>(m_document, TRecovery::DefaultFolder());
     m_matrix = std::make_unique<TMatrixCommands>(*this);
     m_output = std::make_unique<TOutputCommands>(*this);
     m_project = std::make_unique<TProjectCommands>(*this);
@@ -181,6 +184,9 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     UpdateTitleAndCommands();
     // 10. The update check at start, when the settings ask for it.
     CreateWebUpdate();
+    // The work of a program that did not end normally, once the window shows.
+    QMetaObject::invokeMethod(
+        this, [this] { OfferRecovery(); }, Qt::QueuedConnection);
 }
 
 TFMain::~TFMain()
@@ -233,6 +239,12 @@ void TFMain::ApplySettings(const TSetup &setup)
         FSetup->SetRealFractionMode(static_cast<std::uint8_t>(ModeInForce()));
     else
         ShowModeInForce(mode);
+    m_recovery->SetEnabled(FSetup->RecoveryCopies());
+    const int interval = FSetup->RecoveryInterval();
+    m_recovery->SetInterval(std::chrono::seconds(interval >= TSetup::MinRecoveryInterval &&
+                                                         interval <= TSetup::MaxRecoveryInterval
+                                                     ? interval
+                                                     : TSetup::DefaultRecoveryInterval));
     // A hand-edited file may hold anything: the shown decimals stay 1 to 9.
     const int decimals = std::clamp(FSetup->DecimalNumberCount(), 1, 9);
     const bool decimalsChanged = decimals != DecimalNumberCount;
@@ -560,6 +572,31 @@ void TFMain::ApplyCalcMode(int mode)
     FSetup->SetRealFractionMode(static_cast<std::uint8_t>(mode));
     SetModified(true);
     RefreshDesktop();
+}
+
+void TFMain::OfferRecovery()
+{
+    const std::vector<TRecovery::TLeftCopy> copies = m_recovery->LeftCopies();
+    if (copies.empty())
+        return;
+    // The newest is offered; the others stay until the next save.
+    const TRecovery::TLeftCopy &copy = copies.front();
+    for (std::size_t i = 1; i < copies.size(); ++i)
+        m_recovery->Decline(copies[i]);
+    const std::string when = QLocale::c().toString(copy.time, "d MMMM yyyy, HH:mm").toStdString();
+    if (Dialogs().Ask("Quorvel Calculator did not end normally. Recover the work of " + when + "?",
+                      false) != TAnswer::Yes) {
+        m_recovery->Decline(copy);
+        return;
+    }
+    std::string error;
+    if (!m_project->OpenRecoveryCopy(copy.file, copy.projectName, error)) {
+        const std::string aside = m_recovery->PutAside(copy);
+        Dialogs().Error("The recovery copy could not be read: " + error + " It is kept as " +
+                        aside + ".");
+        return;
+    }
+    m_recovery->Adopt(copy);
 }
 
 void TFMain::RequestCloseMatrix(TFrameModel *frame)

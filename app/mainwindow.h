@@ -30,6 +30,7 @@ class TGridView;
 class TPrintManager;
 class TPrinterService;
 class TProgress;
+class TRecovery;
 class TSetup;
 class TWebUpdate;
 class TWebUpdateHost;
@@ -163,6 +164,10 @@ public:
     TProjectCommands &ProjectCommands() { return *m_project; }
     // The web update (commands_update.cpp).
     TWebUpdate &WebUpdate() const { return *m_webUpdate; }
+    // Recovery copies of unsaved work.
+    TRecovery &Recovery() const { return *m_recovery; }
+    // At start: the work of a program that did not end normally, offered back.
+    void OfferRecovery();
 
 protected:
     bool event(QEvent *event) override;
@@ -215,4 +220,5 @@ private:
 
     std::unique_ptr<TWebUpdateHost> m_webUpdateHost;
     std::unique_ptr<TWebUpdate> m_webUpdate;
+    std::unique_ptr<TRecovery> m_recovery;
 };

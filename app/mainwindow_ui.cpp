@@ -7,6 +7,7 @@
 #include "app/matrixcommands.h"
 #include "app/outputcommands.h"
 #include "app/projectcommands.h"
+#include "app/recovery.h"
 
 #include "core/constants.h"
 #include "desktop/views/box.h"
@@ -14,6 +15,7 @@
 #include "platform/dialogs.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,10 +104,15 @@ void TFMain::CreateActions()
                     std::optional<TDesktopHistory::TScope> recorded;
                     if (!actsOnEditor)
                         recorded.emplace(m_document.History().Record(step));
+                    QElapsedTimer took;
+                    took.start();
                     if constexpr (std::is_member_function_pointer_v<decltype(handler)>)
                         (this->*handler)();
                     else
                         handler();
+                    // Long work done is copied for recovery at once.
+                    recorded.reset();
+                    Recovery().CommandTook(std::chrono::milliseconds(took.elapsed()));
                 });
         return action;
     };

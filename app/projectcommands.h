@@ -20,6 +20,9 @@ public:
     // Opens the file (asking for one when path is empty).
     void OpenProject(const std::string &path);
     void OpenRecentProject(int position);
+    // The work of a recovery copy as an unsaved project under its old name.
+    bool OpenRecoveryCopy(const std::string &copy, const std::string &projectName,
+                          std::string &error);
     // True when the project was saved.
     bool MSaveProjectClick();
     void MSaveProjectAsClick();

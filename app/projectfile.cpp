@@ -103,7 +103,7 @@ bool TProjectFile::SaveProject()
         return false;
     }
     m_host.SetSavePath(FolderOf(name));
-    m_document.SetModified(false);
+    m_document.MarkSaved();
     return true;
 }
 
@@ -134,6 +134,37 @@ bool TProjectFile::OpenProject(const std::string &fileName)
     }
     if (m_host.QuerySaveProject())
         return false;
+    TProjectMessages messages;
+    const bool opened = ReadOntoDesktop(name, messages);
+    for (const std::string &message : messages)
+        Dialogs().Message(message);
+    if (!opened)
+        return false;
+    m_document.SetProjectFileName(name);
+    m_document.SetModified(false);
+    m_document.AddRecentProject(name);
+    return true;
+}
+
+bool TProjectFile::OpenRecoveryCopy(const std::string &copy, const std::string &projectName,
+                                    std::string &error)
+{
+    TProjectMessages messages;
+    const bool opened = ReadOntoDesktop(copy, messages);
+    if (!opened) {
+        for (const std::string &message : messages)
+            error += (error.empty() ? "" : " ") + message;
+        return false;
+    }
+    for (const std::string &message : messages)
+        Dialogs().Message(message);
+    m_document.SetProjectFileName(projectName);
+    m_document.SetModified(true);
+    return true;
+}
+
+bool TProjectFile::ReadOntoDesktop(const std::string &name, TProjectMessages &messages)
+{
     // The desktop and the project's name change only when the whole file was
     // read; a refused file leaves both as they were.
     // The file is read and checked off the desktop (on the worker in the
@@ -154,29 +185,23 @@ bool TProjectFile::OpenProject(const std::string &fileName)
                 const std::string &text;
                 ~TSlicesEnd() { host.BetweenSlices(text, true); }
             } slicesEnd{m_host, progress};
-            TProjectMessages messages;
             // An opened project starts a history of its own: what was done
             // to the desktop before cannot be undone into it.
             const TDesktopHistory::TPause unrecorded = m_document.History().Pause();
             opened = ApplyProjectContent(std::move(*content), m_box, messages,
                                          [&] { m_host.BetweenSlices(progress, false); });
             m_document.History().Clear();
-            for (const std::string &message : messages)
-                Dialogs().Message(message);
         }
     } catch (const std::exception &e) {
-        Dialogs().Message(std::string("Load() - open error: ") + e.what());
+        messages.push_back(std::string("Load() - open error: ") + e.what());
     }
     if (!opened)
         return false;
-    m_document.SetProjectFileName(name);
     // The opened project's mode is the mode in force.
     if (m_box.FrameCount() > 0) {
         const TDesktopHistory::TPause unrecorded = m_document.History().Pause();
         m_document.SetMode(m_box.Frames().front()->Matrix().Mode());
     }
     m_box.SetActiveFrame(nullptr);
-    m_document.SetModified(false);
-    m_document.AddRecentProject(name);
     return true;
 }

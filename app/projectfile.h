@@ -83,6 +83,11 @@ public:
     // fileName is empty. A file that fails to open leaves the desktop and the
     // project's name as they were, and the user is told why.
     bool OpenProject(const std::string &fileName = std::string());
+    // Replaces the desktop with a recovery copy's content as an unsaved
+    // project under the name it had (none for a project never saved). A
+    // copy that cannot be read leaves the desktop; error says why.
+    bool OpenRecoveryCopy(const std::string &copy, const std::string &projectName,
+                          std::string &error);
     // The chosen name, or what the project file name was when cancelled.
     std::string AskSaveProjectFile();
     // Decides the target file and confirms overwriting an existing one.
@@ -91,6 +96,10 @@ public:
     std::string AskOpenProjectFile();
 
 private:
+    // Reads the file onto the desktop, in place of what it holds; false,
+    // with what to tell the user in messages, when it does not open.
+    bool ReadOntoDesktop(const std::string &name, TProjectMessages &messages);
+
     TProjectHost &m_host;
     TDocument &m_document;
     TBoxModel &m_box;

@@ -38,6 +38,12 @@ public:
     bool Modified() const { return FModified; }
     // Not modified: the desktop as it is now is the project as saved.
     void SetModified(bool modified);
+    // The project was written to its file: not modified, and saved says so.
+    void MarkSaved()
+    {
+        SetModified(false);
+        emit saved();
+    }
 
     // The mode new frames and results take; none before one was chosen (a
     // settings file that names neither). Each frame keeps its own mode.
@@ -54,6 +60,7 @@ public:
 
 signals:
     void modifiedChanged(bool modified);
+    void saved();
     void projectFileNameChanged();
     void modeChanged();
     void recentProjectsChanged();

@@ -657,8 +657,82 @@ void WriteIdentification(TXmlOut &out)
     out.Close("Identification");
 }
 
-// Writes every frame, with its matrix as it stands, and every relation. A
-// cancelled run stops between columns.
+// One frame as the file keeps it.
+struct TFrameRecord {
+    int left, top, width, height;
+    const std::string &key;
+    const std::string &title;
+    const std::string &message;
+    const TMatrix &matrix;
+    const std::optional<TRecipe> &recipe;
+    const std::string *mark; // the notice of a stale frame
+};
+
+// A cancelled run stops between columns.
+void WriteFrame(TXmlOut &out, int number, const TFrameRecord &frame)
+{
+    ThrowIfCancelled();
+    const std::string name = "Frame_" + std::to_string(number);
+    // A stale frame stays stale when the project is opened again; the
+    // attribute is one that readers which do not know it skip.
+    if (frame.mark != nullptr) {
+        out.Raw("<" + name);
+        out.Attribute("Stale", *frame.mark);
+        out.Raw(">");
+    } else {
+        out.Open(name);
+    }
+    const TMatrix &matrix = frame.matrix;
+    out.Element("Left", std::to_string(frame.left));
+    out.Element("Top", std::to_string(frame.top));
+    out.Element("Width", std::to_string(frame.width));
+    out.Element("Height", std::to_string(frame.height));
+    out.Element("Key", frame.key);
+    out.Element("Title", frame.title);
+    out.Element("Message", frame.message);
+    out.Element("Mode", std::to_string(static_cast<int>(matrix.Mode())));
+    if (const std::optional<TRecipe> &recipe = frame.recipe) {
+        out.Raw("<Recipe");
+        out.Attribute("Operation", recipe->Operation);
+        out.Attribute("Value", RealToFullStr(recipe->Value));
+        out.Raw(">");
+        for (const std::string &key : recipe->Operands)
+            out.Element("Operand", key);
+        out.Close("Recipe");
+    }
+    const int rows = matrix.RowCount();
+    const int cols = matrix.ColCount();
+    out.Raw("<Matrix");
+    out.Attribute("RowCount", std::to_string(rows));
+    out.Attribute("ColCount", std::to_string(cols));
+    out.Raw(">");
+    int n = 0;
+    std::string item;
+    for (int c = 0; c < cols; ++c) {
+        ThrowIfCancelled();
+        for (int r = 0; r < rows; ++r) {
+            item = "Item_" + std::to_string(++n);
+            out.Element(item, ItemFileText(matrix, r * cols + c));
+        }
+    }
+    out.Close("Matrix");
+    out.Close(name);
+}
+
+void WriteRelation(TXmlOut &out, int number, const std::string &source, const std::string &dest,
+                   const std::string &title, int step)
+{
+    const std::string name = "Relation_" + std::to_string(number);
+    out.Open(name);
+    out.Element("Source", source);
+    out.Element("Dest", dest);
+    out.Element("Title", title);
+    out.Element("Step", std::to_string(step));
+    out.Close(name);
+}
+
+// Writes every frame, with its matrix as it stands, and every relation: of
+// the desktop, or of a copy of it.
 void WriteData(const TBoxModel &box, TXmlOut &out)
 {
     out.Open("Data");
@@ -666,79 +740,54 @@ void WriteData(const TBoxModel &box, TXmlOut &out)
     out.Attribute("Count", std::to_string(box.FrameCount()));
     out.Raw(">");
     int i = 0;
-    for (const auto &frame : box.Frames()) {
-        ThrowIfCancelled();
-        const std::string name = "Frame_" + std::to_string(++i);
-        // A stale frame stays stale when the project is opened again; the
-        // attribute is one that readers which do not know it skip.
-        if (frame->IsMarked()) {
-            out.Raw("<" + name);
-            out.Attribute("Stale", frame->MarkText());
-            out.Raw(">");
-        } else {
-            out.Open(name);
-        }
-        const TMatrix &matrix = frame->Matrix();
-        out.Element("Left", std::to_string(frame->Left()));
-        out.Element("Top", std::to_string(frame->Top()));
-        out.Element("Width", std::to_string(frame->Width()));
-        out.Element("Height", std::to_string(frame->Height()));
-        out.Element("Key", frame->Key());
-        out.Element("Title", frame->Title());
-        out.Element("Message", frame->Message());
-        out.Element("Mode", std::to_string(static_cast<int>(matrix.Mode())));
-        if (const std::optional<TRecipe> &recipe = frame->Recipe()) {
-            out.Raw("<Recipe");
-            out.Attribute("Operation", recipe->Operation);
-            out.Attribute("Value", RealToFullStr(recipe->Value));
-            out.Raw(">");
-            for (const std::string &key : recipe->Operands)
-                out.Element("Operand", key);
-            out.Close("Recipe");
-        }
-        const int rows = matrix.RowCount();
-        const int cols = matrix.ColCount();
-        out.Raw("<Matrix");
-        out.Attribute("RowCount", std::to_string(rows));
-        out.Attribute("ColCount", std::to_string(cols));
-        out.Raw(">");
-        int n = 0;
-        std::string item;
-        for (int c = 0; c < cols; ++c) {
-            ThrowIfCancelled();
-            for (int r = 0; r < rows; ++r) {
-                item = "Item_" + std::to_string(++n);
-                out.Element(item, ItemFileText(matrix, r * cols + c));
-            }
-        }
-        out.Close("Matrix");
-        out.Close(name);
-    }
+    for (const auto &frame : box.Frames())
+        WriteFrame(out, ++i,
+                   {frame->Left(), frame->Top(), frame->Width(), frame->Height(), frame->Key(),
+                    frame->Title(), frame->Message(), frame->Matrix(), frame->Recipe(),
+                    frame->IsMarked() ? &frame->MarkText() : nullptr});
     out.Close("Frames");
     out.Raw("<Relations");
     out.Attribute("Count", std::to_string(box.Relations().size()));
     out.Raw(">");
     int j = 0;
-    for (const auto &relation : box.Relations()) {
-        const std::string name = "Relation_" + std::to_string(++j);
-        out.Open(name);
-        out.Element("Source", relation->Source->Key());
-        out.Element("Dest", relation->Dest->Key());
-        out.Element("Title", relation->Title);
-        out.Element("Step", std::to_string(relation->Step));
-        out.Close(name);
-    }
+    for (const auto &relation : box.Relations())
+        WriteRelation(out, ++j, relation->Source->Key(), relation->Dest->Key(), relation->Title,
+                      relation->Step);
     out.Close("Relations");
     out.Close("Data");
 }
 
-void WriteProject(const TBoxModel &box, const XmlFile::TWriteChunk &chunk)
+void WriteData(const TProjectContent &content, TXmlOut &out)
+{
+    out.Open("Data");
+    out.Raw("<Frames");
+    out.Attribute("Count", std::to_string(content.frames.size()));
+    out.Raw(">");
+    int i = 0;
+    for (const TProjectContent::TFrame &frame : content.frames)
+        WriteFrame(out, ++i,
+                   {frame.left, frame.top, frame.width, frame.height, frame.key, frame.title,
+                    frame.message, frame.matrix, frame.recipe,
+                    frame.mark ? &*frame.mark : nullptr});
+    out.Close("Frames");
+    out.Raw("<Relations");
+    out.Attribute("Count", std::to_string(content.relations.size()));
+    out.Raw(">");
+    int j = 0;
+    for (const TProjectContent::TLink &link : content.relations)
+        WriteRelation(out, ++j, link.source, link.dest, link.title, link.step);
+    out.Close("Relations");
+    out.Close("Data");
+}
+
+template <typename Source>
+void WriteProject(const Source &source, const XmlFile::TWriteChunk &chunk)
 {
     TXmlOut out(chunk);
     out.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     out.Open("Sernavik");
     WriteIdentification(out);
-    WriteData(box, out);
+    WriteData(source, out);
     out.Close("Sernavik");
     out.Flush();
 }
@@ -841,6 +890,37 @@ bool WriteProjectFile(const TBoxModel &box, const std::string &fileName, bool ke
     return XmlFile::WriteFileSafely(
         fs::path(fileName), [&](const XmlFile::TWriteChunk &chunk) { WriteProject(box, chunk); },
         error, keepBackup);
+}
+
+TProjectContent ProjectContentOf(const TBoxModel &box)
+{
+    TProjectContent content;
+    content.frames.reserve(box.Frames().size());
+    for (const auto &frame : box.Frames()) {
+        TProjectContent::TFrame &copy = content.frames.emplace_back();
+        copy.left = frame->Left();
+        copy.top = frame->Top();
+        copy.width = frame->Width();
+        copy.height = frame->Height();
+        copy.key = frame->Key();
+        copy.title = frame->Title();
+        copy.message = frame->Message();
+        copy.matrix = frame->Matrix();
+        copy.recipe = frame->Recipe();
+        if (frame->IsMarked())
+            copy.mark = frame->MarkText();
+    }
+    for (const TBoxModel::TRelationKeys &keys : box.RelationKeys())
+        content.relations.push_back({keys.source, keys.dest, keys.title, keys.step});
+    return content;
+}
+
+bool WriteProjectContent(const TProjectContent &content, const std::string &fileName,
+                         std::string &error)
+{
+    return XmlFile::WriteFileSafely(
+        fs::path(fileName),
+        [&](const XmlFile::TWriteChunk &chunk) { WriteProject(content, chunk); }, error, false);
 }
 
 TProjectContent ReadProjectContent(const std::string &fileName, bool packItems)

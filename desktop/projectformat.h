@@ -123,6 +123,14 @@ struct TProjectContent {
     std::string modeMessage;
 };
 
+// A copy of the desktop as its project file keeps it (each matrix as last
+// committed), taken in a moment on the window's thread, so that it can be
+// written on the worker while the desktop goes on changing.
+TProjectContent ProjectContentOf(const TBoxModel &box);
+// Writes the copy as WriteProjectFile writes the desktop: whole or not at all.
+bool WriteProjectContent(const TProjectContent &content, const std::string &fileName,
+                         std::string &error);
+
 // Reads the project file. Throws TProjectFileError, with the reason, for a
 // file that cannot be read, exceeds the limits above, lacks its
 // identification text or an item, or has Relations without Count; a

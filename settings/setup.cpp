@@ -105,6 +105,8 @@ std::span<const TSetup::TSection> TSetup::Sections()
         {"SavePathOthers", &Fields::SavePathOthers},
         {"BackupExistingSaveFile", &Fields::BackupExistingSaveFile},
         {"UpdateAfterStart", &Fields::UpdateAfterStart},
+        {"RecoveryCopies", &Fields::RecoveryCopies},
+        {"RecoveryInterval", &Fields::RecoveryInterval},
     };
     static const TKey<Fields> matrix[] = {
         {"InitRowsCount", &Fields::InitRowsCount},

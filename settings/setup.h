@@ -85,6 +85,16 @@ public:
     // Run the web update check after start.
     bool UpdateAfterStart() const { return m_fields.UpdateAfterStart; }
     void SetUpdateAfterStart(bool value) { m_fields.UpdateAfterStart = value; }
+    // While the project has unsaved changes, a recovery copy is written at
+    // most every RecoveryInterval seconds (10 to 3600; other values of a
+    // hand-edited file mean 60).
+    bool RecoveryCopies() const { return m_fields.RecoveryCopies; }
+    void SetRecoveryCopies(bool value) { m_fields.RecoveryCopies = value; }
+    std::int32_t RecoveryInterval() const { return m_fields.RecoveryInterval; }
+    void SetRecoveryInterval(std::int32_t value) { m_fields.RecoveryInterval = value; }
+    static constexpr int MinRecoveryInterval = 10;
+    static constexpr int MaxRecoveryInterval = 3600;
+    static constexpr int DefaultRecoveryInterval = 60;
 
     // Section Matrix. Size offered for a new matrix.
     std::int32_t InitRowsCount() const { return m_fields.InitRowsCount; }
@@ -172,6 +182,8 @@ private:
         std::string SavePathOthers;
         bool BackupExistingSaveFile = true;
         bool UpdateAfterStart = false;
+        bool RecoveryCopies = true;
+        std::int32_t RecoveryInterval = DefaultRecoveryInterval;
         std::int32_t InitRowsCount = 3;
         std::int32_t InitColsCount = 3;
         bool DeleteFrameQuestion = true;

@@ -221,6 +221,13 @@ void TFSetup::BuildPages()
     CHApp_UpdateAfterStart =
         Check("CHApp_UpdateAfterStart", "Check web updates after start application");
     Add(common, CHApp_UpdateAfterStart);
+    Add(common, Heading("Common - recovery"), 0);
+    CHApp_RecoveryCopies = Check("CHApp_RecoveryCopies", "Keep a recovery copy of unsaved work");
+    Add(common, CHApp_RecoveryCopies);
+    EApp_RecoveryInterval =
+        Spin("EApp_RecoveryInterval", TSetup::MinRecoveryInterval, TSetup::MaxRecoveryInterval);
+    AddLabelled(common, "Recovery copy at most every (seconds):", EApp_RecoveryInterval);
+    connect(CHApp_RecoveryCopies, &QCheckBox::toggled, EApp_RecoveryInterval, &QWidget::setEnabled);
 
     // 1: matrices.
     QWidget *matrix = Page("P105N");
@@ -329,6 +336,10 @@ void TFSetup::FillControls()
     const TSetup &s = *m_live;
     CHApp_BackupExistingSaveFile->setChecked(s.BackupExistingSaveFile());
     CHApp_UpdateAfterStart->setChecked(s.UpdateAfterStart());
+    CHApp_RecoveryCopies->setChecked(s.RecoveryCopies());
+    EApp_RecoveryInterval->setEnabled(s.RecoveryCopies());
+    EApp_RecoveryInterval->setValue(
+        SpinValue(s.RecoveryInterval(), *EApp_RecoveryInterval, TSetup::DefaultRecoveryInterval));
     CHMatrix_DeleteFrameQuestion->setChecked(s.DeleteFrameQuestion());
     CHMatrix_FractionQuestion->setChecked(s.FractionQuestion());
     CHMatrix_RecomputeAutomatically->setChecked(s.RecomputeAutomatically());
@@ -379,7 +390,8 @@ void TFSetup::BOKClick()
         const char *name;
     } counts[] = {{EMatrix_InitRowsCount, "The rows count"},
                   {EMatrix_InitColsCount, "The columns count"},
-                  {EMatrix_DecimalNumberCount, "The decimal number count"}};
+                  {EMatrix_DecimalNumberCount, "The decimal number count"},
+                  {EApp_RecoveryInterval, "The recovery interval"}};
     for (const auto &[spin, name] : counts) {
         if (SpinText(*spin, std::numeric_limits<int>::min()) != std::numeric_limits<int>::min())
             continue;
@@ -398,6 +410,8 @@ void TFSetup::BOKClick()
     TSetup &s = *m_live;
     s.SetBackupExistingSaveFile(CHApp_BackupExistingSaveFile->isChecked());
     s.SetUpdateAfterStart(CHApp_UpdateAfterStart->isChecked());
+    s.SetRecoveryCopies(CHApp_RecoveryCopies->isChecked());
+    s.SetRecoveryInterval(SpinText(*EApp_RecoveryInterval, TSetup::DefaultRecoveryInterval));
     s.SetDeleteFrameQuestion(CHMatrix_DeleteFrameQuestion->isChecked());
     s.SetFractionQuestion(CHMatrix_FractionQuestion->isChecked());
     s.SetRecomputeAutomatically(CHMatrix_RecomputeAutomatically->isChecked());

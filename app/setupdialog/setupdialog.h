@@ -64,6 +64,8 @@ public:
 
     QCheckBox *CHApp_BackupExistingSaveFile;
     QCheckBox *CHApp_UpdateAfterStart;
+    QCheckBox *CHApp_RecoveryCopies;
+    QSpinBox *EApp_RecoveryInterval;
     QSpinBox *EMatrix_InitRowsCount;
     QSpinBox *EMatrix_InitColsCount;
     QCheckBox *CHMatrix_DeleteFrameQuestion;

@@ -65,6 +65,8 @@ const std::string DefaultFile = R"(<?xml version="1.0" encoding="UTF-8"?>
     <SavePathOthers>@F@</SavePathOthers>
     <BackupExistingSaveFile>True</BackupExistingSaveFile>
     <UpdateAfterStart>False</UpdateAfterStart>
+    <RecoveryCopies>True</RecoveryCopies>
+    <RecoveryInterval>60</RecoveryInterval>
   </App>
   <Matrix>
     <InitRowsCount>3</InitRowsCount>
@@ -146,6 +148,8 @@ const std::string ChangedFile = R"(<?xml version="1.0" encoding="UTF-8"?>
     <SavePathOthers></SavePathOthers>
     <BackupExistingSaveFile>False</BackupExistingSaveFile>
     <UpdateAfterStart>True</UpdateAfterStart>
+    <RecoveryCopies>False</RecoveryCopies>
+    <RecoveryInterval>300</RecoveryInterval>
   </App>
   <Matrix>
     <InitRowsCount>12</InitRowsCount>
@@ -279,6 +283,8 @@ TEST_F(SetupFile, EveryKeyIsReadAndWrittenBackUnchanged)
     EXPECT_EQ(setup.InitColsCount(), -7);
     EXPECT_EQ(setup.RealFractionMode(), 1);
     EXPECT_TRUE(setup.RecomputeAutomatically());
+    EXPECT_FALSE(setup.RecoveryCopies());
+    EXPECT_EQ(setup.RecoveryInterval(), 300);
     EXPECT_EQ(setup.WizardSequentialValueFrom(), 1234567.25);
     EXPECT_EQ(setup.NullValue(), "<none & nothing>");
     EXPECT_EQ(setup.Separator(), "\t");
