@@ -186,3 +186,45 @@ TEST_F(UndoCommands, UndoAfterASaveModifiesTheProjectAndOpeningOneStartsAfresh)
     EXPECT_FALSE(Actions().redo.menu->isEnabled());
     EXPECT_EQ(Box().FrameCount(), 1);
 }
+
+TEST_F(UndoCommands, FillsRowsAndClosingAreUndoneThroughTheirCommands)
+{
+    TFrameModel *a = NewFrame();
+    a->EditStarted(0, 0);
+    a->SetCellText(0, 0, "7");
+    a->EditEnded(0, 0);
+    QApplication::sendPostedEvents();
+    const auto cells = [this] {
+        std::vector<std::string> texts;
+        for (const auto &frame : Box().Frames())
+            for (int r = 0; r < frame->Cells().RowCount(); ++r)
+                for (int c = 0; c < frame->Cells().ColCount(); ++c)
+                    texts.push_back(frame->Cells().Cell(r, c));
+        return texts;
+    };
+    const struct {
+        const TCommand &command;
+        int questions;
+    } steps[] = {{Actions().fillWithIdentity, 1},
+                 {Actions().addRow, 0},
+                 {Actions().cloneMatrix, 0},
+                 {Actions().closeAllMatrices, 1}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.command.menu->text().toStdString());
+        const std::vector<std::string> before = cells();
+        for (int i = 0; i < step.questions; ++i)
+            dialogs->replies.push_back({TAnswer::Yes, true});
+        Box().SetActiveFrame(Box().Frames().front().get());
+        window->UpdateTitleAndCommands();
+        ASSERT_TRUE(step.command.menu->isEnabled());
+        step.command.menu->trigger();
+        const std::vector<std::string> after = cells();
+        ASSERT_NE(after, before);
+        Undo();
+        EXPECT_EQ(cells(), before);
+        Redo();
+        EXPECT_EQ(cells(), after);
+        Undo();
+        dialogs->asked.clear();
+    }
+}
