@@ -158,6 +158,11 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     connect(&m_document, &TDocument::recentProjectsChanged, this, [this] { BuildRecentMenu(); });
     connect(&m_document.History(), &TDesktopHistory::changed, this,
             [this] { UpdateTitleAndCommands(); });
+    // What undo puts back shows the columns as the settings say now.
+    connect(&m_document.History(), &TDesktopHistory::applied, this, [this] {
+        for (const auto &frame : m_document.Box().Frames())
+            frame->SetColumnAlignment(FSetup->GetColumnAlignment());
+    });
 
     // 4. and 5. Mode and decimals from the settings; "." is our decimal mark
     // everywhere already (number texts never use the locale).
@@ -250,13 +255,17 @@ void TFMain::ApplySettings(const TSetup &setup)
     const bool decimalsChanged = decimals != DecimalNumberCount;
     DecimalNumberCount = decimals;
     const TTextAlignment alignment = FSetup->GetColumnAlignment();
-    // Grids shown with other decimals are the same data: nothing to undo.
+    // Grids shown with other decimals are the same data: the commit goes
+    // with the step before it, the new texts are no step at all (a cell
+    // undo puts back stands for the same item, whatever its decimals).
     const TDesktopHistory::TScope display = m_document.History().Record("Settings", true);
     for (const auto &frame : m_document.Box().Frames()) {
         // A grid that does not commit keeps what the user typed.
         if (decimalsChanged && !frame->IsFractionMode() && !frame->HasMessage() &&
-            frame->CommitGrid())
+            frame->CommitGrid()) {
+            const TDesktopHistory::TPause shownOnly = m_document.History().Pause();
             frame->FillGrid();
+        }
         frame->SetColumnAlignment(alignment);
     }
     RefreshDesktop();
