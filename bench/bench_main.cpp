@@ -60,6 +60,20 @@ void Compare(const std::string &operation, int n, Body real, Body fraction, Body
     Rows().push_back({operation, n});
 }
 
+std::vector<Row> &ExactRows()
+{
+    static std::vector<Row> rows;
+    return rows;
+}
+
+void CompareExact(const std::string &operation, int n, Body ours, Body flint)
+{
+    for (const auto &[kind, body] : {std::pair{"ours", &ours}, std::pair{"flint", &flint}})
+        benchmark::RegisterBenchmark(Name(operation, kind, n).c_str(), *body)
+            ->Unit(benchmark::kMillisecond);
+    ExactRows().push_back({operation, n});
+}
+
 std::unique_ptr<TMatrix> MakeMatrix(int rows, int cols, TCalcMode mode, Fill fill, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -120,6 +134,16 @@ int main(int argc, char **argv)
         std::printf("%-16s %4d %14.2f %14.2f %12.3f %11.2f %15.1f\n", row.operation.c_str(), row.n,
                     real, fraction, eigen, eigen > 0 ? real / eigen : 0.0,
                     eigen > 0 ? fraction / eigen : 0.0);
+    }
+    std::printf("\n%-20s %4s %12s %12s %11s\n", "exact operation", "n", "ours (ms)", "flint (ms)",
+                "ours/flint");
+    for (const bench::Row &row : bench::ExactRows()) {
+        const double ours = reporter.Find(bench::Name(row.operation, "ours", row.n));
+        const double flint = reporter.Find(bench::Name(row.operation, "flint", row.n));
+        if (ours <= 0.0)
+            continue; // filtered out
+        std::printf("%-20s %4d %12.2f %12.2f %11.2f\n", row.operation.c_str(), row.n, ours, flint,
+                    flint > 0 ? ours / flint : 0.0);
     }
     // The table reaches a file or a pipe before the program ends.
     std::fflush(stdout);

@@ -20,6 +20,11 @@ using Body = std::function<void(benchmark::State &)>;
 // (an empty body is left out) and a row of the ratio table.
 void Compare(const std::string &operation, int n, Body real, Body fraction, Body eigen);
 
+// Registers OPERATION/ours/N and OPERATION/flint/N, the exact work of
+// ours beside FLINT's one call on the same matrix, and a row of the table
+// of their ratios.
+void CompareExact(const std::string &operation, int n, Body ours, Body flint);
+
 // A square matrix of reproducible values in the mode.
 enum class Fill {
     SmallIntegers,  // -9 to 9

@@ -155,10 +155,27 @@ bool Solve(fmpz_mat_t y, fmpz_t den, const fmpz_mat_t a, const fmpz_mat_t b)
     return true;
 }
 
-long Rank(const fmpz_mat_t a)
+namespace {
+
+// The columns of the first rank rows of a reduced echelon form that hold
+// their pivots, in order.
+std::vector<long> PivotColumns(const nmod_mat_t rref, long rank)
 {
-    // Bareiss' elimination: every entry stays an integer, each pivot row
-    // divides exactly by the pivot before it.
+    std::vector<long> pivots;
+    long col = 0;
+    for (long r = 0; r < rank; ++r) {
+        while (col < rref->c && nmod_mat_entry(rref, r, col) == 0)
+            ++col;
+        pivots.push_back(col++);
+    }
+    return pivots;
+}
+
+// Rank by elimination with every entry an integer (Bareiss): each pivot row
+// divides exactly by the pivot before it. Slow for large matrices, as the
+// entries grow; the certificate below needs it only for unlucky primes.
+long FractionFreeRank(const fmpz_mat_t a)
+{
     const long rows = a->r;
     const long cols = a->c;
     IntMatrix work(rows, cols);
@@ -188,6 +205,86 @@ long Rank(const fmpz_mat_t a)
         }
         fmpz_set(previous.v, p);
         ++rank;
+    }
+    return rank;
+}
+
+} // namespace
+
+long Rank(const fmpz_mat_t a)
+{
+    const long rows = a->r;
+    const long cols = a->c;
+    if (rows == 0 || cols == 0)
+        return 0;
+    // Modulo a prime the rank can only drop: a minor that is not 0 modulo p
+    // is not 0. The larger of two primes' ranks is a lower bound.
+    long lower = 0;
+    mp_limb_t p = PrimesFrom;
+    for (int tries = 0; tries < 2; ++tries) {
+        ThrowIfCancelled();
+        p = n_nextprime(p, 1);
+        ModMatrix reduced(rows, cols, p);
+        fmpz_mat_get_nmod_mat(reduced.m, a);
+        lower = std::max(lower, static_cast<long>(nmod_mat_rank(reduced.m)));
+        if (lower == std::min(rows, cols))
+            return lower; // as high as it goes
+    }
+    if (lower == 0)
+        return fmpz_mat_is_zero(a) ? 0 : FractionFreeRank(a);
+    // The upper bound: columns outside the pivots are combinations of the
+    // pivot columns, checked exactly. The pivot columns P and independent
+    // rows R come from a prime of the highest rank; a[R, P] is regular
+    // there, so over the rationals too. X solves a[R, P] X = a[R, N]; when
+    // a[:, P] X = a[:, N] holds for every row, the rank is |P|.
+    const long rank = lower;
+    std::vector<long> pivotCols, pivotRows;
+    for (mp_limb_t p = n_nextprime(PrimesFrom, 1);; p = n_nextprime(p, 1)) {
+        ThrowIfCancelled();
+        ModMatrix reduced(rows, cols, p), transposed(cols, rows, p);
+        fmpz_mat_get_nmod_mat(reduced.m, a);
+        nmod_mat_transpose(transposed.m, reduced.m);
+        if (nmod_mat_rref(reduced.m) != rank)
+            continue;
+        ThrowIfCancelled();
+        nmod_mat_rref(transposed.m);
+        pivotCols = PivotColumns(reduced.m, rank);
+        pivotRows = PivotColumns(transposed.m, rank);
+        break;
+    }
+    std::vector<long> others;
+    for (long c = 0, k = 0; c < cols; ++c) {
+        if (k < rank && pivotCols[static_cast<std::size_t>(k)] == c)
+            ++k;
+        else
+            others.push_back(c);
+    }
+    const long rest = static_cast<long>(others.size());
+    IntMatrix square(rank, rank), right(rank, rest), y(rank, rest);
+    for (long i = 0; i < rank; ++i) {
+        const long r = pivotRows[static_cast<std::size_t>(i)];
+        for (long j = 0; j < rank; ++j)
+            fmpz_set(fmpz_mat_entry(square.m, i, j),
+                     fmpz_mat_entry(a, r, pivotCols[static_cast<std::size_t>(j)]));
+        for (long j = 0; j < rest; ++j)
+            fmpz_set(fmpz_mat_entry(right.m, i, j),
+                     fmpz_mat_entry(a, r, others[static_cast<std::size_t>(j)]));
+    }
+    Int den;
+    if (!Solve(y.m, den.v, square.m, right.m))
+        return FractionFreeRank(a); // cannot be: a[R, P] is regular
+    Int sum, t;
+    for (long r = 0; r < rows; ++r) {
+        ThrowIfCancelled();
+        for (long j = 0; j < rest; ++j) {
+            fmpz_zero(sum.v);
+            for (long k = 0; k < rank; ++k)
+                fmpz_addmul(sum.v, fmpz_mat_entry(a, r, pivotCols[static_cast<std::size_t>(k)]),
+                            fmpz_mat_entry(y.m, k, j));
+            fmpz_mul(t.v, den.v, fmpz_mat_entry(a, r, others[static_cast<std::size_t>(j)]));
+            if (!fmpz_equal(sum.v, t.v))
+                return FractionFreeRank(a); // both primes were unlucky
+        }
     }
     return rank;
 }

@@ -21,7 +21,9 @@ bool QuickInOneCall(const fmpz_mat_t a, long outputs);
 
 // The determinant of a square integer matrix, by primes.
 void Determinant(fmpz_t det, const fmpz_mat_t a);
-// The rank of an integer matrix, by fraction-free elimination.
+// The rank of an integer matrix: by primes, certified exactly (the
+// columns beyond the pivots are shown to be combinations of the pivot
+// columns), by fraction-free elimination where the primes were unlucky.
 long Rank(const fmpz_mat_t a);
 // y / den = a^-1 b for a square integer matrix a (den = det a); false when
 // a is singular.

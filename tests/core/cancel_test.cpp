@@ -8,6 +8,7 @@
 
 #include <flint/fmpq_mat.h>
 #include <flint/fmpz_mat.h>
+#include <flint/ulong_extras.h>
 
 #include <functional>
 #include <random>
@@ -179,6 +180,59 @@ TEST(Stepwise, GivesFlintsResults)
             EXPECT_TRUE(fmpq_mat_equal(x.m, y.m)) << "solution";
         }
     }
+}
+
+// The rank by primes against FLINT's: wide, tall and deficient matrices, a
+// zero one, and one whose entries the primes the method tries first divide
+// (its rank there is too low, which the certificate must catch).
+TEST(Stepwise, RankByPrimesIsCertified)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> entry(-50, 50);
+    // rows x cols of rank at most inner: a product of two random matrices.
+    const auto product = [&](long rows, long inner, long cols, fmpz_mat_t out) {
+        fmpz_mat_t left, right;
+        fmpz_mat_init(left, rows, inner);
+        fmpz_mat_init(right, inner, cols);
+        for (long r = 0; r < rows; ++r)
+            for (long c = 0; c < inner; ++c)
+                fmpz_set_si(fmpz_mat_entry(left, r, c), entry(random));
+        for (long r = 0; r < inner; ++r)
+            for (long c = 0; c < cols; ++c)
+                fmpz_set_si(fmpz_mat_entry(right, r, c), entry(random));
+        fmpz_mat_mul(out, left, right);
+        fmpz_mat_clear(left);
+        fmpz_mat_clear(right);
+    };
+    const struct {
+        long rows, inner, cols;
+    } cases[] = {{30, 30, 30}, {30, 29, 30}, {30, 12, 30}, {25, 20, 40}, {40, 18, 25}, {6, 0, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols) + " of rank " +
+                     std::to_string(c.inner));
+        fmpz_mat_t a;
+        fmpz_mat_init(a, c.rows, c.cols);
+        if (c.inner > 0)
+            product(c.rows, c.inner, c.cols, a);
+        EXPECT_EQ(stepwise::Rank(a), fmpz_mat_rank(a));
+        EXPECT_EQ(stepwise::Rank(a), c.inner);
+        fmpz_mat_clear(a);
+    }
+    // Rank 3, but 1 modulo each of the first primes above 2^61.
+    fmpz_t unlucky;
+    fmpz_init(unlucky);
+    const mp_limb_t p1 = n_nextprime(UWORD(1) << 61, 1);
+    fmpz_set_ui(unlucky, p1);
+    fmpz_mul_ui(unlucky, unlucky, n_nextprime(p1, 1));
+    fmpz_mat_t a;
+    fmpz_mat_init(a, 3, 3);
+    fmpz_set(fmpz_mat_entry(a, 0, 0), unlucky);
+    fmpz_set(fmpz_mat_entry(a, 1, 1), unlucky);
+    fmpz_one(fmpz_mat_entry(a, 2, 2));
+    fmpz_one(fmpz_mat_entry(a, 2, 0));
+    EXPECT_EQ(stepwise::Rank(a), 3);
+    fmpz_mat_clear(a);
+    fmpz_clear(unlucky);
 }
 
 // A few entries of a million digits are a few products for FLINT's direct

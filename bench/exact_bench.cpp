@@ -1,0 +1,67 @@
+// Exact work that can be stopped, beside FLINT's one call on the same
+// matrix: the rank of n x n matrices of rank n - 1, of small integers and
+// of small fractions.
+#include "bench_support.h"
+
+#include "core/stepwise.h"
+
+#include <flint/fmpq_mat.h>
+#include <flint/fmpz_mat.h>
+
+#include <random>
+
+namespace {
+
+// Entries from -9 to 9, over 1 to 9 for fractions; the last row the sum of
+// the two before it.
+void Fill(fmpq_mat_t a, bool fractions, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> numerator(-9, 9);
+    std::uniform_int_distribution<int> denominator(1, 9);
+    const long n = a->r;
+    for (long r = 0; r < n; ++r)
+        for (long c = 0; c < n; ++c) {
+            fmpq *entry = fmpq_mat_entry(a, r, c);
+            if (r == n - 1 && n >= 3)
+                fmpq_add(entry, fmpq_mat_entry(a, r - 1, c), fmpq_mat_entry(a, r - 2, c));
+            else
+                fmpq_set_si(entry, numerator(random), fractions ? denominator(random) : 1);
+        }
+}
+
+template <typename Op> bench::Body Run(int n, bool fractions, Op op)
+{
+    return [=](benchmark::State &state) {
+        fmpq_mat_t a;
+        fmpq_mat_init(a, n, n);
+        Fill(a, fractions, 11);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(op(a));
+        fmpq_mat_clear(a);
+    };
+}
+
+const bool registered = [] {
+    for (int n : {99, 200, 400})
+        for (bool fractions : {false, true}) {
+            const std::string name = fractions ? "RankFractions" : "RankIntegers";
+            bench::CompareExact(
+                name, n,
+                Run(n, fractions,
+                    [](const fmpq_mat_t a) { return stepwise::Rank(a, stepwise::Route::Steps); }),
+                Run(n, fractions, [](const fmpq_mat_t a) {
+                    // FLINT has no rank of rationals: rows cleared of their
+                    // denominators, as ours does.
+                    fmpz_mat_t z;
+                    fmpz_mat_init(z, a->r, a->c);
+                    fmpq_mat_get_fmpz_mat_rowwise(z, nullptr, a);
+                    const long rank = fmpz_mat_rank(z);
+                    fmpz_mat_clear(z);
+                    return rank;
+                }));
+        }
+    return true;
+}();
+
+} // namespace
