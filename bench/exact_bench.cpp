@@ -1,6 +1,6 @@
 // Exact work that can be stopped, beside FLINT's one call on the same
-// matrix: the rank of n x n matrices of rank n - 1, of small integers and
-// of small fractions.
+// matrix, of small integers and of small fractions: the rank of n x n
+// matrices of rank n - 1, the inverse and a system of regular ones.
 #include "bench_support.h"
 
 #include "core/stepwise.h"
@@ -12,18 +12,18 @@
 
 namespace {
 
-// Entries from -9 to 9, over 1 to 9 for fractions; the last row the sum of
-// the two before it.
-void Fill(fmpq_mat_t a, bool fractions, unsigned seed)
+// Entries from -9 to 9, over 1 to 9 for fractions; with dependent, the
+// last row the sum of the two before it.
+void Fill(fmpq_mat_t a, bool fractions, unsigned seed, bool dependent = true)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> numerator(-9, 9);
     std::uniform_int_distribution<int> denominator(1, 9);
     const long n = a->r;
     for (long r = 0; r < n; ++r)
-        for (long c = 0; c < n; ++c) {
+        for (long c = 0; c < a->c; ++c) {
             fmpq *entry = fmpq_mat_entry(a, r, c);
-            if (r == n - 1 && n >= 3)
+            if (dependent && r == n - 1 && n >= 3)
                 fmpq_add(entry, fmpq_mat_entry(a, r - 1, c), fmpq_mat_entry(a, r - 2, c));
             else
                 fmpq_set_si(entry, numerator(random), fractions ? denominator(random) : 1);
@@ -38,6 +38,25 @@ template <typename Op> bench::Body Run(int n, bool fractions, Op op)
         Fill(a, fractions, 11);
         for (auto _ : state)
             benchmark::DoNotOptimize(op(a));
+        fmpq_mat_clear(a);
+    };
+}
+
+// op(x, a, b) on a regular n x n matrix a and an n x 1 right side b; x
+// takes n x cols.
+template <typename Op> bench::Body RunRegular(int n, int cols, bool fractions, Op op)
+{
+    return [=](benchmark::State &state) {
+        fmpq_mat_t a, b, x;
+        fmpq_mat_init(a, n, n);
+        fmpq_mat_init(b, n, 1);
+        fmpq_mat_init(x, n, cols);
+        Fill(a, fractions, 12, false);
+        Fill(b, fractions, 13, false);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(op(x, a, b));
+        fmpq_mat_clear(x);
+        fmpq_mat_clear(b);
         fmpq_mat_clear(a);
     };
 }
@@ -60,6 +79,29 @@ const bool registered = [] {
                     fmpz_mat_clear(z);
                     return rank;
                 }));
+        }
+    for (int n : {99, 200, 400})
+        for (bool fractions : {false, true}) {
+            const std::string kind = fractions ? "Fractions" : "Integers";
+            bench::CompareExact(
+                "Inverse" + kind, n,
+                RunRegular(n, n, fractions,
+                           [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                               return stepwise::Inverse(x, a, stepwise::Route::Steps);
+                           }),
+                RunRegular(n, n, fractions, [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                    return fmpq_mat_inv(x, a);
+                }));
+            bench::CompareExact(
+                "Solve" + kind, n,
+                RunRegular(n, 1, fractions,
+                           [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b) {
+                               return stepwise::Solve(x, a, b, stepwise::Route::Steps);
+                           }),
+                RunRegular(n, 1, fractions,
+                           [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b) {
+                               return fmpq_mat_solve(x, a, b);
+                           }));
         }
     return true;
 }();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace stepwise {
@@ -155,6 +156,74 @@ bool Solve(fmpz_mat_t y, fmpz_t den, const fmpz_mat_t a, const fmpz_mat_t b)
     return true;
 }
 
+bool SolveByLifting(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b)
+{
+    const long n = a->r;
+    const long m = b->c;
+    // By Cramer's rule x's numerators are determinants of a with a column
+    // replaced by one of b's, its denominators divide det a: Hadamard bounds
+    // both, and the solution modulo p^k gives them back once p^k exceeds
+    // twice their product.
+    std::vector<long> bits, rightBits;
+    ColumnNormBits(a, bits);
+    ColumnNormBits(b, rightBits);
+    if (n == 0 || std::find(bits.begin(), bits.end(), 0L) != bits.end())
+        return false; // a column of zeros
+    const long denominatorBits = SumOf(bits);
+    const long numeratorBits = denominatorBits - *std::min_element(bits.begin(), bits.end()) +
+                               (m == 0 ? 0 : *std::max_element(rightBits.begin(), rightBits.end()));
+    const long needed = numeratorBits + denominatorBits + 2;
+    // The inverse of a modulo a prime where a is regular (any prime but the
+    // few that divide det a, when a is regular).
+    mp_limb_t p = PrimesFrom;
+    std::optional<ModMatrix> inverse;
+    for (int tries = 0; tries < 3 && !inverse; ++tries) {
+        ThrowIfCancelled();
+        p = n_nextprime(p, 1);
+        ModMatrix reduced(n, n, p);
+        fmpz_mat_get_nmod_mat(reduced.m, a);
+        inverse.emplace(n, n, p);
+        if (!nmod_mat_inv(inverse->m, reduced.m))
+            inverse.reset();
+    }
+    IntMatrix y(n, m);
+    Int den;
+    const auto byCramer = [&] {
+        // Singular, or three primes that divide det a: Cramer's rule by
+        // primes decides it exactly.
+        if (!Solve(y.m, den.v, a, b))
+            return false;
+        for (long r = 0; r < n; ++r)
+            for (long c = 0; c < m; ++c)
+                fmpq_set_fmpz_frac(fmpq_mat_entry(x, r, c), fmpz_mat_entry(y.m, r, c), den.v);
+        return true;
+    };
+    if (!inverse)
+        return byCramer();
+    // Dixon's lifting: x = sum of x_i p^i, each x_i = a^-1 r_i modulo p with
+    // r_0 = b and r_(i+1) = (r_i - a x_i) / p, exact.
+    IntMatrix rest(n, m), digit(n, m), product(n, m), sum(n, m);
+    ModMatrix restModP(n, m, p), digitModP(n, m, p);
+    fmpz_mat_set(rest.m, b);
+    Int power;
+    fmpz_one(power.v);
+    while (static_cast<long>(fmpz_bits(power.v)) < needed) {
+        ThrowIfCancelled();
+        fmpz_mat_get_nmod_mat(restModP.m, rest.m);
+        nmod_mat_mul(digitModP.m, inverse->m, restModP.m);
+        fmpz_mat_set_nmod_mat_unsigned(digit.m, digitModP.m);
+        fmpz_mat_scalar_addmul_fmpz(sum.m, digit.m, power.v);
+        fmpz_mat_mul(product.m, a, digit.m);
+        fmpz_mat_sub(rest.m, rest.m, product.m);
+        fmpz_mat_scalar_divexact_ui(rest.m, rest.m, p);
+        fmpz_mul_ui(power.v, power.v, p);
+    }
+    ThrowIfCancelled();
+    if (fmpq_mat_set_fmpz_mat_mod_fmpz(x, sum.m, power.v))
+        return true;
+    return byCramer(); // cannot be within the bounds
+}
+
 namespace {
 
 // The columns of the first rank rows of a reduced echelon form that hold
@@ -218,39 +287,51 @@ long Rank(const fmpz_mat_t a)
     if (rows == 0 || cols == 0)
         return 0;
     // Modulo a prime the rank can only drop: a minor that is not 0 modulo p
-    // is not 0. The larger of two primes' ranks is a lower bound.
-    long lower = 0;
-    mp_limb_t p = PrimesFrom;
-    for (int tries = 0; tries < 2; ++tries) {
+    // is not 0. The larger of two primes' ranks is a lower bound; the echelon
+    // form modulo the prime of that rank gives its pivot columns P, and the
+    // echelon form of the transpose independent rows R.
+    const mp_limb_t first = n_nextprime(PrimesFrom, 1);
+    const mp_limb_t second = n_nextprime(first, 1);
+    // The echelon form of a modulo the prime reduced was made for; its rank.
+    const auto reducedModulo = [a](nmod_mat_t reduced) {
         ThrowIfCancelled();
-        p = n_nextprime(p, 1);
-        ModMatrix reduced(rows, cols, p);
-        fmpz_mat_get_nmod_mat(reduced.m, a);
-        lower = std::max(lower, static_cast<long>(nmod_mat_rank(reduced.m)));
-        if (lower == std::min(rows, cols))
-            return lower; // as high as it goes
+        fmpz_mat_get_nmod_mat(reduced, a);
+        return static_cast<long>(nmod_mat_rref(reduced));
+    };
+    mp_limb_t prime = first;
+    ModMatrix echelon(rows, cols, first);
+    long rank = reducedModulo(echelon.m);
+    if (rank == std::min(rows, cols))
+        return rank; // as high as it goes
+    {
+        ModMatrix other(rows, cols, second);
+        ThrowIfCancelled();
+        fmpz_mat_get_nmod_mat(other.m, a);
+        const long otherRank = nmod_mat_rank(other.m);
+        if (otherRank == std::min(rows, cols))
+            return otherRank;
+        if (otherRank > rank) {
+            ModMatrix again(rows, cols, second);
+            rank = reducedModulo(again.m);
+            nmod_mat_swap(echelon.m, again.m);
+            prime = second;
+        }
     }
-    if (lower == 0)
+    if (rank == 0)
         return fmpz_mat_is_zero(a) ? 0 : FractionFreeRank(a);
     // The upper bound: columns outside the pivots are combinations of the
-    // pivot columns, checked exactly. The pivot columns P and independent
-    // rows R come from a prime of the highest rank; a[R, P] is regular
-    // there, so over the rationals too. X solves a[R, P] X = a[R, N]; when
+    // pivot columns, checked exactly. a[R, P] is regular modulo the prime,
+    // so over the rationals too; X solves a[R, P] X = a[R, N]. When
     // a[:, P] X = a[:, N] holds for every row, the rank is |P|.
-    const long rank = lower;
-    std::vector<long> pivotCols, pivotRows;
-    for (mp_limb_t p = n_nextprime(PrimesFrom, 1);; p = n_nextprime(p, 1)) {
+    const std::vector<long> pivotCols = PivotColumns(echelon.m, rank);
+    std::vector<long> pivotRows;
+    {
+        ModMatrix modP(rows, cols, prime), transposed(cols, rows, prime);
         ThrowIfCancelled();
-        ModMatrix reduced(rows, cols, p), transposed(cols, rows, p);
-        fmpz_mat_get_nmod_mat(reduced.m, a);
-        nmod_mat_transpose(transposed.m, reduced.m);
-        if (nmod_mat_rref(reduced.m) != rank)
-            continue;
-        ThrowIfCancelled();
+        fmpz_mat_get_nmod_mat(modP.m, a);
+        nmod_mat_transpose(transposed.m, modP.m);
         nmod_mat_rref(transposed.m);
-        pivotCols = PivotColumns(reduced.m, rank);
         pivotRows = PivotColumns(transposed.m, rank);
-        break;
     }
     std::vector<long> others;
     for (long c = 0, k = 0; c < cols; ++c) {
@@ -271,8 +352,12 @@ long Rank(const fmpz_mat_t a)
                      fmpz_mat_entry(a, r, others[static_cast<std::size_t>(j)]));
     }
     Int den;
-    if (!Solve(y.m, den.v, square.m, right.m))
-        return FractionFreeRank(a); // cannot be: a[R, P] is regular
+    {
+        flint_bridge::FmpqMatrix x(static_cast<int>(rank), static_cast<int>(rest));
+        if (!SolveByLifting(x.m, square.m, right.m))
+            return FractionFreeRank(a); // cannot be: a[R, P] is regular
+        fmpq_mat_get_fmpz_mat_matwise(y.m, den.v, x.m);
+    }
     Int sum, t;
     for (long r = 0; r < rows; ++r) {
         ThrowIfCancelled();
@@ -312,22 +397,14 @@ bool Inverse(fmpq_mat_t inverse, const fmpq_mat_t a, Route route)
 {
     // a = D^-1 z with D the row denominators, so a^-1 = z^-1 D.
     const long n = a->r;
-    IntMatrix z(n, n), d(n, n), y(n, n);
+    IntMatrix z(n, n), d(n, n);
     IntVector den(n);
     fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
     if (route == Route::Auto && QuickInOneCall(z.m, n * n))
         return fmpq_mat_inv(inverse, a) != 0;
     for (long i = 0; i < n; ++i)
         fmpz_set(fmpz_mat_entry(d.m, i, i), den.v + i);
-    Int det;
-    if (!Solve(y.m, det.v, z.m, d.m))
-        return false;
-    for (long r = 0; r < n; ++r) {
-        ThrowIfCancelled();
-        for (long c = 0; c < n; ++c)
-            fmpq_set_fmpz_frac(fmpq_mat_entry(inverse, r, c), fmpz_mat_entry(y.m, r, c), det.v);
-    }
-    return true;
+    return SolveByLifting(inverse, z.m, d.m);
 }
 
 bool Solve(fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b, Route route)
@@ -336,7 +413,7 @@ bool Solve(fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b, Route route)
     // integer matrix r over their denominators e.
     const long n = a->r;
     const long m = b->c;
-    IntMatrix z(n, n), right(n, m), y(n, m);
+    IntMatrix z(n, n), right(n, m);
     IntVector den(n), columnDen(m);
     fmpq_mat_get_fmpz_mat_rowwise(z.m, den.v, a);
     if (route == Route::Auto && QuickInOneCall(z.m, n * m))
@@ -349,15 +426,12 @@ bool Solve(fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b, Route route)
                               fmpq_mat_entry(b, r, c), den.v + r);
         fmpq_mat_get_fmpz_mat_colwise(right.m, columnDen.v, scaled.m);
     }
-    Int det, q;
-    if (!Solve(y.m, det.v, z.m, right.m))
+    if (!SolveByLifting(x, z.m, right.m))
         return false;
     for (long r = 0; r < n; ++r) {
         ThrowIfCancelled();
-        for (long c = 0; c < m; ++c) {
-            fmpz_mul(q.v, det.v, columnDen.v + c);
-            fmpq_set_fmpz_frac(fmpq_mat_entry(x, r, c), fmpz_mat_entry(y.m, r, c), q.v);
-        }
+        for (long c = 0; c < m; ++c)
+            fmpq_div_fmpz(fmpq_mat_entry(x, r, c), fmpq_mat_entry(x, r, c), columnDen.v + c);
     }
     return true;
 }

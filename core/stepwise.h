@@ -29,6 +29,10 @@ long Rank(const fmpz_mat_t a);
 // a is singular.
 bool Solve(fmpz_mat_t y, fmpz_t den, const fmpz_mat_t a, const fmpz_mat_t b);
 
+// x = a^-1 b for a square integer matrix a, by p-adic lifting (Dixon): one
+// inverse modulo a prime, then a product per digit; false when a is singular.
+bool SolveByLifting(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b);
+
 // How the rational forms below go: to FLINT in one call when that is quick
 // (Auto), or in steps whatever the size.
 enum class Route { Auto, Steps };
