@@ -91,6 +91,13 @@ TFMain::TFMain(std::string programFolder, QWidget *parent) : QMainWindow(parent)
     FSetup = std::make_unique<TSetup>(std::move(programFolder));
     FSetup->Load(m_document.RecentProjects());
     m_recovery = std::make_unique<TRecovery>(m_document, TRecovery::DefaultFolder());
+    // A copy that cannot be written is said once; the work itself is safe
+    // until the program ends, and saving keeps it.
+    connect(m_recovery.get(), &TRecovery::written, this, [this](bool ok, const QString &error) {
+        if (ok || std::exchange(m_recoveryFailureTold, true))
+            return;
+        ShowHint("The recovery copy of unsaved work could not be written: " + error.toStdString());
+    });
     m_matrix = std::make_unique<TMatrixCommands>(*this);
     m_output = std::make_unique<TOutputCommands>(*this);
     m_project = std::make_unique<TProjectCommands>(*this);
@@ -585,13 +592,18 @@ void TFMain::ApplyCalcMode(int mode)
 
 void TFMain::OfferRecovery()
 {
+    if (FSetup->RecoveryCopies() && !m_recovery->Problem().isEmpty()) {
+        m_recoveryFailureTold = true;
+        Dialogs().Information("Recovery copies of unsaved work cannot be kept: " +
+                              m_recovery->Problem().toStdString() +
+                              " Make the folder writable, or turn the copies off on the "
+                              "Common page of the settings.");
+    }
     const std::vector<TRecovery::TLeftCopy> copies = m_recovery->LeftCopies();
     if (copies.empty())
         return;
-    // The newest is offered; the others stay until the next save.
+    // The newest is offered; the others wait, untouched, for the next start.
     const TRecovery::TLeftCopy &copy = copies.front();
-    for (std::size_t i = 1; i < copies.size(); ++i)
-        m_recovery->Decline(copies[i]);
     const std::string when = QLocale::c().toString(copy.time, "d MMMM yyyy, HH:mm").toStdString();
     if (Dialogs().Ask("Quorvel Calculator did not end normally. Recover the work of " + when + "?",
                       false) != TAnswer::Yes) {
@@ -631,6 +643,7 @@ void TFMain::CloseMatrixNow(TFrameModel *frame)
     }
     const TDesktopHistory::TScope recorded =
         m_document.History().Record("Delete matrix " + frame->Title());
+    m_document.History().NameStep("Delete matrix " + frame->Title());
     m_document.Box().DeleteFrame(frame);
     RefreshDesktop();
 }

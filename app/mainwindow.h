@@ -217,6 +217,7 @@ private:
     QLabel *m_panels[5] = {};
     bool m_updating = false;
     bool m_shown = false;
+    bool m_recoveryFailureTold = false;
 
     std::unique_ptr<TWebUpdateHost> m_webUpdateHost;
     std::unique_ptr<TWebUpdate> m_webUpdate;

@@ -160,6 +160,8 @@ bool TProjectFile::OpenRecoveryCopy(const std::string &copy, const std::string &
         Dialogs().Message(message);
     m_document.SetProjectFileName(projectName);
     m_document.SetModified(true);
+    // Undo never reaches a state that was saved: the work was not.
+    m_document.History().SetNeverSaved();
     return true;
 }
 
@@ -172,6 +174,10 @@ bool TProjectFile::ReadOntoDesktop(const std::string &name, TProjectMessages &me
     // in slices between which the window repaints.
     const std::string progress = "Opening the project..";
     bool opened = false;
+    // While the content goes onto the desktop, nothing is recorded; once it
+    // is there, or broke off half way, the history starts again (what was
+    // done before cannot be undone into it). A refused file changes nothing.
+    bool applying = false;
     try {
         std::optional<TProjectContent> content =
             RunProjectReading(m_host, progress, name, [](const std::string &file) {
@@ -185,14 +191,17 @@ bool TProjectFile::ReadOntoDesktop(const std::string &name, TProjectMessages &me
                 const std::string &text;
                 ~TSlicesEnd() { host.BetweenSlices(text, true); }
             } slicesEnd{m_host, progress};
-            // An opened project starts a history of its own: what was done
-            // to the desktop before cannot be undone into it.
             const TDesktopHistory::TPause unrecorded = m_document.History().Pause();
+            applying = true;
             opened = ApplyProjectContent(std::move(*content), m_box, messages,
                                          [&] { m_host.BetweenSlices(progress, false); });
-            m_document.History().Clear();
+            applying = false;
+            if (opened)
+                m_document.History().Clear();
         }
     } catch (const std::exception &e) {
+        if (applying)
+            m_document.History().Clear();
         messages.push_back(std::string("Load() - open error: ") + e.what());
     }
     if (!opened)

@@ -15,8 +15,19 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <set>
 
 namespace {
+
+// The copies of this process's running programs (a process runs one; the
+// tests run several): a lock of this process's number is theirs only when
+// one of them holds it; else it was left by an earlier process that had
+// the same number.
+std::set<std::string> &LiveBases()
+{
+    static std::set<std::string> bases;
+    return bases;
+}
 
 QString Q(const std::string &text)
 {
@@ -68,8 +79,14 @@ TRecovery::TRecovery(TDocument &document, std::string folder)
     m_lock = std::make_unique<QLockFile>(Q(m_base + ".lock"));
     // Held for the whole run: only a program that is gone leaves it stale.
     m_lock->setStaleLockTime(0);
-    m_lock->tryLock(0);
+    if (!m_lock->tryLock(0))
+        m_problem = "The folder " + Q(m_folder) + " cannot be written.";
+    LiveBases().insert(m_base);
     m_worker = std::make_unique<TWorker>(nullptr, TWorker::TRole::OwnUse);
+    connect(m_worker.get(), &TWorker::finished, this, [this](quint64 id) {
+        if (m_writing && id == m_pending)
+            Finished(m_result->ok, m_result->error);
+    });
 
     m_timer.setInterval(std::chrono::seconds(60));
     connect(&m_timer, &QTimer::timeout, this, &TRecovery::WriteNow);
@@ -80,7 +97,10 @@ TRecovery::TRecovery(TDocument &document, std::string folder)
     connect(&box, &TBoxModel::relationsChanged, this, &TRecovery::Changed);
     connect(&box, &TBoxModel::frameAdded, this, &TRecovery::Changed);
     connect(&box, &TBoxModel::frameRemoving, this, &TRecovery::Changed);
+    connect(&box, &TBoxModel::frameStateChanged, this, &TRecovery::Changed);
     connect(&m_document, &TDocument::modeChanged, this, &TRecovery::Changed);
+    // Undo and redo change the desktop too.
+    connect(&m_document.History(), &TDesktopHistory::applied, this, &TRecovery::Changed);
     // Saved, opened or emptied: nothing is left to recover.
     connect(&m_document, &TDocument::modifiedChanged, this, [this](bool modified) {
         if (!modified)
@@ -100,6 +120,7 @@ TRecovery::~TRecovery()
     m_worker.reset();
     RemoveCopyFiles(m_base);
     m_lock->unlock();
+    LiveBases().erase(m_base);
 }
 
 std::string TRecovery::DefaultFolder()
@@ -133,7 +154,7 @@ void TRecovery::Changed()
 
 void TRecovery::WriteNow()
 {
-    if (!m_enabled || !m_document.Modified() || m_changes == m_copied)
+    if (!m_enabled || !m_problem.isEmpty() || !m_document.Modified() || m_changes == m_copied)
         return;
     if (m_writing) {
         m_again = true;
@@ -144,15 +165,13 @@ void TRecovery::WriteNow()
     info["project"] = Q(m_document.ProjectFileName());
     info["time"] = QDateTime::currentDateTime().toString(Qt::ISODate);
     const QByteArray infoText = QJsonDocument(info).toJson();
-    m_copied = m_changes;
+    // What the copy holds once it is written.
+    m_pendingChanges = m_changes;
     m_writing = true;
-    struct TResult {
-        bool ok = false;
-        QString error;
-    };
     auto result = std::make_shared<TResult>();
+    m_result = result;
     const std::string base = m_base;
-    const quint64 id = m_worker->Post(
+    m_pending = m_worker->Post(
         [content, infoText, base, result] {
             std::string error;
             if (!WriteProjectContent(*content, base + ".xml", error)) {
@@ -166,18 +185,14 @@ void TRecovery::WriteNow()
                 result->error = file.errorString();
         },
         std::make_shared<TCancelToken>());
-    connect(
-        m_worker.get(), &TWorker::finished, this,
-        [this, id, result](quint64 done) {
-            if (done == id)
-                Finished(result->ok, result->error);
-        },
-        Qt::SingleShotConnection);
 }
 
 void TRecovery::Finished(bool ok, const QString &error)
 {
     m_writing = false;
+    // A copy that failed is tried again at the next tick.
+    if (ok)
+        m_copied = m_pendingChanges;
     // Saved while it was written: the copy is of no use.
     if (!m_document.Modified())
         RemoveCopyFiles(m_base);
@@ -197,18 +212,43 @@ std::vector<TRecovery::TLeftCopy> TRecovery::LeftCopies() const
 {
     std::vector<TLeftCopy> copies;
     const QDir folder(Q(m_folder));
+    // The locks of programs that are gone, and what a killed write left.
+    const auto gone = [this](const std::string &base) {
+        if (LiveBases().contains(base))
+            return false;
+        QLockFile lock(Q(base + ".lock"));
+        lock.setStaleLockTime(0);
+        qint64 pid = 0;
+        QString host, application;
+        if (lock.getLockInfo(&pid, &host, &application) &&
+            pid == QCoreApplication::applicationPid())
+            lock.removeStaleLockFile(); // an earlier process of this number
+        if (!lock.tryLock(0))
+            return false; // a program that still runs holds it
+        lock.unlock();
+        return true;
+    };
+    // A lock without a copy (a program killed before its first copy) goes,
+    // and so does the temporary file of a copy whose writing was killed.
+    for (const QFileInfo &file : folder.entryInfoList({"session-*.lock"}, QDir::Files)) {
+        const QString path = file.absoluteFilePath();
+        const std::string base = path.left(path.size() - 5).toStdString();
+        if (!QFile::exists(Q(base + ".xml")))
+            gone(base);
+    }
+    for (const QFileInfo &file : folder.entryInfoList({"session-*.xml.tmp*"}, QDir::Files)) {
+        const std::string name = file.absoluteFilePath().toStdString();
+        if (gone(name.substr(0, name.find(".xml.tmp"))))
+            QFile::remove(file.absoluteFilePath());
+    }
     for (const QFileInfo &file : folder.entryInfoList({"session-*.xml"}, QDir::Files)) {
         const std::string path = file.absoluteFilePath().toStdString();
         const std::string base = BaseOf(path);
         if (base == m_base || base.ends_with(".unreadable") ||
             std::find(m_declined.begin(), m_declined.end(), path) != m_declined.end())
             continue;
-        // A program that still runs holds its lock.
-        QLockFile lock(Q(base + ".lock"));
-        lock.setStaleLockTime(0);
-        if (!lock.tryLock(0))
+        if (!gone(base))
             continue;
-        lock.unlock();
         TLeftCopy copy{path, std::string(), file.lastModified()};
         QFile infoFile(Q(base + ".json"));
         if (infoFile.open(QIODevice::ReadOnly)) {

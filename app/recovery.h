@@ -48,7 +48,8 @@ public:
         std::string projectName;
         QDateTime time;
     };
-    // Newest first.
+    // Newest first. What programs that are gone left besides (a lock
+    // without a copy, the temporary file of a killed write) goes on the way.
     std::vector<TLeftCopy> LeftCopies() const;
     // The work of the copy is on the desktop now: the copy is this
     // program's own from here on.
@@ -64,6 +65,9 @@ public:
     // The file of this program's copy.
     std::string CopyFile() const { return m_base + ".xml"; }
     bool Writing() const { return m_writing; }
+    // Why copies cannot be kept (the folder cannot be written); empty while
+    // they can.
+    const QString &Problem() const { return m_problem; }
 
 signals:
     // A copy was written, or failed to be (error says why).
@@ -82,6 +86,14 @@ private:
     std::unique_ptr<TWorker> m_worker;
     bool m_enabled = true;
     bool m_writing = false;
+    quint64 m_pending = 0; // the worker's number of the copy being written
+    std::uint64_t m_pendingChanges = 0;
+    struct TResult {
+        bool ok = false;
+        QString error;
+    };
+    std::shared_ptr<TResult> m_result;
+    QString m_problem;
     bool m_again = false;        // a command asked for a copy while one was written
     std::uint64_t m_changes = 0; // changes of the desktop seen
     std::uint64_t m_copied = 0;  // changes the last copy holds

@@ -75,8 +75,9 @@ void TBoxModel::SetActiveFrame(TFrameModel *frame)
 
 void TBoxModel::Relay(TFrameModel *frame)
 {
-    connect(frame, &TFrameModel::dataChanged, this,
-            [this, frame] { emit frameDataChanged(frame); });
+    // A title is saved with the project: its change is one of the data.
+    for (auto data : {&TFrameModel::dataChanged, &TFrameModel::titleChanged})
+        connect(frame, data, this, [this, frame] { emit frameDataChanged(frame); });
     for (auto state : {&TFrameModel::structureChanged, &TFrameModel::messageChanged,
                        &TFrameModel::statusChanged})
         connect(frame, state, this, [this, frame] { emit frameStateChanged(frame); });
@@ -213,6 +214,8 @@ TFrameState TBoxModel::TakeFrame(TFrameModel *frame)
     const int index = IndexOf(frame);
     if (index < 0)
         return {};
+    // No relation may outlive its frame; undo puts back those it keeps.
+    RemoveRelationsOf(frame);
     TFrameState state = std::move(*Remove(index, true));
     if (m_activeFrame == nullptr)
         SetActiveFrame(m_frames.empty() ? nullptr : m_frames.back().get());

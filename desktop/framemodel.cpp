@@ -33,10 +33,10 @@ TDesktopHistory *TFrameModel::Recorder() const
     return history != nullptr && history->Recording() ? history : nullptr;
 }
 
-void TFrameModel::TouchMeta(const char *what)
+void TFrameModel::TouchMeta(const char *what, bool silent)
 {
     if (TDesktopHistory *history = Recorder())
-        history->TouchMeta(*this, what);
+        history->TouchMeta(*this, what, silent);
 }
 
 void TFrameModel::TouchData(const char *what, bool silent)
@@ -250,10 +250,11 @@ bool TFrameModel::GridToMatrix(TGridProblem *problem)
         if (!m_data.cells.AllEdited() && sameShape) {
             if (!m_data.cells.EditedCells().empty()) {
                 history->TouchCells(*this, m_data.cells.EditedCells(), true, "Change", true);
-                history->TouchMeta(*this, "Change"); // silent with the cells
+                history->TouchMeta(*this, "Change", true);
             }
         } else {
             history->TouchData(*this, "Change", true);
+            history->TouchMeta(*this, "Change", true);
         }
     }
     const bool committed = ::GridToMatrix(m_data.cells, m_data.matrix, IsFractionMode(), problem,
@@ -333,8 +334,10 @@ bool TFrameModel::CommitGrid(TGridProblem *problem)
     const int rows = m_data.cells.RowCount();
     const int cols = m_data.cells.ColCount();
     if (const TGridSize trimmed = TrimmedSize(m_data.cells);
-        trimmed.rows != rows || trimmed.cols != cols)
+        trimmed.rows != rows || trimmed.cols != cols) {
         TouchData("Change", true);
+        TouchMeta("Change", true); // the active column may move
+    }
     TrimTrailingBlanks(m_data.cells);
     if (rows != m_data.cells.RowCount() || cols != m_data.cells.ColCount()) {
         if (m_meta.activeColumn >= m_data.cells.ColCount())
@@ -393,10 +396,10 @@ bool TFrameModel::DeleteRows(const std::vector<int> &selectedRows, int focusedRo
 {
     if (m_data.cells.RowCount() == 0)
         return false;
+    if (selectedRows.empty() && (focusedRow < 0 || focusedRow >= m_data.cells.RowCount()))
+        return false;
     TouchData("Delete row");
     if (selectedRows.empty()) {
-        if (focusedRow < 0 || focusedRow >= m_data.cells.RowCount())
-            return false;
         m_data.cells.DeleteRow(focusedRow);
     } else {
         std::vector<int> rows = selectedRows;

@@ -239,7 +239,7 @@ signals:
 private:
     // The history, while it records what the frame changes.
     TDesktopHistory *Recorder() const;
-    void TouchMeta(const char *what);
+    void TouchMeta(const char *what, bool silent = false);
     void TouchData(const char *what, bool silent = false);
     // Fills the grid from the matrix's cell texts (empty for an empty matrix).
     void FillGridFrom(std::vector<std::string> &&texts);

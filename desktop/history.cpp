@@ -159,12 +159,16 @@ private:
     std::size_t m_bytes = 0;
 };
 
+// The relations by the keys of their frames. Undo and redo take the keys
+// of the relations before any frame of the step goes, and put the kept
+// ones back after every frame of the step is there (Exchange).
 class TRelationsChange : public THistoryChange {
 public:
     explicit TRelationsChange(const TBoxModel &box) : m_keys(box.RelationKeys()) {}
-    void Swap(TBoxModel &box) override
+    void Swap(TBoxModel &box) override { Exchange(box, box.RelationKeys()); }
+    bool HoldsRelations() const override { return true; }
+    void Exchange(TBoxModel &box, std::vector<TBoxModel::TRelationKeys> current)
     {
-        std::vector<TBoxModel::TRelationKeys> current = box.RelationKeys();
         box.SetRelationKeys(m_keys);
         m_keys = std::move(current);
     }
@@ -302,12 +306,12 @@ void TDesktopHistory::Add(std::unique_ptr<THistoryChange> change, bool silent)
     m_open->silent.push_back(silent);
 }
 
-void TDesktopHistory::TouchMeta(TFrameModel &frame, const char *what)
+void TDesktopHistory::TouchMeta(TFrameModel &frame, const char *what, bool silent)
 {
     if (!Recording())
         return;
-    TOpenStep &open = Open(what, false);
-    const bool silent = open.Silent(false);
+    TOpenStep &open = Open(what, silent);
+    silent = open.Silent(silent);
     if (!open.Needs(open.meta, frame.Key(), silent))
         return;
     open.meta.emplace(frame.Key(), open.step.changes.size());
@@ -425,6 +429,17 @@ void TDesktopHistory::Close()
 {
     std::unique_ptr<TOpenStep> open = std::move(m_open);
     m_implicit = false;
+    // Saved in the middle of the step: the state after it is the saved one.
+    struct TCleanAfter {
+        TDesktopHistory &history;
+        ~TCleanAfter()
+        {
+            if (std::exchange(history.m_cleanAfterStep, false)) {
+                history.m_cleanIndex = history.m_index;
+                emit history.changed();
+            }
+        }
+    } cleanAfter{*this};
     if (!open || open->step.changes.empty())
         return;
     const bool silent =
@@ -497,12 +512,25 @@ void TDesktopHistory::Apply(TStep &step, bool undo)
 {
     m_applying = true;
     m_box.BeginBatch();
-    if (undo)
-        for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
-            (*it)->Swap(m_box);
-    else
-        for (auto &change : step.changes)
+    // Relations refer to frames: their keys are taken while every frame of
+    // the step is still there, and the kept ones go back once all are.
+    TRelationsChange *relations = nullptr;
+    for (const auto &change : step.changes)
+        if (change->HoldsRelations() && relations == nullptr)
+            relations = static_cast<TRelationsChange *>(change.get());
+    std::vector<TBoxModel::TRelationKeys> current;
+    if (relations != nullptr)
+        current = m_box.RelationKeys();
+    const auto swap = [this](const std::unique_ptr<THistoryChange> &change) {
+        if (!change->HoldsRelations())
             change->Swap(m_box);
+    };
+    if (undo)
+        std::for_each(step.changes.rbegin(), step.changes.rend(), swap);
+    else
+        std::for_each(step.changes.begin(), step.changes.end(), swap);
+    if (relations != nullptr)
+        relations->Exchange(m_box, std::move(current));
     m_box.EndBatch();
     // What a change holds now may be larger or smaller than before.
     m_bytes -= step.bytes;
@@ -558,13 +586,25 @@ void TDesktopHistory::Clear()
     m_steps.clear();
     m_index = 0;
     m_cleanIndex = 0;
+    m_cleanAfterStep = false;
     m_bytes = 0;
     emit changed();
 }
 
 void TDesktopHistory::SetClean()
 {
+    if (m_open && !m_open->step.changes.empty()) {
+        m_cleanAfterStep = true;
+        return;
+    }
     m_cleanIndex = m_index;
+    emit changed();
+}
+
+void TDesktopHistory::SetNeverSaved()
+{
+    m_cleanAfterStep = false;
+    m_cleanIndex = -1;
     emit changed();
 }
 

@@ -24,6 +24,9 @@ public:
     virtual std::size_t Bytes() const = 0;
     // The key of the frame it changes, where it changes one.
     virtual const std::string *FrameKey() const { return nullptr; }
+    // The relations as they were: put back after every frame of the step
+    // is (relations refer to frames), not by Swap.
+    virtual bool HoldsRelations() const { return false; }
 };
 
 // Undo and redo of what is done on the desktop. The desktop model tells the
@@ -97,7 +100,7 @@ public:
 
     // What the desktop model tells it before it changes. what names a step
     // the change opens by itself.
-    void TouchMeta(TFrameModel &frame, const char *what);
+    void TouchMeta(TFrameModel &frame, const char *what, bool silent = false);
     void TouchData(TFrameModel &frame, const char *what, bool silent = false);
     // The data is about to be replaced as a whole: the step takes it over
     // (moved, not copied) unless it holds the frame's data already; the
@@ -128,8 +131,11 @@ public:
     void Redo();
     // Forgets every step (a project opened).
     void Clear();
-    // The desktop as it is now is the saved project.
+    // The desktop as it is now is the saved project (once the step open
+    // now, if any, is recorded).
     void SetClean();
+    // No state in the history is the saved project (work recovered).
+    void SetNeverSaved();
     bool IsClean() const { return m_cleanIndex == m_index; }
 
     int Count() const { return static_cast<int>(m_steps.size()); }
@@ -157,7 +163,8 @@ private:
     TBoxModel &m_box;
     std::vector<std::unique_ptr<TStep>> m_steps;
     int m_index = 0;
-    int m_cleanIndex = 0; // -1: the saved state is no longer in the history
+    int m_cleanIndex = 0;          // -1: the saved state is no longer in the history
+    bool m_cleanAfterStep = false; // saved while a step was open
     std::size_t m_bytes = 0;
     int m_maxSteps = DefaultMaxSteps;
     std::size_t m_maxBytes = DefaultMaxBytes;

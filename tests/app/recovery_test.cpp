@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -59,10 +60,11 @@ protected:
     }
     // A copy as a program that was killed leaves it: the project, and when
     // and under which name it was written; no program holds its lock.
-    std::string LeftCopy(const std::string &project, const char *time, const std::string &text)
+    std::string LeftCopy(const std::string &project, const char *time, const std::string &text,
+                         const char *name = "session-1000-99999")
     {
         QDir().mkpath(QString::fromStdString(folder));
-        const std::string base = folder + "session-1000-99999";
+        const std::string base = folder + name;
         std::ofstream(base + ".xml") << text;
         std::ofstream(base + ".json")
             << "{\"project\": \"" << project << "\", \"time\": \"" << time << "\"}";
@@ -194,4 +196,50 @@ TEST_F(RecoveryTests, NoKeepsTheCopyAndAnUnreadableCopyIsPutAside)
     EXPECT_EQ(window.BoxModel().FrameCount(), 0);
     EXPECT_FALSE(Exists(copy));
     EXPECT_TRUE(window.Recovery().LeftCopies().empty()) << "never offered again";
+}
+
+TEST_F(RecoveryTests, TheOlderOfTwoLeftCopiesWaitsForTheNextStart)
+{
+    const std::string older =
+        LeftCopy("/home/ann/a.xml", "2027-01-03T09:00:00", ProjectText(), "session-1-11111");
+    LeftCopy("/home/ann/b.xml", "2027-01-04T09:00:00", ProjectText(), "session-2-22222");
+    dialogs->replies.push_back({TAnswer::Yes, true});
+    TFMain window(dir.path().toStdString() + "/");
+    QApplication::sendPostedEvents(&window);
+    ASSERT_EQ(dialogs->asked.size(), 1u);
+    EXPECT_NE(dialogs->asked[0].find("4 January 2027"), std::string::npos);
+    EXPECT_EQ(window.ProjectFileName(), "/home/ann/b.xml");
+    dialogs->files.push_back(dir.path().toStdString() + "/saved.xml");
+    window.Actions().saveProjectAs.menu->trigger();
+    ASSERT_FALSE(window.Modified());
+    EXPECT_TRUE(Exists(older)) << "never offered, so never declined";
+    const std::vector<TRecovery::TLeftCopy> left = window.Recovery().LeftCopies();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].projectName, "/home/ann/a.xml");
+}
+
+TEST_F(RecoveryTests, EveryKindOfChangeMakesTheNextCopy)
+{
+    FakeHost host;
+    TDocument document(host);
+    TRecovery recovery(document, folder);
+    TFrameModel *a = document.Box().CreateFrame(20, 20, nullptr);
+    ASSERT_TRUE(WaitForCopy(recovery));
+    const struct {
+        const char *name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a column deleted",
+         [a] {
+             a->SetActiveColumn(1);
+             a->DeleteActiveColumn();
+         }},
+        {"a title", [a] { a->SetTitle("Data"); }},
+        {"kept as data", [a] { a->MarkInconsistent(); }},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        change.change();
+        EXPECT_TRUE(WaitForCopy(recovery));
+    }
 }

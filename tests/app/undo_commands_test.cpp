@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QTemporaryDir>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,4 +229,70 @@ TEST_F(UndoCommands, FillsRowsAndClosingAreUndoneThroughTheirCommands)
         Undo();
         dialogs->asked.clear();
     }
+}
+
+// What the modified flag and the steps say after commands that add several
+// frames, save, empty the desktop or fail to open a file.
+TEST_F(UndoCommands, StepsAndTheSavedStateHoldAcrossEveryKindOfCommand)
+{
+    const auto relations = [this] {
+        std::vector<std::string> keys;
+        for (const auto &relation : Box().Relations())
+            keys.push_back(relation->Source->Key() + ">" + relation->Dest->Key());
+        return keys;
+    };
+    // An operation of three result frames, each joined to its source.
+    TFrameModel *a = NewFrame();
+    a->TruncateGrid(2, 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            a->SetCellText(r, c, std::to_string(1 + r * 2 + c));
+    QApplication::sendPostedEvents();
+    Box().SetActiveFrame(a);
+    Actions().Operation("LUDecomposition").menu->trigger();
+    ASSERT_EQ(Box().FrameCount(), 4);
+    const std::vector<std::string> joined = relations();
+    ASSERT_EQ(joined.size(), 3u);
+    Undo();
+    EXPECT_EQ(Box().FrameCount(), 1);
+    EXPECT_TRUE(Box().Relations().empty());
+    Redo();
+    EXPECT_EQ(Box().FrameCount(), 4);
+    EXPECT_EQ(relations(), joined);
+
+    // A save commits the grids: no step of its own, nothing to redo lost.
+    Undo();
+    ASSERT_TRUE(a->CommitGrid());
+    a->EditStarted(0, 0);
+    a->SetCellText(0, 0, "9");
+    a->EditEnded(0, 0);
+    QApplication::sendPostedEvents();
+    const std::string typing = UndoText();
+    dialogs->files.push_back(folder + "p.xml");
+    Actions().saveProjectAs.menu->trigger();
+    EXPECT_EQ(UndoText(), typing);
+    EXPECT_FALSE(window->Modified());
+
+    // Close all leaves an unmodified, empty project; its undo brings the
+    // frames back unsaved.
+    dialogs->replies.push_back({TAnswer::Yes, true});
+    Actions().closeAllMatrices.menu->trigger();
+    dialogs->asked.clear();
+    ASSERT_EQ(Box().FrameCount(), 0);
+    EXPECT_FALSE(window->Modified());
+    Undo();
+    EXPECT_EQ(Box().FrameCount(), 1);
+    EXPECT_TRUE(window->Modified());
+
+    // A file that is no project changes nothing, its history included.
+    const std::string bad = folder + "bad.xml";
+    std::ofstream(bad) << "<html/>";
+    dialogs->replies.push_back({TAnswer::No, true}); // do not save the work first
+    window->ProjectCommands().OpenProject(bad);
+    dialogs->asked.clear();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    dialogs->shown.clear();
+    EXPECT_EQ(Box().FrameCount(), 1);
+    EXPECT_TRUE(Actions().undo.menu->isEnabled());
+    EXPECT_TRUE(window->Modified());
 }
