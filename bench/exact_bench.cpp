@@ -1,6 +1,7 @@
 // Exact work that can be stopped, beside FLINT's one call on the same
-// matrix, of small integers and of small fractions: the rank of n x n
-// matrices of rank n - 1, the inverse and a system of regular ones.
+// matrix, of small integers and of small fractions: the rank and the
+// reduced echelon form of n x n matrices of rank n - 1, the inverse and a
+// system of regular ones.
 #include "bench_support.h"
 
 #include "core/stepwise.h"
@@ -44,14 +45,15 @@ template <typename Op> bench::Body Run(int n, bool fractions, Op op)
 
 // op(x, a, b) on a regular n x n matrix a and an n x 1 right side b; x
 // takes n x cols.
-template <typename Op> bench::Body RunRegular(int n, int cols, bool fractions, Op op)
+template <typename Op>
+bench::Body RunRegular(int n, int cols, bool fractions, Op op, bool dependent = false)
 {
     return [=](benchmark::State &state) {
         fmpq_mat_t a, b, x;
         fmpq_mat_init(a, n, n);
         fmpq_mat_init(b, n, 1);
         fmpq_mat_init(x, n, cols);
-        Fill(a, fractions, 12, false);
+        Fill(a, fractions, 12, dependent);
         Fill(b, fractions, 13, false);
         for (auto _ : state)
             benchmark::DoNotOptimize(op(x, a, b));
@@ -83,6 +85,19 @@ const bool registered = [] {
     for (int n : {99, 200, 400})
         for (bool fractions : {false, true}) {
             const std::string kind = fractions ? "Fractions" : "Integers";
+            bench::CompareExact("Echelon" + kind, n,
+                                RunRegular(
+                                    n, n, fractions,
+                                    [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                                        return stepwise::ReducedEchelonForm(x, a);
+                                    },
+                                    true),
+                                RunRegular(
+                                    n, n, fractions,
+                                    [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                                        return fmpq_mat_rref(x, a);
+                                    },
+                                    true));
             bench::CompareExact(
                 "Inverse" + kind, n,
                 RunRegular(n, n, fractions,

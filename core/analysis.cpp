@@ -239,9 +239,17 @@ void RealGaussJordan(RealMatrix &result, std::vector<TRowOperation> *steps)
 
 void ExactReduce(FmpqMatrix &m, std::vector<TRowOperation> *steps)
 {
-    if (steps == nullptr && QuickRref(m.m)) {
-        fmpq_mat_rref(m.m, m.m);
-        return;
+    if (steps == nullptr) {
+        if (QuickRref(m.m)) {
+            fmpq_mat_rref(m.m, m.m);
+            return;
+        }
+        // By primes, stopping between them; elimination where they fail.
+        FmpqMatrix reduced(static_cast<int>(m.m->r), static_cast<int>(m.m->c));
+        if (stepwise::ReducedEchelonForm(reduced.m, m.m)) {
+            fmpq_mat_swap(m.m, reduced.m);
+            return;
+        }
     }
     ExactGaussJordan(m.m, steps);
 }

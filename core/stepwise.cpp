@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -280,83 +281,98 @@ long FractionFreeRank(const fmpz_mat_t a)
 
 } // namespace
 
-long Rank(const fmpz_mat_t a)
+namespace {
+
+// The echelon form of a modulo a prime: the first prime above 2^61, or the
+// next where the rank there is higher. Modulo a prime the rank can only
+// drop (a minor that is not 0 modulo p is not 0), so the rank is a lower
+// bound of a's.
+struct TModEchelon {
+    long rank = 0;
+    mp_limb_t prime = 0;
+    std::unique_ptr<ModMatrix> echelon;
+};
+
+TModEchelon EchelonModPrimes(const fmpz_mat_t a)
 {
     const long rows = a->r;
     const long cols = a->c;
-    if (rows == 0 || cols == 0)
-        return 0;
-    // Modulo a prime the rank can only drop: a minor that is not 0 modulo p
-    // is not 0. The larger of two primes' ranks is a lower bound; the echelon
-    // form modulo the prime of that rank gives its pivot columns P, and the
-    // echelon form of the transpose independent rows R.
-    const mp_limb_t first = n_nextprime(PrimesFrom, 1);
-    const mp_limb_t second = n_nextprime(first, 1);
-    // The echelon form of a modulo the prime reduced was made for; its rank.
-    const auto reducedModulo = [a](nmod_mat_t reduced) {
-        ThrowIfCancelled();
-        fmpz_mat_get_nmod_mat(reduced, a);
-        return static_cast<long>(nmod_mat_rref(reduced));
-    };
-    mp_limb_t prime = first;
-    ModMatrix echelon(rows, cols, first);
-    long rank = reducedModulo(echelon.m);
-    if (rank == std::min(rows, cols))
-        return rank; // as high as it goes
-    {
-        ModMatrix other(rows, cols, second);
-        ThrowIfCancelled();
-        fmpz_mat_get_nmod_mat(other.m, a);
-        const long otherRank = nmod_mat_rank(other.m);
-        if (otherRank == std::min(rows, cols))
-            return otherRank;
-        if (otherRank > rank) {
-            ModMatrix again(rows, cols, second);
-            rank = reducedModulo(again.m);
-            nmod_mat_swap(echelon.m, again.m);
-            prime = second;
-        }
+    TModEchelon result;
+    result.prime = n_nextprime(PrimesFrom, 1);
+    result.echelon = std::make_unique<ModMatrix>(rows, cols, result.prime);
+    ThrowIfCancelled();
+    fmpz_mat_get_nmod_mat(result.echelon->m, a);
+    result.rank = nmod_mat_rref(result.echelon->m);
+    if (result.rank == std::min(rows, cols))
+        return result; // as high as it goes
+    const mp_limb_t second = n_nextprime(result.prime, 1);
+    auto other = std::make_unique<ModMatrix>(rows, cols, second);
+    ThrowIfCancelled();
+    fmpz_mat_get_nmod_mat(other->m, a);
+    const long otherRank = nmod_mat_rref(other->m);
+    if (otherRank > result.rank) {
+        result.rank = otherRank;
+        result.prime = second;
+        result.echelon = std::move(other);
     }
-    if (rank == 0)
-        return fmpz_mat_is_zero(a) ? 0 : FractionFreeRank(a);
-    // The upper bound: columns outside the pivots are combinations of the
-    // pivot columns, checked exactly. a[R, P] is regular modulo the prime,
-    // so over the rationals too; X solves a[R, P] X = a[R, N]. When
-    // a[:, P] X = a[:, N] holds for every row, the rank is |P|.
-    const std::vector<long> pivotCols = PivotColumns(echelon.m, rank);
+    return result;
+}
+
+// The columns of a reduced echelon form, certified: the pivot columns P
+// of the echelon form modulo the prime, the others N, and y / den with
+// a[:, P] (y / den) = a[:, N]. a[R, P] is regular modulo the prime for the
+// independent rows R, so over the rationals too, and y / den solves
+// a[R, P] X = a[R, N]; when the equation holds for every row, the columns N
+// are combinations of the columns P, the rank is |P|, and a = a[:, P] [I X]
+// (in the columns' order). Nothing when the prime was unlucky.
+struct TCertifiedColumns {
+    std::vector<long> pivots;
+    std::vector<long> others;
+    std::unique_ptr<IntMatrix> y;
+    Int den;
+};
+
+std::unique_ptr<TCertifiedColumns> CertifiedColumns(const fmpz_mat_t a, const TModEchelon &mod)
+{
+    const long rows = a->r;
+    const long cols = a->c;
+    const long rank = mod.rank;
+    auto result = std::make_unique<TCertifiedColumns>();
+    result->pivots = PivotColumns(mod.echelon->m, rank);
     std::vector<long> pivotRows;
     {
-        ModMatrix modP(rows, cols, prime), transposed(cols, rows, prime);
+        ModMatrix modP(rows, cols, mod.prime), transposed(cols, rows, mod.prime);
         ThrowIfCancelled();
         fmpz_mat_get_nmod_mat(modP.m, a);
         nmod_mat_transpose(transposed.m, modP.m);
         nmod_mat_rref(transposed.m);
         pivotRows = PivotColumns(transposed.m, rank);
     }
-    std::vector<long> others;
+    const std::vector<long> &pivots = result->pivots;
     for (long c = 0, k = 0; c < cols; ++c) {
-        if (k < rank && pivotCols[static_cast<std::size_t>(k)] == c)
+        if (k < rank && pivots[static_cast<std::size_t>(k)] == c)
             ++k;
         else
-            others.push_back(c);
+            result->others.push_back(c);
     }
+    const std::vector<long> &others = result->others;
     const long rest = static_cast<long>(others.size());
-    IntMatrix square(rank, rank), right(rank, rest), y(rank, rest);
+    IntMatrix square(rank, rank), right(rank, rest);
     for (long i = 0; i < rank; ++i) {
         const long r = pivotRows[static_cast<std::size_t>(i)];
         for (long j = 0; j < rank; ++j)
             fmpz_set(fmpz_mat_entry(square.m, i, j),
-                     fmpz_mat_entry(a, r, pivotCols[static_cast<std::size_t>(j)]));
+                     fmpz_mat_entry(a, r, pivots[static_cast<std::size_t>(j)]));
         for (long j = 0; j < rest; ++j)
             fmpz_set(fmpz_mat_entry(right.m, i, j),
                      fmpz_mat_entry(a, r, others[static_cast<std::size_t>(j)]));
     }
-    Int den;
+    result->y = std::make_unique<IntMatrix>(rank, rest);
     {
         flint_bridge::FmpqMatrix x(static_cast<int>(rank), static_cast<int>(rest));
         if (!SolveByLifting(x.m, square.m, right.m))
-            return FractionFreeRank(a); // cannot be: a[R, P] is regular
-        fmpq_mat_get_fmpz_mat_matwise(y.m, den.v, x.m);
+            return nullptr; // cannot be: a[R, P] is regular
+        fmpq_mat_get_fmpz_mat_matwise(result->y->m, result->den.v, x.m);
     }
     Int sum, t;
     for (long r = 0; r < rows; ++r) {
@@ -364,14 +380,74 @@ long Rank(const fmpz_mat_t a)
         for (long j = 0; j < rest; ++j) {
             fmpz_zero(sum.v);
             for (long k = 0; k < rank; ++k)
-                fmpz_addmul(sum.v, fmpz_mat_entry(a, r, pivotCols[static_cast<std::size_t>(k)]),
-                            fmpz_mat_entry(y.m, k, j));
-            fmpz_mul(t.v, den.v, fmpz_mat_entry(a, r, others[static_cast<std::size_t>(j)]));
+                fmpz_addmul(sum.v, fmpz_mat_entry(a, r, pivots[static_cast<std::size_t>(k)]),
+                            fmpz_mat_entry(result->y->m, k, j));
+            fmpz_mul(t.v, result->den.v, fmpz_mat_entry(a, r, others[static_cast<std::size_t>(j)]));
             if (!fmpz_equal(sum.v, t.v))
-                return FractionFreeRank(a); // both primes were unlucky
+                return nullptr; // the primes were unlucky
         }
     }
-    return rank;
+    return result;
+}
+
+} // namespace
+
+long Rank(const fmpz_mat_t a)
+{
+    const long rows = a->r;
+    const long cols = a->c;
+    if (rows == 0 || cols == 0)
+        return 0;
+    const TModEchelon mod = EchelonModPrimes(a);
+    if (mod.rank == std::min(rows, cols))
+        return mod.rank;
+    if (mod.rank == 0)
+        return fmpz_mat_is_zero(a) ? 0 : FractionFreeRank(a);
+    // The upper bound: the columns beyond the pivots are combinations of
+    // the pivot columns.
+    return CertifiedColumns(a, mod) ? mod.rank : FractionFreeRank(a);
+}
+
+bool ReducedEchelonForm(fmpq_mat_t rref, const fmpq_mat_t a)
+{
+    // Scaling rows changes no reduced echelon form: that of the integer
+    // matrix is a's.
+    const long rows = a->r;
+    const long cols = a->c;
+    IntMatrix z(rows, cols);
+    fmpq_mat_get_fmpz_mat_rowwise(z.m, nullptr, a);
+    fmpq_mat_zero(rref);
+    if (rows == 0 || cols == 0 || fmpz_mat_is_zero(z.m))
+        return true;
+    const TModEchelon mod = EchelonModPrimes(z.m);
+    if (mod.rank == cols) {
+        for (long i = 0; i < cols; ++i)
+            fmpq_one(fmpq_mat_entry(rref, i, i));
+        return true;
+    }
+    if (mod.rank == 0)
+        return false;
+    const std::unique_ptr<TCertifiedColumns> columns = CertifiedColumns(z.m, mod);
+    if (!columns)
+        return false;
+    // [I X] in the columns' order spans a's rows; it is the reduced echelon
+    // form when each row is zero left of its pivot, which an unlucky prime
+    // (one that took a later column for a pivot) leaves undone.
+    const std::vector<long> &pivots = columns->pivots;
+    const std::vector<long> &others = columns->others;
+    for (long i = 0; i < mod.rank; ++i) {
+        ThrowIfCancelled();
+        fmpq_one(fmpq_mat_entry(rref, i, pivots[static_cast<std::size_t>(i)]));
+        for (std::size_t j = 0; j < others.size(); ++j) {
+            const fmpz *y = fmpz_mat_entry(columns->y->m, i, static_cast<long>(j));
+            if (fmpz_is_zero(y))
+                continue;
+            if (others[j] < pivots[static_cast<std::size_t>(i)])
+                return false;
+            fmpq_set_fmpz_frac(fmpq_mat_entry(rref, i, others[j]), y, columns->den.v);
+        }
+    }
+    return true;
 }
 
 void Determinant(fmpq_t det, const fmpq_mat_t a, Route route)

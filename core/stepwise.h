@@ -33,6 +33,11 @@ bool Solve(fmpz_mat_t y, fmpz_t den, const fmpz_mat_t a, const fmpz_mat_t b);
 // inverse modulo a prime, then a product per digit; false when a is singular.
 bool SolveByLifting(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b);
 
+// The reduced echelon form of a (rref of a's size) by primes, certified;
+// false, with rref undefined, where the primes were unlucky and elimination
+// must give it.
+bool ReducedEchelonForm(fmpq_mat_t rref, const fmpq_mat_t a);
+
 // How the rational forms below go: to FLINT in one call when that is quick
 // (Auto), or in steps whatever the size.
 enum class Route { Auto, Steps };

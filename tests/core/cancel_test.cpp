@@ -235,6 +235,36 @@ TEST(Stepwise, RankByPrimesIsCertified)
     fmpz_clear(unlucky);
 }
 
+// The reduced echelon form by primes against FLINT's, and a matrix whose
+// first pivot the first primes do not see (it falls back to elimination).
+TEST(Stepwise, ReducedEchelonFormByPrimesIsFlints)
+{
+    const struct {
+        int rows, cols, dependentRows;
+    } cases[] = {{12, 12, 0}, {12, 12, 2}, {8, 15, 1}, {15, 8, 3}, {20, 20, 7}};
+    unsigned seed = 40;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+        Rationals a(c.rows, c.cols), flint(c.rows, c.cols), primes(c.rows, c.cols);
+        ToFlint(RandomFractions(c.rows, c.cols, 2, seed++), a);
+        for (int r = c.rows - c.dependentRows; r < c.rows; ++r)
+            for (int col = 0; col < c.cols; ++col)
+                fmpq_add(fmpq_mat_entry(a.m, r, col), fmpq_mat_entry(a.m, r - 1, col),
+                         fmpq_mat_entry(a.m, r - 2, col));
+        fmpq_mat_rref(flint.m, a.m);
+        ASSERT_TRUE(stepwise::ReducedEchelonForm(primes.m, a.m));
+        EXPECT_TRUE(fmpq_mat_equal(flint.m, primes.m));
+    }
+    // [p1 p2, 1]: modulo p1 the first column is zero and the second takes
+    // the pivot; the rank agrees, the form does not.
+    Rationals a(1, 2), reduced(1, 2);
+    const mp_limb_t p1 = n_nextprime(UWORD(1) << 61, 1);
+    fmpz_set_ui(fmpq_mat_entry_num(a.m, 0, 0), p1);
+    fmpz_mul_ui(fmpq_mat_entry_num(a.m, 0, 0), fmpq_mat_entry_num(a.m, 0, 0), n_nextprime(p1, 1));
+    fmpq_one(fmpq_mat_entry(a.m, 0, 1));
+    EXPECT_FALSE(stepwise::ReducedEchelonForm(reduced.m, a.m));
+}
+
 // A few entries of a million digits are a few products for FLINT's direct
 // formulas, and hours by primes: small matrices always take the one call,
 // large ones of long entries the steps.
