@@ -293,28 +293,14 @@ struct TModEchelon {
     std::unique_ptr<ModMatrix> echelon;
 };
 
-TModEchelon EchelonModPrimes(const fmpz_mat_t a)
+TModEchelon EchelonModulo(const fmpz_mat_t a, mp_limb_t prime)
 {
-    const long rows = a->r;
-    const long cols = a->c;
     TModEchelon result;
-    result.prime = n_nextprime(PrimesFrom, 1);
-    result.echelon = std::make_unique<ModMatrix>(rows, cols, result.prime);
+    result.prime = prime;
+    result.echelon = std::make_unique<ModMatrix>(a->r, a->c, prime);
     ThrowIfCancelled();
     fmpz_mat_get_nmod_mat(result.echelon->m, a);
     result.rank = nmod_mat_rref(result.echelon->m);
-    if (result.rank == std::min(rows, cols))
-        return result; // as high as it goes
-    const mp_limb_t second = n_nextprime(result.prime, 1);
-    auto other = std::make_unique<ModMatrix>(rows, cols, second);
-    ThrowIfCancelled();
-    fmpz_mat_get_nmod_mat(other->m, a);
-    const long otherRank = nmod_mat_rref(other->m);
-    if (otherRank > result.rank) {
-        result.rank = otherRank;
-        result.prime = second;
-        result.echelon = std::move(other);
-    }
     return result;
 }
 
@@ -339,16 +325,24 @@ std::unique_ptr<TCertifiedColumns> CertifiedColumns(const fmpz_mat_t a, const TM
     const long rank = mod.rank;
     auto result = std::make_unique<TCertifiedColumns>();
     result->pivots = PivotColumns(mod.echelon->m, rank);
+    const std::vector<long> &pivots = result->pivots;
+    // Independent rows: the pivot columns have full rank modulo the prime,
+    // and their LU decomposition with row pivoting brings rank independent
+    // rows to the top.
     std::vector<long> pivotRows;
     {
-        ModMatrix modP(rows, cols, mod.prime), transposed(cols, rows, mod.prime);
+        ModMatrix columns(rows, rank, mod.prime);
+        for (long r = 0; r < rows; ++r)
+            for (long k = 0; k < rank; ++k)
+                nmod_mat_entry(columns.m, r, k) = fmpz_fdiv_ui(
+                    fmpz_mat_entry(a, r, pivots[static_cast<std::size_t>(k)]), mod.prime);
+        std::vector<slong> permutation(static_cast<std::size_t>(rows));
         ThrowIfCancelled();
-        fmpz_mat_get_nmod_mat(modP.m, a);
-        nmod_mat_transpose(transposed.m, modP.m);
-        nmod_mat_rref(transposed.m);
-        pivotRows = PivotColumns(transposed.m, rank);
+        if (nmod_mat_lu(permutation.data(), columns.m, 0) != rank)
+            return nullptr; // cannot be: the prime found them independent
+        pivotRows.assign(permutation.begin(), permutation.begin() + rank);
+        std::sort(pivotRows.begin(), pivotRows.end());
     }
-    const std::vector<long> &pivots = result->pivots;
     for (long c = 0, k = 0; c < cols; ++c) {
         if (k < rank && pivots[static_cast<std::size_t>(k)] == c)
             ++k;
@@ -398,14 +392,19 @@ long Rank(const fmpz_mat_t a)
     const long cols = a->c;
     if (rows == 0 || cols == 0)
         return 0;
-    const TModEchelon mod = EchelonModPrimes(a);
-    if (mod.rank == std::min(rows, cols))
-        return mod.rank;
-    if (mod.rank == 0)
-        return fmpz_mat_is_zero(a) ? 0 : FractionFreeRank(a);
-    // The upper bound: the columns beyond the pivots are combinations of
-    // the pivot columns.
-    return CertifiedColumns(a, mod) ? mod.rank : FractionFreeRank(a);
+    // The rank modulo a prime is a lower bound; the upper bound: the columns
+    // beyond the pivots are combinations of the pivot columns. A second
+    // prime where the first was unlucky, then elimination.
+    mp_limb_t prime = PrimesFrom;
+    for (int tries = 0; tries < 2; ++tries) {
+        prime = n_nextprime(prime, 1);
+        const TModEchelon mod = EchelonModulo(a, prime);
+        if (mod.rank == std::min(rows, cols))
+            return mod.rank; // as high as it goes
+        if (mod.rank > 0 && CertifiedColumns(a, mod))
+            return mod.rank;
+    }
+    return fmpz_mat_is_zero(a) ? 0 : FractionFreeRank(a);
 }
 
 bool ReducedEchelonForm(fmpq_mat_t rref, const fmpq_mat_t a)
@@ -419,15 +418,20 @@ bool ReducedEchelonForm(fmpq_mat_t rref, const fmpq_mat_t a)
     fmpq_mat_zero(rref);
     if (rows == 0 || cols == 0 || fmpz_mat_is_zero(z.m))
         return true;
-    const TModEchelon mod = EchelonModPrimes(z.m);
-    if (mod.rank == cols) {
-        for (long i = 0; i < cols; ++i)
-            fmpq_one(fmpq_mat_entry(rref, i, i));
-        return true;
+    TModEchelon mod;
+    std::unique_ptr<TCertifiedColumns> columns;
+    mp_limb_t prime = PrimesFrom;
+    for (int tries = 0; tries < 2 && !columns; ++tries) {
+        prime = n_nextprime(prime, 1);
+        mod = EchelonModulo(z.m, prime);
+        if (mod.rank == cols) {
+            for (long i = 0; i < cols; ++i)
+                fmpq_one(fmpq_mat_entry(rref, i, i));
+            return true;
+        }
+        if (mod.rank > 0)
+            columns = CertifiedColumns(z.m, mod);
     }
-    if (mod.rank == 0)
-        return false;
-    const std::unique_ptr<TCertifiedColumns> columns = CertifiedColumns(z.m, mod);
     if (!columns)
         return false;
     // [I X] in the columns' order spans a's rows; it is the reduced echelon
