@@ -118,6 +118,38 @@ const bool registered = [] {
                                return fmpq_mat_solve(x, a, b);
                            }));
         }
+    // A^10 by squaring: ours, and FLINT's products of rationals.
+    for (int n : {99, 200})
+        for (bool fractions : {false, true}) {
+            const std::string kind = fractions ? "Fractions" : "Integers";
+            bench::CompareExact(
+                "Power10" + kind, n,
+                RunRegular(n, n, fractions,
+                           [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                               stepwise::Power(x, a, 10);
+                               return 0;
+                           }),
+                RunRegular(n, n, fractions, [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                    fmpq_mat_t square, product;
+                    fmpq_mat_init(square, a->r, a->c);
+                    fmpq_mat_init(product, a->r, a->c);
+                    fmpq_mat_set(square, a);
+                    fmpq_mat_one(x);
+                    for (unsigned e = 10; e != 0; e >>= 1U) {
+                        if (e & 1U) {
+                            fmpq_mat_mul(product, x, square);
+                            fmpq_mat_swap(product, x);
+                        }
+                        if (e > 1) {
+                            fmpq_mat_mul(product, square, square);
+                            fmpq_mat_swap(product, square);
+                        }
+                    }
+                    fmpq_mat_clear(product);
+                    fmpq_mat_clear(square);
+                    return 0;
+                }));
+        }
     return true;
 }();
 

@@ -702,21 +702,9 @@ std::unique_ptr<TMatrix> MatrixPower(const TMatrix &a, int n)
         }
         return std::make_unique<TMatrix>(FromReal(result));
     }
-    FmpqMatrix result(size, size), square(size, size), product(size, size);
-    fmpq_mat_one(result.m);
+    FmpqMatrix result(size, size), square(size, size);
     flint_bridge::MatrixToFmpq(*base, square);
-    while (exponent != 0) {
-        ThrowIfCancelled();
-        if (exponent & 1U) {
-            stepwise::Multiply(product.m, result.m, square.m);
-            fmpq_mat_swap(product.m, result.m);
-        }
-        exponent >>= 1U;
-        if (exponent != 0) {
-            stepwise::Multiply(product.m, square.m, square.m);
-            fmpq_mat_swap(product.m, square.m);
-        }
-    }
+    stepwise::Power(result.m, square.m, exponent);
     return std::make_unique<TMatrix>(FromExact(result.m));
 }
 

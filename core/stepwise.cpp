@@ -528,6 +528,57 @@ long Rank(const fmpq_mat_t a, Route route)
     return Rank(integral.m);
 }
 
+namespace {
+
+// c = a b for integers, a band of rows at a time; c is not a or b.
+void MultiplyIntegers(fmpz_mat_t c, const fmpz_mat_t a, const fmpz_mat_t b)
+{
+    constexpr long Band = 32;
+    if (a->r <= Band) {
+        fmpz_mat_mul(c, a, b);
+        return;
+    }
+    for (long first = 0; first < a->r; first += Band) {
+        ThrowIfCancelled();
+        const long last = std::min(a->r, first + Band);
+        fmpz_mat_t rowsOfA, rowsOfC;
+        fmpz_mat_window_init(rowsOfA, a, first, 0, last, a->c);
+        fmpz_mat_window_init(rowsOfC, c, first, 0, last, c->c);
+        fmpz_mat_mul(rowsOfC, rowsOfA, b);
+        fmpz_mat_window_clear(rowsOfC);
+        fmpz_mat_window_clear(rowsOfA);
+    }
+}
+
+} // namespace
+
+void Power(fmpq_mat_t power, const fmpq_mat_t a, unsigned exponent)
+{
+    // a = z / d, so a^k = z^k / d^k.
+    const long n = a->r;
+    IntMatrix square(n, n), result(n, n), product(n, n);
+    Int squareDen, resultDen;
+    fmpq_mat_get_fmpz_mat_matwise(square.m, squareDen.v, a);
+    fmpz_mat_one(result.m);
+    fmpz_one(resultDen.v);
+    while (exponent != 0) {
+        ThrowIfCancelled();
+        if (exponent & 1U) {
+            MultiplyIntegers(product.m, result.m, square.m);
+            fmpz_mat_swap(product.m, result.m);
+            fmpz_mul(resultDen.v, resultDen.v, squareDen.v);
+        }
+        exponent >>= 1U;
+        if (exponent != 0) {
+            MultiplyIntegers(product.m, square.m, square.m);
+            fmpz_mat_swap(product.m, square.m);
+            fmpz_mul(squareDen.v, squareDen.v, squareDen.v);
+        }
+    }
+    ThrowIfCancelled();
+    fmpq_mat_set_fmpz_mat_div_fmpz(power, result.m, resultDen.v);
+}
+
 void Multiply(fmpq_mat_t c, const fmpq_mat_t a, const fmpq_mat_t b)
 {
     // Bands of rows: each is one product of FLINT's, short enough to stop

@@ -48,5 +48,8 @@ bool Solve(fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t b, Route route = R
 long Rank(const fmpq_mat_t a, Route route = Route::Auto);
 // c = a b, a band of rows at a time.
 void Multiply(fmpq_mat_t c, const fmpq_mat_t a, const fmpq_mat_t b);
+// a^exponent of a square matrix, by squaring, on integers over one common
+// denominator (the denominators are cleared once, not at every product).
+void Power(fmpq_mat_t power, const fmpq_mat_t a, unsigned exponent);
 
 } // namespace stepwise

@@ -173,6 +173,15 @@ TEST(Stepwise, GivesFlintsResults)
             EXPECT_TRUE(fmpq_mat_equal(flint.m, steps.m)) << "inverse";
         }
 
+        Rationals power(c.n, c.n), chain(c.n, c.n), product(c.n, c.n);
+        stepwise::Power(power.m, a.m, 5);
+        fmpq_mat_one(chain.m);
+        for (int k = 0; k < 5; ++k) {
+            fmpq_mat_mul(product.m, chain.m, a.m);
+            fmpq_mat_swap(product.m, chain.m);
+        }
+        EXPECT_TRUE(fmpq_mat_equal(power.m, chain.m)) << "power";
+
         Rationals x(c.n, 3), y(c.n, 3);
         EXPECT_EQ(stepwise::Solve(y.m, a.m, b.m, stepwise::Route::Steps), invertible);
         if (invertible) {
