@@ -118,6 +118,22 @@ const bool registered = [] {
                                return fmpq_mat_solve(x, a, b);
                            }));
         }
+    for (int n : {99, 200, 300})
+        for (bool fractions : {false, true}) {
+            const std::string kind = fractions ? "Fractions" : "Integers";
+            bench::CompareExact(
+                "Determinant" + kind, n,
+                RunRegular(n, 1, fractions,
+                           [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                               stepwise::Determinant(fmpq_mat_entry(x, 0, 0), a,
+                                                     stepwise::Route::Steps);
+                               return 0;
+                           }),
+                RunRegular(n, 1, fractions, [](fmpq_mat_t x, const fmpq_mat_t a, const fmpq_mat_t) {
+                    fmpq_mat_det(fmpq_mat_entry(x, 0, 0), a);
+                    return 0;
+                }));
+        }
     // A^10 by squaring: ours, and FLINT's products of rationals.
     for (int n : {99, 200})
         for (bool fractions : {false, true}) {

@@ -25,13 +25,16 @@ using flint_bridge::ModMatrix;
 // word and FLINT's arithmetic on them stays fast.
 constexpr mp_limb_t PrimesFrom = UWORD(1) << 61;
 
-// Upper bounds, in bits, of the Euclidean norms of the columns of a; a
-// zero column gives 0. By Hadamard, |det| < 2^(sum of them). Summed in
-// doubles from each entry's leading bits, rounded up: a few operations an
-// entry however long its numbers are.
-void ColumnNormBits(const fmpz_mat_t a, std::vector<long> &bits)
+// Upper bounds of the base-2 logarithms of the Euclidean norms of a's
+// columns; a zero column gives minus infinity. By Hadamard, |det a| is
+// below 2 to the power of their sum. Summed in doubles from each entry's
+// leading bits: a few operations an entry however long its numbers are.
+// Each column's logarithm is only raised by the doubles' rounding, so the
+// sum of many stays close to the true bound: a bit of slack a column
+// would cost the determinant a prime in 60 columns.
+std::vector<double> ColumnNormLogs(const fmpz_mat_t a)
 {
-    bits.assign(static_cast<std::size_t>(a->c), 0);
+    std::vector<double> logs(static_cast<std::size_t>(a->c), -HUGE_VAL);
     for (long c = 0; c < a->c; ++c) {
         long largest = 0; // bits of the largest entry
         for (long r = 0; r < a->r; ++r)
@@ -49,11 +52,40 @@ void ColumnNormBits(const fmpz_mat_t a, std::vector<long> &bits)
             const double scaled = std::ldexp(mantissa, static_cast<int>(exponent - largest));
             sum += scaled * scaled;
         }
-        // The norm is below 2^largest sqrt(sum); one bit more covers the
-        // rounding of the sum.
-        bits[static_cast<std::size_t>(c)] =
-            largest + static_cast<long>(std::ceil(0.5 * std::log2(sum))) + 1;
+        // The norm is below 2^largest sqrt(sum); the rounding of the sum of
+        // at most a few thousand terms stays far below the slack.
+        logs[static_cast<std::size_t>(c)] =
+            static_cast<double>(largest) + 0.5 * std::log2(sum) + 1e-9;
     }
+    return logs;
+}
+
+bool HasZeroColumn(const std::vector<double> &logs)
+{
+    return std::any_of(logs.begin(), logs.end(), [](double l) { return std::isinf(l); });
+}
+
+double SumOf(const std::vector<double> &logs)
+{
+    double sum = 0.0;
+    for (double l : logs)
+        sum += l;
+    return sum;
+}
+
+// The largest of logs, 0 for none or only zero columns.
+double LargestOf(const std::vector<double> &logs)
+{
+    double largest = 0.0;
+    for (double l : logs)
+        largest = std::max(largest, l);
+    return largest;
+}
+
+// Whole bits that hold 2^log.
+long BitsFor(double log)
+{
+    return std::max(static_cast<long>(std::ceil(log)), 0L);
 }
 
 // Value of a by primes until their product exceeds 2^(boundBits + 2), the
@@ -76,13 +108,56 @@ template <typename Step> void ByPrimes(long boundBits, fmpz_mat_t value, Step st
     }
 }
 
-long SumOf(const std::vector<long> &bits)
-{
-    long sum = 0;
-    for (long b : bits)
-        sum += b;
-    return sum;
-}
+// a times matrices of digits below 2^62 with few columns, as the lifting
+// needs it at every step: when a's entries have at most 50 bits (less for
+// the largest matrices) each row's sum fits 128 bits, so a is read into
+// words once instead of being reduced by primes at every product.
+class DigitProduct {
+public:
+    explicit DigitProduct(const fmpz_mat_t a) : m_a(a)
+    {
+        const long bits = std::abs(fmpz_mat_max_bits(a));
+        long logN = 0;
+        while ((1L << logN) < std::max(a->c, 1L))
+            ++logN;
+        if (bits + 62 + logN > 125)
+            return;
+        m_words.resize(static_cast<std::size_t>(a->r * a->c));
+        for (long r = 0; r < a->r; ++r)
+            for (long c = 0; c < a->c; ++c)
+                m_words[static_cast<std::size_t>(r * a->c + c)] =
+                    fmpz_get_si(fmpz_mat_entry(a, r, c));
+    }
+
+    // product = a digits; digits' entries are in [0, 2^62).
+    void Multiply(fmpz_mat_t product, const fmpz_mat_t digits) const
+    {
+        if (m_words.empty() || digits->c > 8) {
+            fmpz_mat_mul(product, m_a, digits);
+            return;
+        }
+        const long n = m_a->c;
+        std::vector<unsigned long> column(static_cast<std::size_t>(n));
+        for (long c = 0; c < digits->c; ++c) {
+            for (long k = 0; k < n; ++k)
+                column[static_cast<std::size_t>(k)] = fmpz_get_ui(fmpz_mat_entry(digits, k, c));
+            for (long r = 0; r < m_a->r; ++r) {
+                const long *row = m_words.data() + r * n;
+                __int128 sum = 0;
+                for (long k = 0; k < n; ++k)
+                    sum += static_cast<__int128>(row[k]) *
+                           static_cast<__int128>(column[static_cast<std::size_t>(k)]);
+                const auto bits = static_cast<unsigned __int128>(sum);
+                fmpz_set_signed_uiui(fmpz_mat_entry(product, r, c), static_cast<ulong>(bits >> 64),
+                                     static_cast<ulong>(bits));
+            }
+        }
+    }
+
+private:
+    const fmpz_mat_struct *m_a;
+    std::vector<long> m_words; // row by row; empty when they do not fit
+};
 
 } // namespace
 
@@ -100,25 +175,25 @@ bool QuickInOneCall(const fmpz_mat_t a, long outputs)
     if (std::max(a->r, a->c) <= 4)
         return true;
     const double n = static_cast<double>(std::max(a->r, a->c));
-    std::vector<long> bits;
-    ColumnNormBits(a, bits);
-    const double primes = static_cast<double>(SumOf(bits)) / 61.0 + 1.0;
+    const double primes = std::max(SumOf(ColumnNormLogs(a)), 0.0) / 61.0 + 1.0;
     const double seconds =
         0.7e-9 * n * n * n * primes + 4e-9 * static_cast<double>(outputs) * primes * primes / 2;
     return seconds < 0.3;
 }
 
-void Determinant(fmpz_t det, const fmpz_mat_t a)
+namespace {
+
+// The determinant by primes up to Hadamard's bound.
+void DeterminantByAllPrimes(fmpz_t det, const fmpz_mat_t a)
 {
     const long n = a->r;
-    std::vector<long> bits;
-    ColumnNormBits(a, bits);
-    if (std::find(bits.begin(), bits.end(), 0L) != bits.end()) {
+    const std::vector<double> logs = ColumnNormLogs(a);
+    if (HasZeroColumn(logs)) {
         fmpz_zero(det);
         return;
     }
     IntMatrix value(1, 1);
-    ByPrimes(SumOf(bits), value.m, [&](nmod_mat_t residue, mp_limb_t p) {
+    ByPrimes(BitsFor(SumOf(logs)), value.m, [&](nmod_mat_t residue, mp_limb_t p) {
         ModMatrix reduced(n, n, p);
         fmpz_mat_get_nmod_mat(reduced.m, a);
         nmod_mat_entry(residue, 0, 0) = nmod_mat_det(reduced.m);
@@ -127,21 +202,20 @@ void Determinant(fmpz_t det, const fmpz_mat_t a)
     fmpz_set(det, fmpz_mat_entry(value.m, 0, 0));
 }
 
+} // namespace
+
 bool Solve(fmpz_mat_t y, fmpz_t den, const fmpz_mat_t a, const fmpz_mat_t b)
 {
     const long n = a->r;
     Int det;
-    Determinant(det.v, a);
+    DeterminantByAllPrimes(det.v, a);
     if (fmpz_is_zero(det.v))
         return false;
     // By Cramer's rule y's entries are determinants of a with one column
     // replaced by one of b's.
-    std::vector<long> bits, rightBits;
-    ColumnNormBits(a, bits);
-    ColumnNormBits(b, rightBits);
-    const long bound =
-        SumOf(bits) - *std::min_element(bits.begin(), bits.end()) +
-        (rightBits.empty() ? 0 : *std::max_element(rightBits.begin(), rightBits.end()));
+    const std::vector<double> logs = ColumnNormLogs(a);
+    const long bound = BitsFor(SumOf(logs) - *std::min_element(logs.begin(), logs.end()) +
+                               LargestOf(ColumnNormLogs(b)));
     ByPrimes(bound, y, [&](nmod_mat_t residue, mp_limb_t p) {
         const mp_limb_t detModP = fmpz_fdiv_ui(det.v, p);
         if (detModP == 0)
@@ -157,7 +231,16 @@ bool Solve(fmpz_mat_t y, fmpz_t den, const fmpz_mat_t a, const fmpz_mat_t b)
     return true;
 }
 
-bool SolveByLifting(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b)
+namespace {
+
+enum class Lifted {
+    Solved,
+    NoInverse, // modulo three primes: most likely singular
+    Failed,    // the rational reconstruction (cannot be, within the bounds)
+};
+
+// Dixon's lifting of the solution of a x = b, a square with no zero column.
+Lifted Lift(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b, const std::vector<double> &logs)
 {
     const long n = a->r;
     const long m = b->c;
@@ -165,15 +248,10 @@ bool SolveByLifting(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b)
     // replaced by one of b's, its denominators divide det a: Hadamard bounds
     // both, and the solution modulo p^k gives them back once p^k exceeds
     // twice their product.
-    std::vector<long> bits, rightBits;
-    ColumnNormBits(a, bits);
-    ColumnNormBits(b, rightBits);
-    if (n == 0 || std::find(bits.begin(), bits.end(), 0L) != bits.end())
-        return false; // a column of zeros
-    const long denominatorBits = SumOf(bits);
-    const long numeratorBits = denominatorBits - *std::min_element(bits.begin(), bits.end()) +
-                               (m == 0 ? 0 : *std::max_element(rightBits.begin(), rightBits.end()));
-    const long needed = numeratorBits + denominatorBits + 2;
+    const double denominatorLog = SumOf(logs);
+    const double numeratorLog =
+        denominatorLog - *std::min_element(logs.begin(), logs.end()) + LargestOf(ColumnNormLogs(b));
+    const long needed = BitsFor(numeratorLog + denominatorLog) + 2;
     // The inverse of a modulo a prime where a is regular (any prime but the
     // few that divide det a, when a is regular).
     mp_limb_t p = PrimesFrom;
@@ -187,42 +265,50 @@ bool SolveByLifting(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b)
         if (!nmod_mat_inv(inverse->m, reduced.m))
             inverse.reset();
     }
-    IntMatrix y(n, m);
-    Int den;
-    const auto byCramer = [&] {
-        // Singular, or three primes that divide det a: Cramer's rule by
-        // primes decides it exactly.
-        if (!Solve(y.m, den.v, a, b))
-            return false;
-        for (long r = 0; r < n; ++r)
-            for (long c = 0; c < m; ++c)
-                fmpq_set_fmpz_frac(fmpq_mat_entry(x, r, c), fmpz_mat_entry(y.m, r, c), den.v);
-        return true;
-    };
     if (!inverse)
-        return byCramer();
-    // Dixon's lifting: x = sum of x_i p^i, each x_i = a^-1 r_i modulo p with
-    // r_0 = b and r_(i+1) = (r_i - a x_i) / p, exact.
+        return Lifted::NoInverse;
+    // x = sum of x_i p^i, each x_i = a^-1 r_i modulo p with r_0 = b and
+    // r_(i+1) = (r_i - a x_i) / p, exact.
     IntMatrix rest(n, m), digit(n, m), product(n, m), sum(n, m);
     ModMatrix restModP(n, m, p), digitModP(n, m, p);
     fmpz_mat_set(rest.m, b);
     Int power;
     fmpz_one(power.v);
+    const DigitProduct times(a);
     while (static_cast<long>(fmpz_bits(power.v)) < needed) {
         ThrowIfCancelled();
         fmpz_mat_get_nmod_mat(restModP.m, rest.m);
         nmod_mat_mul(digitModP.m, inverse->m, restModP.m);
         fmpz_mat_set_nmod_mat_unsigned(digit.m, digitModP.m);
         fmpz_mat_scalar_addmul_fmpz(sum.m, digit.m, power.v);
-        fmpz_mat_mul(product.m, a, digit.m);
+        times.Multiply(product.m, digit.m);
         fmpz_mat_sub(rest.m, rest.m, product.m);
         fmpz_mat_scalar_divexact_ui(rest.m, rest.m, p);
         fmpz_mul_ui(power.v, power.v, p);
     }
     ThrowIfCancelled();
-    if (fmpq_mat_set_fmpz_mat_mod_fmpz(x, sum.m, power.v))
+    return fmpq_mat_set_fmpz_mat_mod_fmpz(x, sum.m, power.v) ? Lifted::Solved : Lifted::Failed;
+}
+
+} // namespace
+
+bool SolveByLifting(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b)
+{
+    const std::vector<double> logs = ColumnNormLogs(a);
+    if (a->r == 0 || HasZeroColumn(logs))
+        return false; // a column of zeros
+    if (Lift(x, a, b, logs) == Lifted::Solved)
         return true;
-    return byCramer(); // cannot be within the bounds
+    // Singular, or three primes that divide det a: Cramer's rule by primes
+    // decides it exactly.
+    IntMatrix y(a->r, b->c);
+    Int den;
+    if (!Solve(y.m, den.v, a, b))
+        return false;
+    for (long r = 0; r < a->r; ++r)
+        for (long c = 0; c < b->c; ++c)
+            fmpq_set_fmpz_frac(fmpq_mat_entry(x, r, c), fmpz_mat_entry(y.m, r, c), den.v);
+    return true;
 }
 
 namespace {
@@ -452,6 +538,55 @@ bool ReducedEchelonForm(fmpq_mat_t rref, const fmpq_mat_t a)
         }
     }
     return true;
+}
+
+void Determinant(fmpz_t det, const fmpz_mat_t a)
+{
+    const long n = a->r;
+    const std::vector<double> logs = ColumnNormLogs(a);
+    if (n == 0 || HasZeroColumn(logs)) {
+        n == 0 ? fmpz_one(det) : fmpz_zero(det);
+        return;
+    }
+    // The denominators of the solution of a x = b divide det a, and are
+    // most of it: the rest comes from a few primes (those whose product
+    // passes Hadamard's bound over the divisor).
+    IntMatrix b(n, 1);
+    for (long i = 0; i < n; ++i)
+        fmpz_set_si(fmpz_mat_entry(b.m, i, 0), static_cast<slong>((i * 7919 + 3) % 17) - 8);
+    flint_bridge::FmpqMatrix x(static_cast<int>(n), 1);
+    IntMatrix numerators(n, 1);
+    Int divisor;
+    switch (Lift(x.m, a, b.m, logs)) {
+    case Lifted::Solved:
+        break;
+    case Lifted::NoInverse:
+        // Singular modulo three primes: the certified rank decides.
+        if (Rank(a) < n) {
+            fmpz_zero(det);
+            return;
+        }
+        [[fallthrough]];
+    case Lifted::Failed:
+        DeterminantByAllPrimes(det, a);
+        return;
+    }
+    fmpq_mat_get_fmpz_mat_matwise(numerators.m, divisor.v, x.m);
+    // |det a| / divisor < 2^hadamard / 2^(bits of divisor - 1)
+    const long rest =
+        std::max(BitsFor(SumOf(logs) - static_cast<double>(fmpz_bits(divisor.v)) + 1.0), 1L);
+    IntMatrix quotient(1, 1);
+    ByPrimes(rest, quotient.m, [&](nmod_mat_t residue, mp_limb_t p) {
+        const mp_limb_t d = fmpz_fdiv_ui(divisor.v, p);
+        if (d == 0)
+            return false;
+        ModMatrix reduced(n, n, p);
+        fmpz_mat_get_nmod_mat(reduced.m, a);
+        nmod_mat_entry(residue, 0, 0) =
+            n_mulmod2_preinv(nmod_mat_det(reduced.m), n_invmod(d, p), p, n_preinvert_limb(p));
+        return true;
+    });
+    fmpz_mul(det, divisor.v, fmpz_mat_entry(quotient.m, 0, 0));
 }
 
 void Determinant(fmpq_t det, const fmpq_mat_t a, Route route)

@@ -277,6 +277,56 @@ TEST(Stepwise, ReducedEchelonFormByPrimesIsFlints)
 // A few entries of a million digits are a few products for FLINT's direct
 // formulas, and hours by primes: small matrices always take the one call,
 // large ones of long entries the steps.
+// Sylvester's Hadamard matrices reach Hadamard's bound: |det| = n^(n/2)
+// exactly, so a bound that is too tight by a bit gives a wrong determinant
+// and a wrong solution. Scaled by 2^60 their entries no longer fit the
+// lifting's word products.
+TEST(Stepwise, MatricesOnHadamardsBound)
+{
+    for (const long n : {16L, 64L})
+        for (const ulong scaleBits : {0UL, 60UL}) {
+            SCOPED_TRACE("n = " + std::to_string(n) + ", scale 2^" + std::to_string(scaleBits));
+            fmpz_mat_t a, b, flintX;
+            fmpz_mat_init(a, n, n);
+            fmpz_mat_init(b, n, 1);
+            for (long r = 0; r < n; ++r) {
+                for (long c = 0; c < n; ++c) {
+                    fmpz *entry = fmpz_mat_entry(a, r, c);
+                    fmpz_set_si(entry, __builtin_parityl(static_cast<ulong>(r & c)) ? -1 : 1);
+                    fmpz_mul_2exp(entry, entry, scaleBits);
+                }
+                fmpz_set_si(fmpz_mat_entry(b, r, 0), r % 5 - 2);
+            }
+            fmpz_t expected, got;
+            fmpz_init(expected);
+            fmpz_init(got);
+            fmpz_mat_det(expected, a);
+            stepwise::Determinant(got, a);
+            EXPECT_TRUE(fmpz_equal(expected, got));
+            fmpz_t bound;
+            fmpz_init(bound);
+            fmpz_set_ui(bound, static_cast<ulong>(n));
+            fmpz_pow_ui(bound, bound, static_cast<ulong>(n / 2));
+            fmpz_mul_2exp(bound, bound, scaleBits * static_cast<ulong>(n));
+            EXPECT_EQ(fmpz_cmpabs(got, bound), 0);
+            fmpz_clear(bound);
+            Rationals x(n, 1), y(n, 1);
+            ASSERT_TRUE(stepwise::SolveByLifting(y.m, a, b));
+            fmpz_t den;
+            fmpz_init(den);
+            fmpz_mat_init(flintX, n, 1);
+            ASSERT_TRUE(fmpz_mat_solve(flintX, den, a, b));
+            fmpq_mat_set_fmpz_mat_div_fmpz(x.m, flintX, den);
+            EXPECT_TRUE(fmpq_mat_equal(x.m, y.m));
+            fmpz_clear(den);
+            fmpz_clear(expected);
+            fmpz_clear(got);
+            fmpz_mat_clear(flintX);
+            fmpz_mat_clear(b);
+            fmpz_mat_clear(a);
+        }
+}
+
 TEST(Stepwise, SmallMatricesOfLongEntriesTakeTheDirectFormulas)
 {
     for (const long n : {2L, 4L, 5L}) {
