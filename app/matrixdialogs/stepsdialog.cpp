@@ -41,6 +41,7 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setDefaultSectionSize(72);
 
+    m_list->setUniformItemSizes(true);
     m_list->addItem("A");
     for (const TRowOperation &step : m_data->steps)
         m_list->addItem(QString::fromStdString(RowOperationText(step, start.Mode())));

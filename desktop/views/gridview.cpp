@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -93,36 +95,71 @@ std::unordered_map<std::string, int> &WidthCache(const QFont &font)
     return widths;
 }
 
-// The advance of each printable ASCII character in the grids' font, 0 for
-// the others; one font at a time.
-const std::array<int, 128> &CharacterWidths(const QFont &font, const QFontMetrics &metrics)
-{
-    static QString cachedFont;
-    static std::array<int, 128> widths{};
-    const QString key = font.key();
-    if (key != cachedFont) {
-        for (int c = 0; c < 128; ++c)
-            widths[static_cast<std::size_t>(c)] =
-                c >= 32 && c < 127 ? metrics.horizontalAdvance(QChar(c)) : 0;
-        cachedFont = key;
+// The characters of numbers: their advances and the kerning of each pair in
+// the grids' font, one font at a time. A text of them is as wide as its
+// advances and its pairs' kerning (digits and signs take no ligatures), so
+// its width is a sum, not a layout. Measured, the sum rounded up is never
+// narrower than the text and at most a pixel wider, in every font and size
+// tried.
+class TNumberWidths {
+public:
+    static const TNumberWidths &For(const QFont &font)
+    {
+        static TNumberWidths widths;
+        if (font.key() != widths.m_font)
+            widths.Measure(font);
+        return widths;
     }
-    return widths;
-}
 
-// A text's width as the sum of its characters' advances, without kerning;
-// -1 for a text with a character beyond printable ASCII, which only a
-// measure can tell.
-int EstimatedWidth(const std::string &text, const std::array<int, 128> &widths)
-{
-    int width = CellPadding;
-    for (const char c : text) {
-        const auto code = static_cast<unsigned char>(c);
-        if (code >= 128 || widths[code] == 0)
-            return -1;
-        width += widths[code];
+    // The text's width with the padding of a cell; -1 for a text with
+    // another character, which only a measure can tell.
+    int Of(const std::string &text) const
+    {
+        double width = 0.0;
+        int previous = -1;
+        for (const char c : text) {
+            const auto code = static_cast<unsigned char>(c);
+            const int index = code < 128 ? m_index[code] : -1;
+            if (index < 0)
+                return -1;
+            width += m_advance[static_cast<std::size_t>(index)];
+            if (previous >= 0)
+                width += m_kerning[static_cast<std::size_t>(previous * Count + index)];
+            previous = index;
+        }
+        return static_cast<int>(std::ceil(width - 1e-6)) + CellPadding;
     }
-    return width;
-}
+
+private:
+    static constexpr std::string_view Characters = "0123456789+-/.,:Ee ()";
+    static constexpr int Count = static_cast<int>(Characters.size());
+
+    void Measure(const QFont &font)
+    {
+        const QFontMetricsF metrics(font);
+        m_index.fill(-1);
+        for (int i = 0; i < Count; ++i) {
+            const char c = Characters[static_cast<std::size_t>(i)];
+            m_index[static_cast<unsigned char>(c)] = i;
+            m_advance[static_cast<std::size_t>(i)] = metrics.horizontalAdvance(QChar(c));
+        }
+        for (int a = 0; a < Count; ++a)
+            for (int b = 0; b < Count; ++b) {
+                QString pair;
+                pair.append(QChar(Characters[static_cast<std::size_t>(a)]));
+                pair.append(QChar(Characters[static_cast<std::size_t>(b)]));
+                m_kerning[static_cast<std::size_t>(a * Count + b)] =
+                    metrics.horizontalAdvance(pair) - m_advance[static_cast<std::size_t>(a)] -
+                    m_advance[static_cast<std::size_t>(b)];
+            }
+        m_font = font.key();
+    }
+
+    QString m_font;
+    std::array<int, 128> m_index{};
+    std::array<double, Count> m_advance{};
+    std::array<double, Count * Count> m_kerning{};
+};
 
 } // namespace
 
@@ -422,43 +459,36 @@ int TGridView::CellTextWidth(const std::string &text) const
 
 int TGridView::TextWidth(int column) const
 {
-    // Captions may be cut short in the header; values never. A text's width
-    // is first estimated from its characters' widths (texts of numbers
-    // barely kern); the column is at least as wide as the widest estimate,
-    // and only the texts that come close to it are measured, at most a few
-    // of them: those that might kern wider. Texts repeat (zeros above all):
+    // Captions may be cut short in the header; values never. A number's
+    // width is a sum of its characters' advances and kerning; other texts
+    // are measured. The widest number is measured too, in case a font lays
+    // numbers out in ways no sum foresees. Texts repeat (zeros above all):
     // each is measured once.
     const QFontMetrics metrics = fontMetrics();
-    const std::array<int, 128> &characters = CharacterWidths(font(), metrics);
+    const TNumberWidths &numbers = TNumberWidths::For(font());
     std::unordered_map<std::string, int> &measured = WidthCache(font());
-    const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
-    std::vector<std::pair<int, int>> estimates; // estimate, row
-    estimates.reserve(static_cast<std::size_t>(rows));
-    int widestEstimate = 0;
-    for (int r = 0; r < rows; ++r) {
-        const int estimate = EstimatedWidth(m_frame.Cells().Cell(r, column), characters);
-        estimates.emplace_back(estimate, r);
-        widestEstimate = std::max(widestEstimate, estimate);
-    }
-    auto measure = [&](int row) {
-        const std::string &text = m_frame.Cells().Cell(row, column);
+    auto measure = [&](const std::string &text) {
         auto [it, fresh] = measured.try_emplace(text, 0);
         if (fresh)
             it->second = TextWidthIn(metrics, text);
         return it->second;
     };
-    const int margin = std::max(characters['0'] / 2, 1);
-    std::vector<int> close;
-    int width = widestEstimate;
-    for (const auto &[estimate, row] : estimates) {
-        if (estimate < 0)
-            width = std::max(width, measure(row)); // no estimate: measured always
-        else if (estimate >= widestEstimate - margin)
-            close.push_back(row);
+    const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
+    int width = 0;
+    int widestNumber = -1;
+    int widestRow = -1;
+    for (int r = 0; r < rows; ++r) {
+        const std::string &text = m_frame.Cells().Cell(r, column);
+        const int estimate = numbers.Of(text);
+        if (estimate < 0) {
+            width = std::max(width, measure(text));
+        } else if (estimate > widestNumber) {
+            widestNumber = estimate;
+            widestRow = r;
+        }
     }
-    constexpr std::size_t MeasuredClose = 16;
-    for (std::size_t i = 0; i < close.size() && i < MeasuredClose; ++i)
-        width = std::max(width, measure(close[i]));
+    if (widestRow >= 0)
+        width = std::max({width, widestNumber, measure(m_frame.Cells().Cell(widestRow, column))});
     return width;
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -22,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -461,6 +464,43 @@ TEST_F(DesktopViews, AColumnTakesTheWidthOfItsWidestTextNotOfItsLongest)
             const QString cell = QString::fromStdString(frame->Cells().Cell(r, c));
             EXPECT_GT(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(cell))
                 << "column " << c << ", row " << r;
+        }
+}
+
+// Numbers' widths are summed from their characters and the kerning of each
+// pair: every text still gets the room a measure gives it (its advance and
+// the cell's padding of 10), in the default font and in one that kerns
+// digits (Liberation Sans kerns "11"), where that font is installed.
+TEST_F(DesktopViews, ColumnsOfNumbersGetTheRoomTheirTextsMeasure)
+{
+    const char *const shapes[] = {"-ddd/dddd", "d.ddddE-dd", "dd dd/ddd",
+                                  "11111",     "-d,dd",      "(d, d)"};
+    std::mt19937 random(5);
+    std::string text;
+    for (int r = 0; r < 60; ++r)
+        for (int c = 0; c < 12; ++c) {
+            for (const char *p = shapes[(r + c) % 6]; *p != '\0'; ++p)
+                text += *p == 'd' ? static_cast<char>('0' + random() % 10) : *p;
+            text += c < 11 ? "\t" : "\r";
+        }
+    QStringList fonts{QApplication::font().family()};
+    if (QFontDatabase::families().contains("Liberation Sans"))
+        fonts << "Liberation Sans";
+    for (const QString &family : fonts)
+        for (const int size : {8, 11, 15}) {
+            SCOPED_TRACE(family.toStdString() + " " + std::to_string(size));
+            TFrameModel *frame = NewFrame();
+            QApplication::processEvents();
+            TGridView &grid = box->FrameOf(frame)->Grid();
+            grid.setFont(QFont(family, size));
+            frame->Paste(text, 0, 0);
+            QApplication::processEvents();
+            for (int c = 0; c < frame->Cells().ColCount(); ++c)
+                for (int r = 0; r < frame->Cells().RowCount(); ++r) {
+                    const QString cell = QString::fromStdString(frame->Cells().Cell(r, c));
+                    ASSERT_GE(grid.columnWidth(c), grid.fontMetrics().horizontalAdvance(cell) + 10)
+                        << "column " << c << ", row " << r << ": " << cell.toStdString();
+                }
         }
 }
 
