@@ -5,13 +5,17 @@
 // FLINT inverse, the commits a save runs after no edit, the commit after a
 // paste of 1000 x 1000 cells, and the start-up of the main window to its first paint
 // beside an empty QMainWindow, each a process of its own, timed from its start
-// to its first paint. A table of the times and their targets
-// ends the output.
+// to its first paint. The longest time the window's event loop goes without
+// a turn is probed while the window itself inverts 200 x 200, forms the
+// reduced echelon form with steps of 99 x 99, and opens and saves the ten
+// frames of 500 x 500. A table of the times and their targets ends the
+// output.
 //
 //   quorvel_limits_bench [--benchmark_filter=...]
 #include "app/dialogs/programdialogs.h"
 #include "app/longrun.h"
 #include "app/mainwindow.h"
+#include "app/projectcommands.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "desktop/boxmodel.h"
@@ -26,12 +30,14 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <flint/fmpq_mat.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 
@@ -249,6 +255,110 @@ void InverseBare(benchmark::State &state)
     fmpq_mat_clear(b);
 }
 
+// The longest time the event loop went without a turn while it runs, as a
+// timer of 1 ms sees it (its own resolution included).
+class TEventLoopProbe {
+public:
+    TEventLoopProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Turn(); });
+        m_last = Clock::now();
+        m_timer.start();
+    }
+    double LongestSeconds()
+    {
+        Turn();
+        return std::chrono::duration<double>(m_longest).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Turn()
+    {
+        const Clock::time_point now = Clock::now();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
+};
+
+// The calculator's window, shown, with its settings and recovery copies in
+// a folder of this run.
+std::unique_ptr<TFMain> ShownWindow()
+{
+    auto window = std::make_unique<TFMain>(Folder());
+    window->resize(1100, 800);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+// The longest gap of the event loop while the window runs the command on a
+// fraction-mode frame of n x n small integers, from its menu item.
+void CommandGap(benchmark::State &state, const char *command, int n)
+{
+    const auto window = ShownWindow();
+    window->ApplyCalcMode(1);
+    const auto matrix = MakeMatrix(n, cmFraction, TFill::SmallIntegers, 3);
+    TFrameModel *source = window->BoxModel().CreateFrame(10, 10, matrix.get());
+    for (auto _ : state) {
+        window->BoxModel().SetActiveFrame(source);
+        const std::size_t frames = window->BoxModel().Frames().size();
+        TEventLoopProbe probe;
+        window->Actions().Operation(command).menu->trigger();
+        QApplication::processEvents();
+        state.SetIterationTime(probe.LongestSeconds());
+        if (window->BoxModel().Frames().size() == frames)
+            state.SkipWithError("no result frame");
+        // Only the source stays, and no steps window.
+        while (window->BoxModel().Frames().size() > 1)
+            window->BoxModel().DeleteFrame(window->BoxModel().Frames().back().get());
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != window.get() && top->isVisible())
+                top->close();
+        QApplication::processEvents();
+    }
+}
+
+// The longest gaps of the event loop while the window opens the ten frames
+// of 500 x 500 and saves them.
+void OpenGap(benchmark::State &state)
+{
+    const std::string file = ProjectFile(10, 500, cmFraction);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto window = ShownWindow();
+        state.ResumeTiming();
+        TEventLoopProbe probe;
+        window->ProjectCommands().OpenProject(file);
+        QApplication::processEvents();
+        state.SetIterationTime(probe.LongestSeconds());
+        if (window->BoxModel().Frames().size() != 10)
+            state.SkipWithError("the project does not open");
+    }
+}
+
+void SaveGap(benchmark::State &state)
+{
+    const std::string file = Folder() + "saved-by-window.xml";
+    std::filesystem::copy_file(ProjectFile(10, 500, cmFraction), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    const auto window = ShownWindow();
+    window->ProjectCommands().OpenProject(file);
+    for (auto _ : state) {
+        window->SetModified(true);
+        TEventLoopProbe probe;
+        if (!window->ProjectCommands().MSaveProjectClick())
+            state.SkipWithError("the project is not saved");
+        QApplication::processEvents();
+        state.SetIterationTime(probe.LongestSeconds());
+    }
+}
+
 // Sees the first paint of a window.
 class TPaintSpy : public QObject {
 public:
@@ -327,6 +437,10 @@ const TTarget Targets[] = {
     {"reopen 10 frames of 500 x 500", "ReopenProject/10x500", "", 1.5},
     {"inverse 200 x 200 shown / bare", "InverseShown/200", "InverseBare/200", 1.3},
     {"start-up / empty main window", "StartUp/calculator", "StartUp/QMainWindow", 2.0},
+    {"longest gap: inverse 200 x 200", "Gap/Inversion/200", "", 0.1},
+    {"longest gap: echelon steps 99 x 99", "Gap/EchelonForm/99", "", 0.1},
+    {"longest gap: open 10 x 500 x 500", "Gap/Open/10x500", "", 0.1},
+    {"longest gap: save 10 x 500 x 500", "Gap/Save/10x500", "", 0.1},
 };
 
 class TTargetReporter : public benchmark::ConsoleReporter {
@@ -351,7 +465,13 @@ int main(int argc, char **argv)
     if (argc > 1 && std::string(argv[1]).rfind("--start-up=", 0) == 0)
         return StartUpChild(std::string(argv[1]).substr(11), argc, argv);
     benchmark::Initialize(&argc, argv);
+    // The window's recovery copies go to a folder of this run.
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QApplication app(argc, argv);
+    InitializeHelpers();
+    SetDialogService(std::make_unique<TProgramDialogService>());
+    TWorker worker;
     // Messages of the program's code go nowhere; none is expected.
     SetMessageSink([](const std::string &text) { std::fprintf(stderr, "%s\n", text.c_str()); });
 
@@ -369,6 +489,16 @@ int main(int argc, char **argv)
     RegisterBenchmark("InverseBare/200", InverseBare)->Unit(ms)->Iterations(3);
     RegisterBenchmark("StartUp/calculator", StartUp, "calculator")->Unit(ms)->UseManualTime();
     RegisterBenchmark("StartUp/QMainWindow", StartUp, "empty")->Unit(ms)->UseManualTime();
+    RegisterBenchmark("Gap/Inversion/200", CommandGap, "Inversion", 200)
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(2);
+    RegisterBenchmark("Gap/EchelonForm/99", CommandGap, "EchelonForm", 99)
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(2);
+    RegisterBenchmark("Gap/Open/10x500", OpenGap)->Unit(ms)->UseManualTime()->Iterations(2);
+    RegisterBenchmark("Gap/Save/10x500", SaveGap)->Unit(ms)->UseManualTime()->Iterations(2);
 
     TTargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
