@@ -475,15 +475,16 @@ std::string TFMain::TakeOpenEditors()
 {
     std::string refusal;
     for (const auto &frame : m_document.Box().Frames()) {
-        TFrame *view = FBox != nullptr ? FBox->FrameOf(frame.get()) : nullptr;
-        if (view == nullptr || view->Grid().CellEditor() == nullptr)
+        const TFrame *view = FBox != nullptr ? FBox->FrameOf(frame.get()) : nullptr;
+        TGridView *grid = view != nullptr ? view->GridIfMade() : nullptr;
+        if (grid == nullptr || grid->CellEditor() == nullptr)
             continue;
-        if (const auto *edit = qobject_cast<QLineEdit *>(view->Grid().CellEditor())) {
+        if (const auto *edit = qobject_cast<QLineEdit *>(grid->CellEditor())) {
             const std::string text = edit->text().toStdString();
             if (!text.empty() && !frame->AcceptsEditText(text))
                 refusal = frame->EditRefusal(text);
         }
-        view->Grid().FinishEditing();
+        grid->FinishEditing();
     }
     return refusal;
 }

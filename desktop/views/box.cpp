@@ -66,7 +66,8 @@ public:
     explicit TNoSelections(TBox &box)
     {
         for (TFrame *frame : box.findChildren<TFrame *>()) {
-            QItemSelectionModel *selection = frame->Grid().selectionModel();
+            const TGridView *grid = frame->GridIfMade();
+            QItemSelectionModel *selection = grid != nullptr ? grid->selectionModel() : nullptr;
             if (selection == nullptr || !selection->hasSelection())
                 continue;
             m_kept.emplace_back(selection, selection->selection());
@@ -111,8 +112,11 @@ TBox::TBox(TBoxModel &model, QWidget *parent) : QWidget(parent), m_model(model)
     connect(&model, &TBoxModel::relationsChanged, this, qOverload<>(&QWidget::update));
     // The window shows its progress while a project's frames are built; the
     // desktop paints them once, at the end.
-    connect(&model, &TBoxModel::batchChanged, this,
-            [this](bool inBatch) { setUpdatesEnabled(!inBatch); });
+    connect(&model, &TBoxModel::batchChanged, this, [this](bool inBatch) {
+        setUpdatesEnabled(!inBatch);
+        if (!inBatch)
+            ActiveFrameChanged(m_model.ActiveFrame());
+    });
     m_relations = new QWidget(this);
     m_relations->setObjectName("Relations");
     m_relations->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -199,7 +203,8 @@ void TBox::RemoveFrame(TFrameModel *frame)
 
 void TBox::ActiveFrameChanged(TFrameModel *frame)
 {
-    if (TFrame *view = FrameOf(frame); view != nullptr && view->ShowsGrid())
+    // While a project's frames are built the focus waits for the last one.
+    if (TFrame *view = FrameOf(frame); view != nullptr && view->ShowsGrid() && !m_model.InBatch())
         view->Grid().setFocus();
     if (TFrame *previous = FrameOf(m_shownActive))
         previous->CaptionPanel().update();
@@ -281,8 +286,10 @@ void TBox::PaintRelations(QPainter &painter) const
 void TBox::PaintFrames(QPainter &painter) const
 {
     for (const auto &frame : m_model.Frames())
-        if (TFrame *view = FrameOf(frame.get()))
+        if (TFrame *view = FrameOf(frame.get())) {
+            view->Grid(); // a frame never seen shows its grid in the picture too
             painter.drawPixmap(frame->Left(), frame->Top(), view->grab());
+        }
 }
 
 bool TBox::SaveAsBitmap(const QString &fileName, QString *error) const
@@ -340,6 +347,7 @@ std::vector<std::unique_ptr<QPicture>> TBox::MakeFrameMetafiles()
     for (const auto &frame : m_model.Frames()) {
         auto picture = std::make_unique<QPicture>();
         if (TFrame *view = FrameOf(frame.get())) {
+            view->Grid(); // a frame never seen shows its grid in the picture too
             const QPixmap image = view->grab();
             QPainter painter(picture.get());
             painter.drawPixmap(0, 0, image);

@@ -174,9 +174,9 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
     m_toolPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     m_pages = new QStackedWidget(this);
-    m_grid = new TGridView(model, m_pages);
-    m_grid->setObjectName("P1");
-    m_pages->addWidget(m_grid);
+    // The grid is made when its page first paints: a frame hidden under
+    // others or scrolled away holds no grid until it shows.
+    m_pages->installEventFilter(this);
 
     m_status = new TMyStatusBar(this);
 
@@ -201,6 +201,19 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
         m_status->SetText(QString::fromStdString(m_model.StatusText()), m_model.IsMarked());
     });
     connect(&model, &TFrameModel::boundsChanged, this, [this] { SyncBounds(); });
+
+    SyncBounds();
+    SyncMessage();
+}
+
+TGridView &TFrame::Grid()
+{
+    if (m_grid != nullptr)
+        return *m_grid;
+    m_grid = new TGridView(m_model, m_pages);
+    m_grid->setObjectName("P1");
+    m_pages->addWidget(m_grid);
+    m_grid->setGeometry(m_pages->contentsRect());
     connect(m_grid, &TGridView::contextMenuWanted, this,
             [this](const QPoint &at) { emit m_box.gridContextMenuWanted(this, at); });
     // A press anywhere in the grid, cells or headers, activates the frame as
@@ -208,14 +221,14 @@ TFrame::TFrame(TFrameModel &model, TBox &box) : QFrame(&box), m_model(model), m_
     m_grid->viewport()->installEventFilter(this);
     m_grid->horizontalHeader()->viewport()->installEventFilter(this);
     m_grid->verticalHeader()->viewport()->installEventFilter(this);
-
-    SyncBounds();
-    SyncMessage();
+    if (!m_model.HasMessage())
+        m_pages->setCurrentWidget(m_grid);
+    return *m_grid;
 }
 
 bool TFrame::ShowsGrid() const
 {
-    return m_pages->currentWidget() == m_grid;
+    return !m_model.HasMessage();
 }
 
 void TFrame::SyncBounds()
@@ -238,8 +251,8 @@ void TFrame::SyncMessage()
         }
         m_messagePanel->SetMessage(QString::fromStdString(m_model.Message()));
         m_pages->setCurrentWidget(m_messagePanel);
-    } else {
-        m_pages->setCurrentWidget(m_grid);
+    } else if (m_messagePanel != nullptr) {
+        m_pages->setCurrentWidget(&Grid());
     }
 }
 
@@ -313,7 +326,7 @@ void TFrame::Release()
     m_moving = false;
     m_resizing = false;
     if (ShowsGrid())
-        m_grid->setFocus();
+        Grid().setFocus();
 }
 
 void TFrame::mousePressEvent(QMouseEvent *event)
@@ -333,6 +346,11 @@ void TFrame::mouseReleaseEvent(QMouseEvent *)
 
 bool TFrame::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pages) {
+        if (event->type() == QEvent::Paint && m_grid == nullptr && ShowsGrid())
+            Grid();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && watched != m_caption) {
         raise();
         m_box.KeepRelationsOnTop();

@@ -69,7 +69,11 @@ public:
     TFrame(TFrameModel &model, TBox &box);
 
     TFrameModel &Model() const { return m_model; }
-    TGridView &Grid() const { return *m_grid; }
+    // The grid, made when first needed: when the frame first shows it, or
+    // when something asks for it. A project of many frames holds the grids
+    // of the frames seen, not of them all.
+    TGridView &Grid();
+    TGridView *GridIfMade() const { return m_grid; }
     TMyStatusBar &StatusLine() const { return *m_status; }
     TCaptionPanel &CaptionPanel() const { return *m_caption; }
     bool ShowsGrid() const;
@@ -94,7 +98,7 @@ private:
     TCaptionPanel *m_caption;
     QFrame *m_toolPanel;
     QStackedWidget *m_pages;
-    TGridView *m_grid;
+    TGridView *m_grid = nullptr;
     TMessagePanel *m_messagePanel = nullptr;
     TMyStatusBar *m_status;
 

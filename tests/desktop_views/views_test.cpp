@@ -19,12 +19,14 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPicture>
+#include <QScrollArea>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -543,6 +545,55 @@ TEST_F(DesktopViews, LongTitlesAndMessagesAreLaidOutOnlyAsFarAsTheyShow)
 // An opened project's frames are built while the desktop holds its painting
 // (the window shows its progress), and paints again at the end: a desktop
 // left frozen after opening would never repaint again.
+// A frame makes its grid when the grid first shows: an opened project holds
+// the grids of the frames in view, not of those under others or beyond the
+// view, until they show or a picture of the desktop needs them.
+TEST_F(DesktopViews, FramesMakeTheirGridsWhenTheyShow)
+{
+    const QTemporaryDir folder;
+    const std::string file = folder.path().toStdString() + "/three.xml";
+    {
+        FakeHost otherHost;
+        TBoxModel other(otherHost);
+        other.CreateFrame(3000, 3000, nullptr); // beyond the view
+        other.CreateFrame(10, 10, nullptr);     // under the next
+        other.CreateFrame(10, 10, nullptr);     // on top
+        std::string error;
+        ASSERT_TRUE(WriteProjectFile(other, file, false, error)) << error;
+    }
+    // The desktop in a scroll area, as in the window.
+    QScrollArea area;
+    area.resize(800, 600);
+    area.setWidget(box.get());
+    area.show();
+    struct TGiveBack {
+        QScrollArea &area;
+        ~TGiveBack() { area.takeWidget(); }
+    } giveBack{area};
+    TProjectMessages messages;
+    ASSERT_TRUE(ApplyProjectContent(ReadProjectContent(file), *model, messages));
+    QApplication::processEvents();
+    TFrame *beyond = box->FrameOf(model->Frames()[0].get());
+    TFrame *under = box->FrameOf(model->Frames()[1].get());
+    TFrame *top = box->FrameOf(model->Frames()[2].get());
+    EXPECT_EQ(under->GridIfMade(), nullptr);
+    EXPECT_NE(top->GridIfMade(), nullptr);
+    EXPECT_EQ(beyond->GridIfMade(), nullptr);
+
+    // Moved away, the top frame uncovers the one under it.
+    model->Frames()[2]->SetBounds(400, 10, 250, 200);
+    QApplication::processEvents();
+    ASSERT_NE(under->GridIfMade(), nullptr);
+    EXPECT_TRUE(under->GridIfMade()->isVisible());
+    EXPECT_EQ(under->GridIfMade()->model()->rowCount(), model->Frames()[1]->Cells().RowCount());
+
+    // A picture of every frame shows every grid.
+    EXPECT_EQ(beyond->GridIfMade(), nullptr);
+    const auto pictures = box->MakeFrameMetafiles();
+    ASSERT_NE(beyond->GridIfMade(), nullptr);
+    EXPECT_EQ(beyond->GridIfMade()->geometry().size(), top->GridIfMade()->geometry().size());
+}
+
 TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
 {
     const QTemporaryDir folder;
@@ -573,6 +624,12 @@ TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
         std::string error;
         ASSERT_TRUE(WriteProjectFile(other, many, false, error)) << error;
     }
+    // The first slice outlasts its time, whatever the machine's speed.
+    int added = 0;
+    QObject::connect(model.get(), &TBoxModel::frameAdded, box.get(), [&](TFrameModel *) {
+        if (++added == 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(SliceMilliseconds + 10));
+    });
     bool stopped = false;
     messages.clear();
     EXPECT_THROW(ApplyProjectContent(ReadProjectContent(many), *model, messages,
@@ -581,7 +638,7 @@ TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
                                          throw std::runtime_error("stopped");
                                      }),
                  std::runtime_error);
-    ASSERT_TRUE(stopped) << "the frames were built in one slice; make the project larger";
+    ASSERT_TRUE(stopped);
     EXPECT_TRUE(box->updatesEnabled());
 }
 
