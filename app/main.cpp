@@ -1,5 +1,6 @@
 #include "app/dialogs/programdialogs.h"
 #include "app/mainwindow.h"
+#include "app/projectcommands.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/trace.h"
@@ -7,6 +8,7 @@
 #include "platform/worker.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 // The core's diagnostic trace (the determinant's minor counter); off unless
@@ -32,6 +34,16 @@ int main(int argc, char *argv[])
     auto window =
         std::make_unique<TFMain>(QCoreApplication::applicationDirPath().toStdString() + "/");
     window->showMaximized();
+    // A project named on the command line (a double-click in the file
+    // manager, "Open with") opens as Open.. opens it, once the window shows.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        QMetaObject::invokeMethod(
+            window.get(),
+            [&window, path = QFileInfo(arguments.at(1)).absoluteFilePath().toStdString()] {
+                window->ProjectCommands().OpenProject(path);
+            },
+            Qt::QueuedConnection);
     const int status = app.exec();
     window.reset(); // saves the settings
     return status;

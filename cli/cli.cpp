@@ -2,6 +2,7 @@
 
 #include "cli/publish.h"
 
+#include "core/constants.h"
 #include "core/matrix.h"
 #include "core/messages.h"
 #include "core/numbers.h"
@@ -23,13 +24,31 @@
 
 namespace {
 
-// The usage: the commands of the table of operation commands between the
-// program's own.
+// The program's own commands, around those of the table of operation
+// commands: the usage, the help of one command, the words completion offers
+// and the manual page all come from these rows and the table's.
+struct TOwnCommand {
+    const char *word;
+    const char *lines; // the usage's lines of the command
+};
+constexpr TOwnCommand MatrixCommands[] = {
+    {"show", "  show M                       the matrix as the calculator shows it after "
+             "committing it\n"},
+    {"convert", "  convert M --to real|fraction the calculation-mode switch of the main window\n"},
+};
+constexpr TOwnCommand PublishingCommands[] = {
+    {"keygen", "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
+               "                               the public key printed\n"},
+    {"sign-update",
+     "  sign-update FOLDER --key KEYFILE [--version N]  the signed manifest of a version\n"
+     "                               folder, for version N (the folder's name by default)\n"},
+    {"check-update",
+     "  check-update CONFIG [--version N]  fetch and verify the newest (or N) version from\n"
+     "                               the server an update.xml names, as the program would\n"},
+};
 constexpr const char *UsageHead =
-    "usage: quorvel_cli [--mode real|fraction] [--decimals N] COMMAND ARGUMENTS\n"
-    "  show M                       the matrix as the calculator shows it after committing it\n"
-    "  convert M --to real|fraction the calculation-mode switch of the main window\n";
-constexpr const char *UsageTail =
+    "usage: quorvel_cli [--mode real|fraction] [--decimals N] COMMAND ARGUMENTS\n";
+constexpr const char *Notations =
     "A matrix is a file of cell texts, TAB between cells, one row per line; \"-\" reads\n"
     "standard input. X is a real number with \".\" or \",\" as decimal mark.\n"
     "--mode (default real) is the calculation mode, --decimals (1 to 9, default 4) the\n"
@@ -40,18 +59,109 @@ constexpr const char *UsageTail =
     "A matrix file may also be a MATLAB/Octave bracket or Octave display, a LaTeX matrix\n"
     "environment, a NumPy array, a Markdown table or a Mathematica list of lists; --input\n"
     "csv reads CSV (RFC 4180 quoting). With\n"
-    "--header the first row of a CSV, spreadsheet or TAB-separated file holds column names.\n"
-    "Publishing updates:\n"
-    "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
-    "                               the public key printed\n"
-    "  sign-update FOLDER --key KEYFILE [--version N]  the signed manifest of a version\n"
-    "                               folder, for version N (the folder's name by default)\n"
-    "  check-update CONFIG [--version N]  fetch and verify the newest (or N) version from\n"
-    "                               the server an update.xml names, as the program would\n";
+    "--header the first row of a CSV, spreadsheet or TAB-separated file holds column names.\n";
+constexpr const char *ExitStatus =
+    "Exit status: 0 when the command did its work, 1 when it refused (the reason on\n"
+    "standard error), 2 for a command line it cannot follow.\n";
+constexpr const char *Overview =
+    "quorvel_cli --version prints the version; quorvel_cli COMMAND --help the help of one\n"
+    "command.\n";
+
+std::string OwnLines(const auto &commands)
+{
+    std::string lines;
+    for (const TOwnCommand &command : commands)
+        lines += command.lines;
+    return lines;
+}
 
 std::string UsageText()
 {
-    return UsageHead + CliUsageLines() + UsageTail;
+    return UsageHead + OwnLines(MatrixCommands) + CliUsageLines() + Notations +
+           "Publishing updates:\n" + OwnLines(PublishingCommands) + ExitStatus + Overview;
+}
+
+// The usage lines of one command; empty for a word that names none.
+std::string CommandLines(const std::string &word)
+{
+    for (const TOwnCommand &command : MatrixCommands)
+        if (word == command.word)
+            return command.lines;
+    for (const TOwnCommand &command : PublishingCommands)
+        if (word == command.word)
+            return command.lines;
+    if (FindCliCommand(word) == nullptr)
+        return {};
+    std::istringstream table(CliUsageLines());
+    std::string line;
+    while (std::getline(table, line))
+        if (line.rfind("  " + word + " ", 0) == 0)
+            return line + "\n";
+    return {};
+}
+
+// Every command word, one a line, for the shell's completion.
+std::string CommandWords()
+{
+    std::string words;
+    for (const TOwnCommand &command : MatrixCommands)
+        words += std::string(command.word) + "\n";
+    std::istringstream table(CliUsageLines());
+    std::string line;
+    while (std::getline(table, line)) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos)
+            words += line.substr(start, line.find(' ', start) - start) + "\n";
+    }
+    for (const TOwnCommand &command : PublishingCommands)
+        words += std::string(command.word) + "\n";
+    return words;
+}
+
+// Text for a manual page: backslashes doubled, a leading dot or quote kept
+// from reading as a request.
+std::string Roff(const std::string &text)
+{
+    std::string out;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::string escaped;
+        for (const char c : line)
+            escaped += c == '\\'  ? std::string("\\e")
+                       : c == '-' ? std::string("\\-")
+                                  : std::string(1, c);
+        if (!escaped.empty() && (escaped[0] == '.' || escaped[0] == '\''))
+            escaped = "\\&" + escaped;
+        out += escaped + "\n";
+    }
+    return out;
+}
+
+// The manual page, quorvel_cli(1), from the same rows as the usage.
+std::string ManualPage()
+{
+    const auto block = [](const std::string &lines) { return ".nf\n" + Roff(lines) + ".fi\n"; };
+    return ".TH QUORVEL_CLI 1 \"\" \"Quorvel Calculator " + std::string(VersionText) +
+           "\" \"User Commands\"\n"
+           ".SH NAME\n"
+           "quorvel_cli \\- the matrix operations of Quorvel Calculator on the command line\n"
+           ".SH SYNOPSIS\n"
+           ".B quorvel_cli\n"
+           "[\\-\\-mode real|fraction] [\\-\\-decimals N] COMMAND ARGUMENTS\n"
+           ".br\n"
+           ".B quorvel_cli\n"
+           "COMMAND \\-\\-help | \\-\\-help | \\-\\-version\n"
+           ".SH DESCRIPTION\n"
+           "Computes what the calculator's commands compute, on matrices read from files,\n"
+           "exactly in fraction mode or with reals, and prints the result as a result frame\n"
+           "shows it or in another notation.\n"
+           ".SH COMMANDS\n" +
+           block(OwnLines(MatrixCommands) + CliUsageLines()) + ".SH MATRICES AND OPTIONS\n" +
+           Roff(Notations) + ".SH PUBLISHING UPDATES\n" + block(OwnLines(PublishingCommands)) +
+           ".SH EXIT STATUS\n" + Roff(ExitStatus) +
+           ".SH SEE ALSO\n"
+           ".BR quorvel_calculator (1)\n";
 }
 
 // What a refusal of the first row adds: it may hold column names.
@@ -465,9 +575,32 @@ int RunCli(const std::vector<std::string> &args, std::istream &in, std::ostream 
     const int savedDecimals = DecimalNumberCount;
     int status = 0;
     try {
+        // Words that stand alone: the version, the command words for the
+        // shell's completion, the manual page the build installs.
+        if (args.size() == 1 && args[0] == "--version") {
+            out << "quorvel_cli " << VersionText << '\n';
+            SetMessageSink(previous);
+            return 0;
+        }
+        if (args.size() == 1 && (args[0] == "--commands" || args[0] == "--manual-page")) {
+            out << (args[0] == "--commands" ? CommandWords() : ManualPage());
+            SetMessageSink(previous);
+            return 0;
+        }
         for (const std::string &arg : args) {
             if (arg == "--help" || arg == "-h") {
-                out << UsageText();
+                // The help of the command named before it, or the whole usage.
+                std::string lines;
+                for (const std::string &word : args) {
+                    if (word == arg)
+                        break;
+                    if (lines.empty())
+                        lines = CommandLines(word);
+                }
+                if (lines.empty())
+                    out << UsageText();
+                else
+                    out << UsageHead << lines << ExitStatus;
                 SetMessageSink(previous);
                 return 0;
             }

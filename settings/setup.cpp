@@ -7,11 +7,15 @@
 #include "storage/xmlfind.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using XmlKeys::TKey;
@@ -93,6 +97,22 @@ TSetup::TSetup(std::string programFolder) : m_programFolder(std::move(programFol
     const char separator = static_cast<char>(fs::path::preferred_separator);
     if (!m_programFolder.empty() && m_programFolder.back() != separator)
         m_programFolder += separator;
+    m_settingsFolder = m_programFolder;
+    m_defaultFolder = m_programFolder;
+    // An installed program never writes beside itself: not under /usr,
+    // whose files belong to the package manager (even for root), nor in a
+    // folder the user may not write.
+    if (!m_programFolder.empty() &&
+        (m_programFolder.rfind("/usr/", 0) == 0 ||
+         (access(m_programFolder.c_str(), W_OK) != 0 && errno != ENOENT))) {
+        const char *config = std::getenv("XDG_CONFIG_HOME");
+        const char *home = std::getenv("HOME");
+        const std::string homeFolder = home != nullptr && *home != '\0' ? home : "/tmp";
+        const std::string configFolder =
+            config != nullptr && *config == '/' ? config : homeFolder + "/.config";
+        m_settingsFolder = configFolder + "/quorvel-calculator/";
+        m_defaultFolder = homeFolder + "/";
+    }
     SetDefaults();
 }
 
@@ -153,10 +173,10 @@ std::span<const TSetup::TSection> TSetup::Sections()
 void TSetup::SetDefaults()
 {
     m_fields = Fields{};
-    m_fields.OpenPath = m_programFolder;
-    m_fields.SavePath = m_programFolder;
-    m_fields.SavePathImage = m_programFolder;
-    m_fields.SavePathOthers = m_programFolder;
+    m_fields.OpenPath = m_defaultFolder;
+    m_fields.SavePath = m_defaultFolder;
+    m_fields.SavePathImage = m_defaultFolder;
+    m_fields.SavePathOthers = m_defaultFolder;
     m_printSetting.SetDefaults();
 }
 
@@ -187,8 +207,12 @@ void TSetup::FillPrintCommon(TRecCommonPrintObject &record) const
 
 bool TSetup::Load(TVariable &recentProjects, const TAddRecentProject &addRecentProject)
 {
-    const fs::path path = fs::path(SetupFilePath());
+    fs::path path = fs::path(SetupFilePath());
     std::error_code error;
+    // An installed program reads the user's settings, or before the user
+    // has any, the settings beside the program (an administrator's).
+    if (!fs::exists(path, error) && !ProgramFolderWritable())
+        path = fs::path(m_programFolder + m_setupFileName);
     if (!fs::exists(path, error))
         return false;
     pugi::xml_document document;
@@ -257,6 +281,9 @@ bool TSetup::Save(const TVariable &recentProjects) const
     document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
     const std::string path = SetupFilePath();
     std::string error;
+    std::error_code made;
+    if (!ProgramFolderWritable())
+        fs::create_directories(fs::path(m_settingsFolder), made);
     if (!XmlFile::WriteFileSafely(fs::path(path), writer.text, error)) {
         ShowMessage("The settings could not be saved to " + path + ": " + error + ".");
         return false;

@@ -29,7 +29,8 @@ using TAddRecentProject = std::function<bool(const std::string &path)>;
 // only carries the main window's list in and out of the file.
 class TSetup {
 public:
-    // The program folder holds setup.xml and is every default folder.
+    // The program folder holds setup.xml and is every default folder (see
+    // ProgramFolderWritable for an installed program).
     explicit TSetup(std::string programFolder);
 
     // Every setting back to its default; the file name stays.
@@ -58,10 +59,20 @@ public:
     bool WriteToXml(pugi::xml_node root, const TVariable &recentProjects) const;
 
     const std::string &ProgramFolder() const { return m_programFolder; }
+    // Whether the program may write into its own folder: a copy the user
+    // unpacked or built. A program installed by the system's package
+    // manager (under /usr) or in a folder the user may not write does not;
+    // it keeps its settings in the user's configuration
+    // folder ($XDG_CONFIG_HOME/quorvel-calculator), its default folders are
+    // the user's home, and it is updated by the package manager.
+    bool ProgramFolderWritable() const { return m_settingsFolder == m_programFolder; }
+    // The folder of setup.xml: the program folder, or the user's
+    // configuration folder where the program folder is not writable.
+    const std::string &SettingsFolder() const { return m_settingsFolder; }
     // Name of the settings file inside the program folder; never stored in it.
     const std::string &SetupFileName() const { return m_setupFileName; }
     void SetSetupFileName(std::string value) { m_setupFileName = std::move(value); }
-    std::string SetupFilePath() const { return m_programFolder + m_setupFileName; }
+    std::string SetupFilePath() const { return m_settingsFolder + m_setupFileName; }
 
     // The settings compare equal when every setting does (not file name nor folder).
     bool operator==(const TSetup &other) const
@@ -224,6 +235,8 @@ private:
 
     // The program folder with its trailing separator.
     std::string m_programFolder;
+    std::string m_settingsFolder; // see SettingsFolder
+    std::string m_defaultFolder;  // of opening and saving: the program folder or home
     std::string m_setupFileName = "setup.xml";
     Fields m_fields;
     TPrintSetting m_printSetting;

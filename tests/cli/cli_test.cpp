@@ -1,7 +1,9 @@
 #include "cli/cli.h"
+#include "core/constants.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -443,6 +445,47 @@ TEST_F(CliTest, UsageErrorsExitTwo)
         EXPECT_EQ(o.status, 2) << (args.empty() ? "(none)" : args[0]);
         EXPECT_NE(o.err.find("usage: quorvel_cli"), std::string::npos);
     }
+}
+
+// The version, the help of one command or of all, the words the shell's
+// completion offers and the manual page come from the same rows as the
+// commands themselves.
+TEST_F(CliTest, VersionHelpCompletionAndManualPage)
+{
+    const Outcome version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvel_cli " + std::string(VersionText) + "\n");
+
+    const Outcome inverse = Run({"inv", "--help"});
+    EXPECT_EQ(inverse.status, 0);
+    EXPECT_NE(inverse.out.find("  inv M "), std::string::npos);
+    EXPECT_EQ(inverse.out.find("  det M "), std::string::npos) << "only the command asked for";
+    EXPECT_NE(inverse.out.find("Exit status"), std::string::npos);
+    const Outcome own = Run({"convert", "-h"});
+    EXPECT_NE(own.out.find("--to real|fraction"), std::string::npos);
+    const Outcome all = Run({"--help"});
+    EXPECT_NE(all.out.find("  inv M "), std::string::npos);
+    EXPECT_NE(all.out.find("  det M "), std::string::npos);
+    EXPECT_NE(all.out.find("Exit status"), std::string::npos);
+    // --version after a command is the publishing commands' own option.
+    EXPECT_EQ(Run({"check-update"}).status, 2);
+
+    const Outcome words = Run({"--commands"});
+    EXPECT_EQ(words.status, 0);
+    std::istringstream listed(words.out);
+    std::vector<std::string> commands;
+    for (std::string word; std::getline(listed, word);)
+        commands.push_back(word);
+    for (const std::string word :
+         {"show", "convert", "inv", "rref", "lu", "keygen", "check-update"})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), word), commands.end()) << word;
+    for (const std::string &word : commands)
+        EXPECT_EQ(Run({word, "--help"}).out.find("usage: quorvel_cli"), 0u) << word;
+
+    const Outcome manual = Run({"--manual-page"});
+    EXPECT_EQ(manual.out.rfind(".TH QUORVEL_CLI 1 ", 0), 0u);
+    EXPECT_NE(manual.out.find("rref M [\\-\\-steps]"), std::string::npos);
+    EXPECT_NE(manual.out.find(".SH EXIT STATUS"), std::string::npos);
 }
 
 } // namespace

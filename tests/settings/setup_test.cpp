@@ -11,8 +11,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <locale>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -521,6 +523,48 @@ TEST_F(SetupValues, ProgramFolderIsEveryDefaultFolder)
     for (const std::string &folder :
          {setup.OpenPath(), setup.SavePath(), setup.SavePathImage(), setup.SavePathOthers()})
         EXPECT_EQ(folder, "/opt/quorvel/");
+}
+
+// Installed under /usr the program writes nothing beside itself: setup.xml
+// goes to the user's configuration folder and the default folders are the
+// user's home; the settings beside the program (an administrator's) are read
+// until the user has their own.
+TEST_F(SetupValues, AnInstalledProgramKeepsItsSettingsWithTheUser)
+{
+    struct TEnvironment {
+        std::string name;
+        std::optional<std::string> kept;
+        TEnvironment(std::string n, const std::string &value) : name(std::move(n))
+        {
+            if (const char *old = std::getenv(name.c_str()))
+                kept = old;
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+        ~TEnvironment() { kept ? setenv(name.c_str(), kept->c_str(), 1) : unsetenv(name.c_str()); }
+    };
+    const TEnvironment config("XDG_CONFIG_HOME", Folder() + "config");
+    const TEnvironment home("HOME", Folder() + "home");
+    const std::string installed = "/usr/lib/quorvel-calculator";
+
+    TSetup setup(installed);
+    EXPECT_FALSE(setup.ProgramFolderWritable());
+    EXPECT_EQ(setup.ProgramFolder(), installed + "/");
+    EXPECT_EQ(setup.SetupFilePath(), Folder() + "config/quorvel-calculator/setup.xml");
+    for (const std::string &folder :
+         {setup.OpenPath(), setup.SavePath(), setup.SavePathImage(), setup.SavePathOthers()})
+        EXPECT_EQ(folder, Folder() + "home/");
+
+    TVariable recent;
+    TSetup nothingYet(installed);
+    EXPECT_FALSE(nothingYet.Load(recent));
+    setup.SetColumnAlignment(2);
+    ASSERT_TRUE(setup.Save(recent)); // the user's folder is made
+    TSetup again(installed);
+    ASSERT_TRUE(again.Load(recent));
+    EXPECT_EQ(again, setup);
+
+    // A copy the user unpacked writes beside itself, as always.
+    EXPECT_TRUE(TSetup(Folder()).ProgramFolderWritable());
 }
 
 TEST_F(SetupValues, CopyToTakesEverySettingButTheFileName)
