@@ -27,6 +27,12 @@ private:
     TFMain &m_window;
 };
 
+// What the web update says where it cannot write the program's folder.
+constexpr const char *PackagedUpdateText =
+    "Quorvel Calculator was installed by the system's package manager, so it is updated "
+    "there as well (for example: sudo apt update && sudo apt upgrade). The web update "
+    "works only for a copy in a folder of your own.";
+
 } // namespace
 
 void TFMain::CreateWebUpdate()
@@ -36,7 +42,9 @@ void TFMain::CreateWebUpdate()
     // No second check while one runs.
     connect(m_webUpdate.get(), &TWebUpdate::busyChanged, this,
             [this](bool busy) { m_actions.checkNewVersion.SetEnabled(!busy); });
-    if (FSetup->UpdateAfterStart())
+    // An installed program is updated by the package manager: it could
+    // not write the new version into its folder.
+    if (FSetup->UpdateAfterStart() && FSetup->ProgramFolderWritable())
         m_webUpdate->CheckAtStart();
 }
 
@@ -44,6 +52,10 @@ void TFMain::Checknewversion1Click()
 {
     if (m_webUpdate->Busy())
         return;
+    if (!FSetup->ProgramFolderWritable()) {
+        Dialogs().Information(PackagedUpdateText);
+        return;
+    }
     int result = NoNewerVersion;
     try {
         result = m_webUpdate->CheckForUpdate();

@@ -1,6 +1,7 @@
 #include "app/dialogs/programdialogs.h"
 #include "app/mainwindow.h"
 #include "app/projectcommands.h"
+#include "core/constants.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/trace.h"
@@ -11,12 +12,20 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 // The core's diagnostic trace (the determinant's minor counter); off unless
 // enabled with QT_LOGGING_RULES="quorvel.core.debug=true".
 Q_LOGGING_CATEGORY(lcCore, "quorvel.core", QtWarningMsg)
 
 int main(int argc, char *argv[])
 {
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("Quorvel Calculator %s\n", std::string(VersionText).c_str());
+        return 0;
+    }
     InitializeHelpers();
     QApplication app(argc, argv);
 

@@ -8,6 +8,7 @@
 #include "app/matrixdialogs/realspinedit.h"
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/twomatrices.h"
+#include "app/webupdate.h"
 #include "core/cancel.h"
 #include "core/constants.h"
 #include "desktop/gridcommit.h"
@@ -99,6 +100,21 @@ protected:
     ScriptedDialogs *dialogs = nullptr;
     std::unique_ptr<TFMain> window;
 };
+
+// Installed under /usr the program is updated by the package manager: the
+// web update says so instead of trying to write into the program's folder,
+// and no check runs at start.
+TEST_F(MainWindow, AnInstalledProgramLeavesUpdatesToThePackageManager)
+{
+    folder = "/usr/lib/quorvel-calculator/";
+    Open();
+    ASSERT_FALSE(window->Setup().ProgramFolderWritable());
+    EXPECT_FALSE(window->WebUpdate().Busy()) << "no check at start";
+    window->Actions().checkNewVersion.menu->trigger();
+    ASSERT_EQ(dialogs->informations.size(), 1u);
+    EXPECT_NE(dialogs->informations[0].find("package manager"), std::string::npos);
+    dialogs->shown.clear();
+}
 
 TEST_F(MainWindow, MenusInTheirOrder)
 {
