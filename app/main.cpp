@@ -28,6 +28,9 @@ int main(int argc, char *argv[])
     }
     InitializeHelpers();
     QApplication app(argc, argv);
+    // The desktop entry the window belongs to (its icon and name in a
+    // Wayland session's task switcher).
+    QGuiApplication::setDesktopFileName("com.quorvel.Calculator");
 
     SetDialogService(std::make_unique<TProgramDialogService>());
     SetMessageSink([](const std::string &text) { Dialogs().Message(text); });
