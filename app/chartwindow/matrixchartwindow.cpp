@@ -1,4 +1,5 @@
 #include "app/chartwindow/matrixchartwindow.h"
+#include "platform/mnemonics.h"
 
 #include "platform/dialogs.h"
 #include "printing/chartprintobjects.h"
@@ -41,7 +42,9 @@ TFMatrixChart::TFMatrixChart(QWidget *parent, TMatrixChartData data, QDateTime a
     // With one column there is nothing to draw over a first column.
     m_firstColumnAsX->setEnabled(m_data.matrix.ColCount() >= 2);
     auto *choices = new QHBoxLayout;
-    choices->addWidget(new QLabel("Kind:", this));
+    auto *kindLabel = new QLabel("Kind:", this);
+    kindLabel->setBuddy(m_kind);
+    choices->addWidget(kindLabel);
     choices->addWidget(m_kind);
     choices->addSpacing(16);
     choices->addWidget(m_firstColumnAsX);
@@ -75,6 +78,17 @@ TFMatrixChart::TFMatrixChart(QWidget *parent, TMatrixChartData data, QDateTime a
     connect(m_saveSvg, &QPushButton::clicked, this, [this] { BSaveSvgClick(); });
     connect(m_print, &QPushButton::clicked, this, &TFMatrixChart::BPrintClick);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    // The keyboard goes through the choices, then the buttons; the chart
+    // itself takes no focus.
+    m_view->setFocusPolicy(Qt::NoFocus);
+    QWidget *previous = m_kind;
+    for (QWidget *next : std::initializer_list<QWidget *>{m_firstColumnAsX, m_savePng, m_saveSvg,
+                                                          m_printLayout, m_print, close}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    AssignMnemonics(*this);
 
     Rebuild();
     resize(760, 520);

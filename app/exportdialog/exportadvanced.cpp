@@ -1,4 +1,5 @@
 #include "app/exportdialog/exportadvanced.h"
+#include "platform/mnemonics.h"
 
 #include "app/dialogs/dialogplacement.h"
 #include "app/exportdialog/exportgrid.h"
@@ -134,6 +135,7 @@ TFExportAdvanced::TFExportAdvanced(QWidget *parent, TSetup &settings)
     layout->addLayout(buttons);
     // Tab goes through the page's fields first, then to Cancel.
     ButtonsLastInTabOrder(*this, {m_bCancel});
+    AssignMnemonics(*this);
 }
 
 QWidget *TFExportAdvanced::BuildParams()
@@ -154,6 +156,7 @@ QWidget *TFExportAdvanced::BuildParams()
     m_eFileName->setObjectName("EFileName");
     m_eFileName->setReadOnly(true);
     m_eFileName->setMinimumWidth(320);
+    label2->setBuddy(m_eFileName);
     m_speedButton1 = new QToolButton;
     m_speedButton1->setObjectName("SpeedButton1");
     m_speedButton1->setText("...");

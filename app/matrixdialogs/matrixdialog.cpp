@@ -1,5 +1,7 @@
 #include "app/matrixdialogs/matrixdialog.h"
 
+#include "platform/mnemonics.h"
+
 #include "app/dialogs/dialogplacement.h"
 #include "desktop/framemodel.h"
 
@@ -62,6 +64,13 @@ void TMatrixDialog::FillOperandCombo(QComboBox &combo) const
 
 void TMatrixDialog::showEvent(QShowEvent *event)
 {
+    // Once the dialog holds all its controls: fields before OK and Cancel
+    // in the tab order, and a mnemonic for each.
+    if (!m_keyboardReady) {
+        ButtonsLastInTabOrder(*this, {m_ok, m_cancel});
+        AssignMnemonics(*this);
+        m_keyboardReady = true;
+    }
     // Centred at the size the dialog has once initialised: a long title in
     // the caption or a relabelled operand makes it wider.
     CenterOnScreen(*this);

@@ -41,4 +41,5 @@ private:
     QWidget *m_tabSheet;
     QPushButton *m_ok;
     QPushButton *m_cancel;
+    bool m_keyboardReady = false;
 };

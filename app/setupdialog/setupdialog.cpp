@@ -1,4 +1,5 @@
 #include "app/setupdialog/setupdialog.h"
+#include "platform/mnemonics.h"
 
 #include "app/dialogs/dialogplacement.h"
 #include "app/setupdialog/setupdialoghost.h"
@@ -207,6 +208,7 @@ TFSetup::TFSetup(TSetupDialogHost &host)
     layout->addLayout(buttons);
     // Tab goes through the page's fields first, then to the buttons.
     ButtonsLastInTabOrder(*this, {m_bDefault, m_bOK, m_bCancel});
+    AssignMnemonics(*this);
 }
 
 void TFSetup::BuildPages()

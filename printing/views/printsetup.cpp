@@ -1,5 +1,7 @@
 #include "printing/views/printsetup.h"
 
+#include "platform/mnemonics.h"
+
 #include "platform/dialogs.h"
 
 #include "platform/colorbox.h"
@@ -217,6 +219,7 @@ TFPrintSetup::TFPrintSetup(QWidget *parent) : QDialog(parent)
 
     m_pages->setCurrentIndex(0);
     m_commonPages->setCurrentIndex(0);
+    AssignMnemonics(*this);
 }
 
 void TFPrintSetup::ShowGraphReport()

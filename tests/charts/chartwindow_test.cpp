@@ -3,6 +3,7 @@
 // the layouts it prints in.
 #include "app/chartwindow/matrixchartwindow.h"
 #include "pdfprinter.h"
+#include "platform/mnemonics.h"
 #include "printing/chartprintobjects.h"
 #include "printing/printmanager.h"
 #include "printing/views/printpreview.h"
@@ -74,7 +75,7 @@ TEST_F(ChartWindow, TextsAndControls)
         {&window->CHFirstColumnAsX(), "First column as x", true},
     };
     for (const auto &b : buttons) {
-        EXPECT_EQ(b.button->text(), b.caption);
+        EXPECT_EQ(ShownText(b.button->text()), b.caption);
         EXPECT_EQ(b.button->isEnabled(), b.enabled) << b.caption;
     }
     QStringList kinds;
@@ -83,11 +84,11 @@ TEST_F(ChartWindow, TextsAndControls)
     EXPECT_EQ(kinds, QStringList({"Lines", "Points", "Bars"}));
     QStringList labels;
     for (QLabel *label : window->findChildren<QLabel *>())
-        labels << label->text();
+        labels << ShownText(label->text());
     EXPECT_EQ(labels, QStringList({"Kind:"}));
     QStringList others;
     for (QPushButton *button : window->findChildren<QPushButton *>())
-        others << button->text();
+        others << ShownText(button->text());
     EXPECT_TRUE(others.contains("Close"));
 }
 

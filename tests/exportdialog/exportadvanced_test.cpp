@@ -4,6 +4,7 @@
 #include "app/exportdialog/exportadvanced.h"
 #include "app/exportdialog/exportgrid.h"
 #include "platform/dialogs.h"
+#include "platform/mnemonics.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
 
@@ -147,7 +148,7 @@ TEST_F(ExportAdvanced, ShowsEveryCaptionWordForWord)
     for (const auto &c : captions) {
         const QObject *control = dialog->findChild<QObject *>(c.control);
         ASSERT_NE(control, nullptr) << c.control;
-        EXPECT_EQ(control->property("text").toString(), c.caption) << c.control;
+        EXPECT_EQ(ShownText(control->property("text").toString()), c.caption) << c.control;
     }
     EXPECT_EQ(dialog->ListColumns().headerItem()->text(0), "Column");
     EXPECT_EQ(dialog->ListLevels().headerItem()->text(0), "Level");

@@ -3,6 +3,7 @@
 // the fit zooms, turning the page, saving and printing a page; the setup
 // dialog's filling and what OK and Cancel write.
 #include "pdfprinter.h"
+#include "platform/mnemonics.h"
 #include "printing/printmanager.h"
 #include "printing/views/printpreview.h"
 #include "printing/views/printsetup.h"
@@ -390,13 +391,13 @@ TEST_F(PrintSetup, CaptionsAndLabels)
 
     QStringList shown;
     for (const QLabel *label : dialog.findChildren<QLabel *>())
-        shown << label->text();
+        shown << ShownText(label->text());
     for (const QCheckBox *box : dialog.findChildren<QCheckBox *>())
-        shown << box->text();
+        shown << ShownText(box->text());
     for (const QGroupBox *group : dialog.findChildren<QGroupBox *>())
         shown << group->title();
     for (const QPushButton *button : dialog.findChildren<QPushButton *>())
-        shown << button->text();
+        shown << ShownText(button->text());
     const QStringList expected = {
         "\"Print preview\" dialog initialization:",
         "Show printer setup dialog before print",

@@ -4,6 +4,7 @@
 #include "app/setupdialog/setupdialoghost.h"
 #include "platform/colorbox.h"
 #include "platform/dialogs.h"
+#include "platform/mnemonics.h"
 #include "scripteddialogs.h"
 
 #include <QAction>
@@ -104,7 +105,7 @@ template <class W> W &Child(const QWidget &dialog, const char *name)
 bool HasLabel(const QWidget &dialog, const QString &text)
 {
     for (const QLabel *label : dialog.findChildren<QLabel *>())
-        if (label->text() == text)
+        if (ShownText(label->text()) == text)
             return true;
     return false;
 }
@@ -130,12 +131,24 @@ TEST_F(SetupDialog, ShowsEveryCaptionWordForWord)
         {"BCancel", "Cancel"},
     };
     for (const auto &c : captions)
-        EXPECT_EQ(Child<QAbstractButton>(*dialog, c.control).text(), c.caption) << c.control;
+        EXPECT_EQ(ShownText(Child<QAbstractButton>(*dialog, c.control).text()), c.caption)
+            << c.control;
     for (const char *label :
          {"Common - application settings", "Common - web updates", "Matrix - initial settings",
           "Rows count:", "Cols count:", "Matrix - questions", "Matrix - others",
           "Decimal number count (in text):"})
         EXPECT_TRUE(HasLabel(*dialog, label)) << label;
+    // Every button and named field has a mnemonic, but OK and Cancel.
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        if (!button->text().isEmpty() && button->text() != "OK" && button->text() != "Cancel") {
+            EXPECT_TRUE(button->text().contains('&')) << button->text().toStdString();
+        }
+    }
+    for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+        if (label->buddy() != nullptr) {
+            EXPECT_TRUE(label->text().contains('&')) << label->text().toStdString();
+        }
+    }
 
     ASSERT_EQ(dialog->List().count(), 3);
     const char *items[] = {"Common", "Matrix", "Printing"};
