@@ -30,8 +30,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "quorvel_iconpng: %s is no size\n", argv[i]);
             return 2;
         }
-        const QString folder =
-            QString::fromLocal8Bit(argv[2]) + QString("/%1x%1/apps").arg(size);
+        const QString folder = QString::fromLocal8Bit(argv[2]) + QString("/%1x%1/apps").arg(size);
         QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
