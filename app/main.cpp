@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/trace.h"
 #include "platform/dialogs.h"
+#include "platform/popupaccess.h"
 #include "platform/worker.h"
 
 #include <QApplication>
@@ -33,6 +34,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName("com.quorvel.Calculator");
 
     SetDialogService(std::make_unique<TProgramDialogService>());
+    // The grid's popup, the settings' "Default.." menu and the preview's
+    // save menu, for screen readers.
+    ListOpenPopupMenus({"TFMain", "TFSetup", "TFPrintPreview"});
     SetMessageSink([](const std::string &text) { Dialogs().Message(text); });
     if (lcCore().isDebugEnabled())
         SetTraceSink([](const std::string &text) { qCDebug(lcCore, "%s", text.c_str()); });

@@ -208,9 +208,9 @@ void TFPrintPreview::Refresh()
     m_screenPixelsPerMmX = logicalDpiX() / 25.4;
     m_screenPixelsPerMmY = logicalDpiY() / 25.4;
     // The zoom itself stays; a fit zoom keeps showing its own percentage.
-    if (m_zoomBox->currentIndex() < 0 && m_zoomBox->placeholderText().isEmpty()) {
+    if (m_zoomBox->currentIndex() < 0) {
         const QSignalBlocker blocker(m_zoomBox);
-        m_zoomBox->setCurrentIndex(ZoomItems.indexOf("100 %"));
+        m_zoomBox->setCurrentIndex(m_zoomBox->findText("100 %"));
     }
     if (m_manager != nullptr) {
         const bool portrait = m_manager->PrinterService().Printer().pageLayout().orientation() ==
@@ -272,11 +272,22 @@ void TFPrintPreview::Layout()
     UpdateButtons();
 }
 
+bool TFPrintPreview::IsFitItem(int index) const
+{
+    return index >= 0 && index < m_zoomBox->count() &&
+           m_zoomBox->itemData(index).toInt() == FitItem;
+}
+
 void TFPrintPreview::ShowFitZoom()
 {
+    // The fit's percentage is an item of its own at the top while it shows:
+    // the box reads it as its value, as a screen reader does.
     const QString text = QString("%1 %").arg(static_cast<int>(std::ceil(100 * m_zoom - 1e-9)));
-    m_zoomBox->setCurrentIndex(-1);
-    m_zoomBox->setPlaceholderText(text);
+    const QSignalBlocker blocker(m_zoomBox);
+    if (!IsFitItem(0))
+        m_zoomBox->insertItem(0, text, FitItem);
+    m_zoomBox->setItemText(0, text);
+    m_zoomBox->setCurrentIndex(0);
     Layout();
 }
 
@@ -298,11 +309,15 @@ void TFPrintPreview::SFitPageClick()
 
 void TFPrintPreview::CZoomChanged(int index)
 {
-    if (index < 0)
+    if (index < 0 || IsFitItem(index))
         return;
     m_fitPage->setChecked(false);
     m_fitWidth->setChecked(false);
-    m_zoomBox->setPlaceholderText({});
+    const QSignalBlocker blocker(m_zoomBox);
+    if (IsFitItem(0)) {
+        m_zoomBox->removeItem(0);
+        --index;
+    }
     m_zoomBox->setCurrentIndex(index);
     m_zoom = m_zoomBox->itemData(index).toInt() / 100.0;
     Layout();

@@ -86,6 +86,10 @@ protected:
 private:
     void Rebuild();
     void ShowFitZoom();
+    // The zoom box's item of a fit zoom (its data; the others hold their
+    // percentage).
+    static constexpr int FitItem = 0;
+    bool IsFitItem(int index) const;
     void ScrollBy(int pixels);
     int PageCount() const;
 

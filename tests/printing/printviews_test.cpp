@@ -171,8 +171,9 @@ TEST_F(Preview, FitZooms)
     preview->ScrollBox().setFixedWidth(730);
     preview->SFitWidthClick();
     EXPECT_DOUBLE_EQ(preview->Zoom(), 730.0 / 824);
-    EXPECT_EQ(preview->CZoom().currentText(), "");
-    EXPECT_EQ(preview->CZoom().placeholderText(), "89 %");
+    // The fit's percentage reads as the box's value, an item of its own.
+    EXPECT_EQ(preview->CZoom().currentText(), "89 %");
+    EXPECT_EQ(preview->CZoom().count(), static_cast<int>(TFPrintPreview::ZoomItems.size()) + 1);
     EXPECT_TRUE(preview->SFitWidth().isChecked());
     EXPECT_FALSE(preview->SFitPage().isChecked());
     EXPECT_EQ(preview->PaintBox().width(), static_cast<int>(std::ceil(794 * 730.0 / 824)));
@@ -187,6 +188,8 @@ TEST_F(Preview, FitZooms)
     EXPECT_DOUBLE_EQ(preview->Zoom(), 0.5);
     EXPECT_FALSE(preview->SFitPage().isChecked());
     EXPECT_EQ(preview->CZoom().currentText(), "50 %");
+    EXPECT_EQ(preview->CZoom().count(), static_cast<int>(TFPrintPreview::ZoomItems.size()))
+        << "the fit's item goes with the fit";
 }
 
 // Landscape builds the pages again on the turned page and keeps the zoom;
