@@ -184,26 +184,34 @@ TEST_F(PrintCommands, PreviewOpensAtTheSettingsZoom)
     struct Case {
         int init;
         bool maximised;
-        QString zoom;
+        QString zoom; // empty: a fit, which shows its own percentage
     };
     for (const Case &c : {Case{1, false, "100 %"}, Case{3, true, ""}}) {
         Setting().SetPrintPreviewInit(c.init);
         Setting().SetPrintPreviewMaximalize(c.maximised);
         QString title, zoom;
         bool maximised = !c.maximised;
+        bool fit = false;
         int pages = 0;
         QTimer::singleShot(0, [&] {
             auto *preview = qobject_cast<TFPrintPreview *>(QApplication::activeModalWidget());
             ASSERT_NE(preview, nullptr);
             title = preview->windowTitle();
             zoom = preview->CZoom().currentText();
+            fit = preview->SFitPage().isChecked() || preview->SFitWidth().isChecked();
             maximised = preview->isMaximized();
             pages = preview->PaintBox().isVisible() ? 1 : 0;
             preview->close();
         });
         window->Actions().popupTreePrint.menu->trigger();
         EXPECT_EQ(title, "Print preview");
-        EXPECT_EQ(zoom, c.zoom);
+        if (c.zoom.isEmpty()) {
+            EXPECT_TRUE(fit);
+            EXPECT_TRUE(zoom.endsWith(" %")) << zoom.toStdString();
+        } else {
+            EXPECT_FALSE(fit);
+            EXPECT_EQ(zoom, c.zoom);
+        }
         EXPECT_EQ(maximised, c.maximised);
         EXPECT_EQ(pages, 1);
     }
