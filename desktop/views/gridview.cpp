@@ -68,8 +68,9 @@ QStyle *GridStyle()
 
 // From 10 columns on the columns keep their own widths and the grid scrolls.
 constexpr int StretchedColumnLimit = 9;
-// The rows a column's width is measured on when the grid is rebuilt; texts
-// changed later widen their column themselves.
+// The rows whose texts other than numbers are laid out to measure them when
+// the grid is rebuilt; beyond them such a text counts as wide as its
+// characters could be. Numbers are summed on every row.
 constexpr int MeasuredRows = 200;
 // Room around a cell's text: the item's margins and the grid line.
 constexpr int CellPadding = 10;
@@ -473,7 +474,8 @@ int TGridView::TextWidth(int column) const
             it->second = TextWidthIn(metrics, text);
         return it->second;
     };
-    const int rows = std::min(m_frame.Cells().RowCount(), MeasuredRows);
+    const int rows = m_frame.Cells().RowCount();
+    const int widestCharacter = metrics.maxWidth();
     int width = 0;
     int widestNumber = -1;
     int widestRow = -1;
@@ -481,7 +483,10 @@ int TGridView::TextWidth(int column) const
         const std::string &text = m_frame.Cells().Cell(r, column);
         const int estimate = numbers.Of(text);
         if (estimate < 0) {
-            width = std::max(width, measure(text));
+            width = std::max(width,
+                             r < MeasuredRows
+                                 ? measure(text)
+                                 : widestCharacter * static_cast<int>(text.size()) + CellPadding);
         } else if (estimate > widestNumber) {
             widestNumber = estimate;
             widestRow = r;

@@ -479,10 +479,15 @@ TEST_F(DesktopViews, ColumnsOfNumbersGetTheRoomTheirTextsMeasure)
                                   "11111",     "-d,dd",      "(d, d)"};
     std::mt19937 random(5);
     std::string text;
-    for (int r = 0; r < 60; ++r)
+    // Past the rows whose other texts are laid out, a long number still
+    // widens its column.
+    for (int r = 0; r < 260; ++r)
         for (int c = 0; c < 12; ++c) {
-            for (const char *p = shapes[(r + c) % 6]; *p != '\0'; ++p)
-                text += *p == 'd' ? static_cast<char>('0' + random() % 10) : *p;
+            if (r == 250 && c == 3)
+                text += "-123456789.0123456789";
+            else
+                for (const char *p = shapes[(r + c) % 6]; *p != '\0'; ++p)
+                    text += *p == 'd' ? static_cast<char>('0' + random() % 10) : *p;
             text += c < 11 ? "\t" : "\r";
         }
     QStringList fonts{QApplication::font().family()};
