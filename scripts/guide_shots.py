@@ -12,6 +12,8 @@ import pyatspi
 from qdrive import App
 
 out = sys.argv[1]
+guide = os.path.join(os.path.dirname(out.rstrip("/")), "user_guide.md")
+taken = {}  # picture: width, height and the window it shows
 app = App("quorvel_calculator")
 time.sleep(1)
 
@@ -46,6 +48,7 @@ def shoot(name, title=None, crop=None):
     x, y, w, h = crop
     subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
                     path], check=True)
+    taken[name] = (w, h, title)
     print("saved", path)
 
 
@@ -172,3 +175,22 @@ time.sleep(1)
 preview = window_id("^Print preview")
 subprocess.run(["xdotool", "windowsize", "--sync", preview, "900", "700"])
 shoot("print-preview.png", "^Print preview")
+
+# Every picture the guide shows was taken now, of its window at its size,
+# and no other picture lies in the folder.
+import re
+shown = set(re.findall(r"\(images/([^)]+\.png)\)", open(guide, encoding="utf-8").read()))
+problems = []
+if shown != set(taken):
+    problems.append(f"the guide shows {sorted(shown)}, the run took {sorted(taken)}")
+for name, (w, h, title) in taken.items():
+    size = subprocess.run(["identify", "-format", "%w %h", os.path.join(out, name)],
+                          capture_output=True, text=True).stdout.split()
+    if size != [str(w), str(h)]:
+        problems.append(f"{name} is {size}, its window {title or 'the desktop'} {w} x {h}")
+stray = set(f for f in os.listdir(out) if f.endswith(".png")) - set(taken)
+if stray:
+    problems.append(f"pictures no run takes: {sorted(stray)}")
+for problem in problems:
+    print("guide pictures:", problem)
+sys.exit(1 if problems else 0)
