@@ -1,4 +1,5 @@
 #include "app/dialogs/yesnodialog.h"
+#include "platform/mnemonics.h"
 
 #include "app/dialogs/dialogplacement.h"
 
@@ -40,6 +41,7 @@ TFYesNo::TFYesNo(QWidget *parent)
     setTabOrder(m_yesButton, m_noButton);
     setTabOrder(m_noButton, m_doNotShow);
     m_yesButton->setFocus();
+    AssignMnemonics(*this);
 
     connect(m_yesButton, &QPushButton::clicked, this, [this] {
         m_yes = true;

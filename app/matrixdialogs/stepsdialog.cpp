@@ -1,4 +1,5 @@
 #include "app/matrixdialogs/stepsdialog.h"
+#include "platform/mnemonics.h"
 
 #include "core/analysis.h"
 #include "operations/analysis.h"
@@ -68,6 +69,7 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
     connect(m_copyLatex, &QPushButton::clicked, this, &TFSteps::CopyAsLatex);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
     m_list->setCurrentRow(m_list->count() - 1);
+    AssignMnemonics(*this);
 }
 
 TFSteps::~TFSteps() = default;

@@ -92,10 +92,10 @@ TEST(Confirmation, WindowAsItOpens)
         EXPECT_FALSE(yesNo.windowFlags() & Qt::WindowCloseButtonHint);
         EXPECT_EQ(yesNo.LText().text().toStdString(), question);
         EXPECT_EQ(yesNo.LText().size(), QSize(201, 49));
-        EXPECT_EQ(yesNo.BYes().text(), "Yes");
+        EXPECT_EQ(yesNo.BYes().text(), "&Yes");
         EXPECT_TRUE(yesNo.BYes().isDefault());
-        EXPECT_EQ(yesNo.BNo().text(), "No");
-        EXPECT_EQ(yesNo.CHDoNotShow().text(), "Do not show it again");
+        EXPECT_EQ(yesNo.BNo().text(), "&No");
+        EXPECT_EQ(yesNo.CHDoNotShow().text(), "&Do not show it again");
         // The question picture is there.
         const auto *picture = yesNo.findChild<QLabel *>("ImageQuestion");
         ASSERT_NE(picture, nullptr);
