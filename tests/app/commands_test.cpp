@@ -14,6 +14,7 @@
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
 #include "focuswait.h"
+#include "platform/mnemonics.h"
 #include "platform/shell.h"
 #include "platform/text.h"
 #include "scripteddialogs.h"
@@ -135,13 +136,7 @@ protected:
 // the next letter.
 QString Displayed(const QString &text)
 {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
-            ++i;
-        shown += text[i];
-    }
-    return shown;
+    return ShownText(text);
 }
 
 // Items of a menu or tool bar: commas between items, " | " for a bar, a

@@ -106,6 +106,16 @@ protected:
 // and no check runs at start.
 TEST_F(MainWindow, AnInstalledProgramLeavesUpdatesToThePackageManager)
 {
+    // Its settings go to the user's configuration folder: this test's.
+    const QByteArray kept = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    struct TPutBack {
+        QByteArray value;
+        ~TPutBack()
+        {
+            value.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", value);
+        }
+    } putBack{kept};
     folder = "/usr/lib/quorvel-calculator/";
     Open();
     ASSERT_FALSE(window->Setup().ProgramFolderWritable());
@@ -114,6 +124,8 @@ TEST_F(MainWindow, AnInstalledProgramLeavesUpdatesToThePackageManager)
     ASSERT_EQ(dialogs->informations.size(), 1u);
     EXPECT_NE(dialogs->informations[0].find("package manager"), std::string::npos);
     dialogs->shown.clear();
+    window.reset(); // saves its settings where it keeps them
+    EXPECT_TRUE(QFile::exists(dir.filePath("quorvel-calculator/setup.xml")));
 }
 
 TEST_F(MainWindow, MenusInTheirOrder)

@@ -8,12 +8,9 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The user's data (recovery copies) and configuration (the settings of
-    // an installed program) of this run only.
+    // The user's data (recovery copies) of this run only.
     const QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    const QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
