@@ -11,6 +11,7 @@
 #include "operations/analysis.h"
 #include "operations/commandtable.h"
 #include "operations/operations.h"
+#include "operations/rowoperation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,9 @@ constexpr TOwnCommand MatrixCommands[] = {
     {"show", "  show M                       the matrix as the calculator shows it after "
              "committing it\n"},
     {"convert", "  convert M --to real|fraction the calculation-mode switch of the main window\n"},
+    {"rowop",
+     "  rowop M OPERATION            one row or column operation: \"R1 <-> R3\",\n"
+     "                               \"R1 := 1/2*R1\", \"R2 := R2 - 3*R1\" (C for columns)\n"},
 };
 constexpr TOwnCommand PublishingCommands[] = {
     {"keygen", "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
@@ -498,6 +502,17 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
             throw Refusal{ModeSwitchRefusal(cells, "The matrix stays in fraction mode")};
         }
         Print(*matrix, out, options.output);
+        return 0;
+    }
+    if (command == "rowop") {
+        Expect(options, 2);
+        auto matrix = one(1);
+        const auto parsed = ParseElementaryOperation(options.positional[2], matrix->RowCount(),
+                                                     matrix->ColCount(), mode);
+        if (const auto *refusal = std::get_if<std::string>(&parsed))
+            throw Refusal{*refusal};
+        Print(ApplyElementaryOperation(*matrix, std::get<TElementaryOperation>(parsed)), out,
+              options.output);
         return 0;
     }
     if (row != nullptr) {

@@ -605,14 +605,18 @@ void TRowReplay::Apply(const TRowOperation &op)
             m.row(t).swap(m.row(s));
             break;
         // From the pivot column on, as the elimination did: the entries
-        // before it are zeros and stay as they are.
+        // before it are zeros and stay as they are. Without a pivot column
+        // (an operation typed by hand) the whole row.
         case TRowOperation::Scale:
-            m.row(t).tail(m.cols() - col) *= op.factor.RealValue;
-            m(t, col) = 1.0;
+            m.row(t).tail(m.cols() - std::max(col, 0L)) *= op.factor.RealValue;
+            if (col >= 0)
+                m(t, col) = 1.0;
             break;
         case TRowOperation::Subtract:
-            m.row(t).tail(m.cols() - col) -= op.factor.RealValue * m.row(s).tail(m.cols() - col);
-            m(t, col) = 0.0;
+            m.row(t).tail(m.cols() - std::max(col, 0L)) -=
+                op.factor.RealValue * m.row(s).tail(m.cols() - std::max(col, 0L));
+            if (col >= 0)
+                m(t, col) = 0.0;
             break;
         }
         return;

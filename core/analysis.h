@@ -24,7 +24,8 @@ struct TRowOperation {
     int source = 0;
     // The column the operation makes 1 (Scale) or 0 (Subtract) in the
     // target: a replay in real mode writes that value as it is, as the
-    // elimination did.
+    // elimination did. 0 for an operation without a pivot (typed by hand):
+    // it changes the whole row and writes nothing.
     int column = 0;
     // Scale: target := factor * target; Subtract: target := target -
     // factor * source. In the matrix's mode.

@@ -488,4 +488,23 @@ TEST_F(CliTest, VersionHelpCompletionAndManualPage)
     EXPECT_NE(manual.out.find(".SH EXIT STATUS"), std::string::npos);
 }
 
+// One row operation by hand, for scripts and homework: the new matrix on
+// standard output; a refusal on standard error with exit status 1.
+TEST_F(CliTest, RowOperationByHand)
+{
+    const std::string m = File("1\t2\t5\n3\t4\t6\n");
+    const Outcome step = Run({"--mode", "fraction", "rowop", m, "R2 := R2 - 3*R1"});
+    EXPECT_EQ(step.status, 0) << step.err;
+    EXPECT_EQ(step.out, "1\t2\t5\n0\t-2/1\t-9/1\n");
+    EXPECT_EQ(Run({"--mode", "fraction", "rowop", m, "R1 := 1/2*R1"}).out,
+              "1/2\t1\t2 1/2\n3\t4\t6\n");
+    for (const char *refused : {"R1 := 0*R1", "R2 := R2 + 5*R2", "R3 <-> R1", "nonsense"}) {
+        const Outcome o = Run({"--mode", "fraction", "rowop", m, refused});
+        EXPECT_EQ(o.status, 1) << refused;
+        EXPECT_TRUE(o.out.empty()) << refused;
+        EXPECT_NE(o.err.find(refused), std::string::npos) << o.err;
+    }
+    EXPECT_EQ(Run({"rowop", m}).status, 2) << "the operation is missing";
+}
+
 } // namespace

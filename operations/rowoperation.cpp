@@ -1,0 +1,147 @@
+#include "operations/rowoperation.h"
+
+#include "core/numbers.h"
+
+#include <cctype>
+#include <regex>
+
+namespace {
+
+// The text with the program's own signs in ASCII: "↔" as "<->", "·" as
+// "*", "−" as "-".
+std::string Plain(std::string_view text)
+{
+    struct TSign {
+        std::string_view from;
+        std::string_view to;
+    };
+    constexpr TSign Signs[] = {{"\u2194", "<->"}, {"\u00B7", "*"}, {"\u2212", "-"}};
+    std::string plain;
+    for (std::size_t i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const TSign &sign : Signs)
+            if (text.substr(i, sign.from.size()) == sign.from) {
+                plain += sign.to;
+                i += sign.from.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            plain += text[i++];
+    }
+    return plain;
+}
+
+const std::string Usage =
+    " is no row operation. Write one as \"R1 <-> R3\", \"R1 := 1/2*R1\" or \"R2 := R2 - 3*R1\" "
+    "(C for columns).";
+
+} // namespace
+
+std::variant<TElementaryOperation, std::string>
+ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode mode)
+{
+    const std::string plain = Plain(text);
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    // A row or column: R3, C2 (either case); the factor: anything but a
+    // row, read in the mode below.
+    static const std::regex swap(R"(\s*(?:swap\s+)?([RrCc])(\d+)\s*(?:<->|,)\s*([RrCc])(\d+)\s*)");
+    static const std::regex scale(
+        R"(\s*([RrCc])(\d+)\s*:=\s*([^RrCc]*?)\s*\*?\s*([RrCc])(\d+)\s*)");
+    static const std::regex add(
+        R"(\s*([RrCc])(\d+)\s*:=\s*([RrCc])(\d+)\s*([-+])\s*([^RrCc]*?)\s*\*?\s*([RrCc])(\d+)\s*)");
+    std::smatch m;
+    TElementaryOperation op;
+    std::vector<std::pair<char, std::string>> lines; // letter and number of each row named
+    std::string factorText;
+    bool adds = false;
+    if (std::regex_match(plain, m, swap)) {
+        op.operation.kind = TRowOperation::Swap;
+        lines = {{m[1].str()[0], m[2]}, {m[3].str()[0], m[4]}};
+    } else if (std::regex_match(plain, m, add)) {
+        op.operation.kind = TRowOperation::Subtract;
+        lines = {{m[1].str()[0], m[2]}, {m[3].str()[0], m[4]}, {m[7].str()[0], m[8]}};
+        adds = m[5] == "+";
+        factorText = m[6];
+    } else if (std::regex_match(plain, m, scale)) {
+        op.operation.kind = TRowOperation::Scale;
+        lines = {{m[1].str()[0], m[2]}, {m[4].str()[0], m[5]}};
+        factorText = m[3];
+    } else {
+        return quoted + Usage;
+    }
+    // One kind of line, and the target written where the form repeats it.
+    op.columns = std::toupper(static_cast<unsigned char>(lines[0].first)) == 'C';
+    for (const auto &[letter, number] : lines)
+        if ((std::toupper(static_cast<unsigned char>(letter)) == 'C') != op.columns)
+            return quoted + ": an operation works on rows or on columns, not on both.";
+    const char *const kind = op.columns ? "column" : "row";
+    const int count = op.columns ? columns : rows;
+    std::vector<int> numbers;
+    for (const auto &[letter, number] : lines) {
+        const int n = number.size() > 6 ? 0 : std::stoi(number);
+        if (n < 1 || n > count)
+            return quoted + ": the matrix has no " + kind + " " + number + " (it has " +
+                   std::to_string(count) + " " + kind + (count == 1 ? "" : "s") + ").";
+        numbers.push_back(n);
+    }
+    op.operation.target = numbers[0];
+    const char letter = op.columns ? 'C' : 'R';
+    const std::string target = letter + std::to_string(numbers[0]);
+    switch (op.operation.kind) {
+    case TRowOperation::Swap:
+        op.operation.source = numbers[1];
+        if (numbers[0] == numbers[1])
+            return quoted + ": exchanging " + target + " with itself does nothing.";
+        return op;
+    case TRowOperation::Scale:
+        if (numbers[1] != numbers[0])
+            return quoted + ": a " + kind + " is scaled as " + target + " := c*" + target + ".";
+        break;
+    case TRowOperation::Subtract:
+        if (numbers[1] != numbers[0])
+            return quoted + ": the " + kind + " changed comes first on the right too, as " +
+                   target + " := " + target + " + c*" + letter + "j.";
+        op.operation.source = numbers[2];
+        if (numbers[2] == numbers[0])
+            return quoted + ": adding a multiple of " + target +
+                   " to itself cannot be undone; add a multiple of another " + kind + ".";
+        break;
+    }
+    // The factor, in the mode: none is one; Subtract keeps the negated
+    // factor of an addition.
+    std::string factor = factorText.empty() ? "1" : factorText;
+    if (factor == "-")
+        factor = "-1";
+    if (op.operation.kind == TRowOperation::Subtract && adds)
+        factor = factor[0] == '-' ? factor.substr(1) : "-" + factor;
+    TRealFraction list;
+    list.SetMode(mode);
+    const TRealFractionItem &item = op.operation.factor;
+    if (!list.VariantToItem(Variant(factor), op.operation.factor) || item.IsNull ||
+        (mode == cmFraction && !item.Numerator.isZero() && item.Denominator.isZero()))
+        return quoted + ": \"" + factorText + "\" is no number" +
+               (mode == cmFraction ? " (a fraction such as -3/2 or 1 1/3)." : ".");
+    const double value = ItemToReal(op.operation.factor, list);
+    if (value == 0.0)
+        return quoted + (op.operation.kind == TRowOperation::Scale
+                             ? ": scaling by 0 cannot be undone."
+                             : ": adding 0 times a " + std::string(kind) + " does nothing.");
+    if (op.operation.kind == TRowOperation::Scale && value == 1.0)
+        return quoted + ": scaling by 1 does nothing.";
+    return op;
+}
+
+TMatrix ApplyElementaryOperation(const TMatrix &matrix, const TElementaryOperation &operation)
+{
+    if (!operation.columns) {
+        TRowReplay replay(matrix);
+        replay.Apply(operation.operation);
+        return replay.Current();
+    }
+    // On columns: the same operation on the rows of the transpose.
+    const std::unique_ptr<TMatrix> turned = matrix.Transpose();
+    TRowReplay replay(*turned);
+    replay.Apply(operation.operation);
+    return *replay.Current().Transpose();
+}
