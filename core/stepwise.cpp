@@ -246,12 +246,16 @@ Lifted Lift(fmpq_mat_t x, const fmpz_mat_t a, const fmpz_mat_t b, const std::vec
     const long m = b->c;
     // By Cramer's rule x's numerators are determinants of a with a column
     // replaced by one of b's, its denominators divide det a: Hadamard bounds
-    // both, and the solution modulo p^k gives them back once p^k exceeds
-    // twice their product.
+    // both. FLINT's reconstruction looks for numerator and denominator below
+    // the same bound, the square root of half the modulus: the solution
+    // modulo p^k is certain once p^k exceeds twice the square of the larger
+    // bound (not their product: with long entries and a short b the
+    // denominators are the larger, and a product would let a wrong fraction
+    // through).
     const double denominatorLog = SumOf(logs);
     const double numeratorLog =
         denominatorLog - *std::min_element(logs.begin(), logs.end()) + LargestOf(ColumnNormLogs(b));
-    const long needed = BitsFor(numeratorLog + denominatorLog) + 2;
+    const long needed = 2 * BitsFor(std::max(numeratorLog, denominatorLog)) + 2;
     // The inverse of a modulo a prime where a is regular (any prime but the
     // few that divide det a, when a is regular).
     mp_limb_t p = PrimesFrom;

@@ -274,9 +274,45 @@ TEST(Stepwise, ReducedEchelonFormByPrimesIsFlints)
     EXPECT_FALSE(stepwise::ReducedEchelonForm(reduced.m, a.m));
 }
 
-// A few entries of a million digits are a few products for FLINT's direct
-// formulas, and hours by primes: small matrices always take the one call,
-// large ones of long entries the steps.
+// Long entries and a short right-hand side: the solution's denominators
+// (near det a) are far longer than its numerators, which a bound on their
+// product instead of on the larger of them lets a wrong fraction through.
+TEST(Stepwise, LongEntriesWithAShortRightHandSide)
+{
+    flint_rand_t state;
+    flint_randinit(state);
+    for (const long n : {5L, 8L})
+        for (int trial = 0; trial < 60; ++trial) {
+            SCOPED_TRACE("n = " + std::to_string(n) + ", trial " + std::to_string(trial));
+            fmpz_mat_t a, b, flintX;
+            fmpz_mat_init(a, n, n);
+            fmpz_mat_init(b, n, 1);
+            fmpz_mat_init(flintX, n, 1);
+            fmpz_mat_randbits(a, state, 300);
+            for (long r = 0; r < n; ++r)
+                fmpz_set_si(fmpz_mat_entry(b, r, 0), (r * 7919 + 3) % 17 - 8);
+            fmpz_t expected, got, den;
+            fmpz_init(expected);
+            fmpz_init(got);
+            fmpz_init(den);
+            fmpz_mat_det(expected, a);
+            stepwise::Determinant(got, a);
+            EXPECT_TRUE(fmpz_equal(expected, got));
+            Rationals x(n, 1), y(n, 1);
+            ASSERT_TRUE(fmpz_mat_solve(flintX, den, a, b));
+            ASSERT_TRUE(stepwise::SolveByLifting(y.m, a, b));
+            fmpq_mat_set_fmpz_mat_div_fmpz(x.m, flintX, den);
+            EXPECT_TRUE(fmpq_mat_equal(x.m, y.m));
+            fmpz_clear(expected);
+            fmpz_clear(got);
+            fmpz_clear(den);
+            fmpz_mat_clear(flintX);
+            fmpz_mat_clear(b);
+            fmpz_mat_clear(a);
+        }
+    flint_randclear(state);
+}
+
 // Sylvester's Hadamard matrices reach Hadamard's bound: |det| = n^(n/2)
 // exactly, so a bound that is too tight by a bit gives a wrong determinant
 // and a wrong solution. Scaled by 2^60 their entries no longer fit the
@@ -327,6 +363,9 @@ TEST(Stepwise, MatricesOnHadamardsBound)
         }
 }
 
+// A few entries of a million digits are a few products for FLINT's direct
+// formulas, and hours by primes: small matrices always take the one call,
+// large ones of long entries the steps.
 TEST(Stepwise, SmallMatricesOfLongEntriesTakeTheDirectFormulas)
 {
     for (const long n : {2L, 4L, 5L}) {
