@@ -122,12 +122,24 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
         (mode == cmFraction && !item.Numerator.isZero() && item.Denominator.isZero()))
         return quoted + ": \"" + factorText + "\" is no number" +
                (mode == cmFraction ? " (a fraction such as -3/2 or 1 1/3)." : ".");
-    const double value = ItemToReal(op.operation.factor, list);
-    if (value == 0.0)
+    // 0 and 1 exactly in fraction mode (a factor of 1 + 10^-20 is no 1).
+    bool zero = false;
+    bool one = false;
+    if (mode == cmFraction) {
+        TRealFractionItem proper = item;
+        list.ToProper(proper);
+        list.Reduce(proper);
+        zero = proper.Whole.isZero() && proper.Numerator.isZero();
+        one = proper.Whole.isOne() && proper.Numerator.isZero();
+    } else {
+        zero = item.RealValue == 0.0;
+        one = item.RealValue == 1.0;
+    }
+    if (zero)
         return quoted + (op.operation.kind == TRowOperation::Scale
                              ? ": scaling by 0 cannot be undone."
                              : ": adding 0 times a " + std::string(kind) + " does nothing.");
-    if (op.operation.kind == TRowOperation::Scale && value == 1.0)
+    if (op.operation.kind == TRowOperation::Scale && one)
         return quoted + ": scaling by 1 does nothing.";
     return op;
 }

@@ -1,7 +1,15 @@
 # Writes the AppStream metadata from its template and the releases of
 # CHANGELOG.md ("## [0.5.2] - 2027-01-04" and the items under it).
 #   cmake -DTEMPLATE=... -DCHANGELOG=... -DOUTPUT=... -P metainfo.cmake
-file(STRINGS ${CHANGELOG} lines ENCODING UTF-8)
+# Read whole, its XML characters escaped, and cut into lines here: a ";"
+# in an item would otherwise cut it as CMake cuts lists (it stands for a
+# placeholder meanwhile).
+file(READ ${CHANGELOG} text)
+string(REPLACE "&" "&amp;" text "${text}")
+string(REPLACE "<" "&lt;" text "${text}")
+string(REPLACE ">" "&gt;" text "${text}")
+string(REPLACE ";" "@SEMICOLON@" text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
 set(releases "")
 set(open FALSE)
 foreach(line IN LISTS lines)
@@ -14,9 +22,6 @@ foreach(line IN LISTS lines)
         set(open TRUE)
     elseif(open AND line MATCHES "^- (.+)$")
         set(item "${CMAKE_MATCH_1}")
-        string(REPLACE "&" "&amp;" item "${item}")
-        string(REPLACE "<" "&lt;" item "${item}")
-        string(REPLACE ">" "&gt;" item "${item}")
         string(REPLACE "`" "" item "${item}")
         string(APPEND releases "          <li>${item}</li>\n")
     endif()
@@ -28,6 +33,7 @@ if(releases STREQUAL "")
     message(FATAL_ERROR "${CHANGELOG} names no release")
 endif()
 string(REGEX REPLACE "\n$" "" releases "${releases}")
+string(REPLACE "@SEMICOLON@" ";" releases "${releases}")
 file(READ ${TEMPLATE} text)
 string(REPLACE "@RELEASES@" "${releases}" text "${text}")
 file(WRITE ${OUTPUT} "${text}")

@@ -45,7 +45,7 @@ QString ShownText(const QString &text)
 
 QString WithMnemonic(const QString &text, std::set<QChar> &taken)
 {
-    if (text.contains('&'))
+    if (MarkedLetter(text))
         return text;
     // First the words' first letters, then every other letter.
     for (const bool wordStart : {true, false})

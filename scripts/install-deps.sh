@@ -11,7 +11,7 @@ PACKAGES=(
   libsodium-dev
   xvfb xauth fonts-liberation2 poppler-utils python3-pyftpdlib python3-numpy texlive-latex-base
   clang-format git
-  desktop-file-utils appstream shared-mime-info
+  desktop-file-utils appstream shared-mime-info file dpkg-dev
 )
 # Extra packages may be named on the command line (the driving tools, say).
 PACKAGES+=("$@")

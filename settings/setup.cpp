@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 #include <unistd.h>
@@ -21,6 +22,9 @@ namespace fs = std::filesystem;
 using XmlKeys::TKey;
 
 namespace {
+
+// Where the package puts the program folder.
+constexpr std::string_view InstalledProgramFolder = "/usr/lib/quorvel-calculator/";
 
 // setup.xml is a few kilobytes; anything this large is not ours, and reading it
 // would only stall the start.
@@ -99,11 +103,11 @@ TSetup::TSetup(std::string programFolder) : m_programFolder(std::move(programFol
         m_programFolder += separator;
     m_settingsFolder = m_programFolder;
     m_defaultFolder = m_programFolder;
-    // An installed program never writes beside itself: not under /usr,
-    // whose files belong to the package manager (even for root), nor in a
-    // folder the user may not write.
+    // An installed program never writes beside itself: not in the folder
+    // the package installs (whose files belong to the package manager, even
+    // for root), nor in a folder the user may not write.
     if (!m_programFolder.empty() &&
-        (m_programFolder.rfind("/usr/", 0) == 0 ||
+        (m_programFolder == InstalledProgramFolder ||
          (access(m_programFolder.c_str(), W_OK) != 0 && errno != ENOENT))) {
         const char *config = std::getenv("XDG_CONFIG_HOME");
         const char *home = std::getenv("HOME");

@@ -61,7 +61,8 @@ public:
     const std::string &ProgramFolder() const { return m_programFolder; }
     // Whether the program may write into its own folder: a copy the user
     // unpacked or built. A program installed by the system's package
-    // manager (under /usr) or in a folder the user may not write does not;
+    // manager (in /usr/lib/quorvel-calculator) or in a folder the user may
+    // not write does not;
     // it keeps its settings in the user's configuration
     // folder ($XDG_CONFIG_HOME/quorvel-calculator), its default folders are
     // the user's home, and it is updated by the package manager.

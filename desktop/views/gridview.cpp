@@ -75,6 +75,15 @@ constexpr int MeasuredRows = 200;
 // Room around a cell's text: the item's margins and the grid line.
 constexpr int CellPadding = 10;
 
+// The characters of a UTF-8 text (its bytes but those that continue one).
+int Characters(const std::string &text)
+{
+    int count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
+}
+
 int TextWidthIn(const QFontMetrics &metrics, const std::string &text)
 {
     return metrics.horizontalAdvance(QString::fromStdString(text)) + CellPadding;
@@ -483,10 +492,9 @@ int TGridView::TextWidth(int column) const
         const std::string &text = m_frame.Cells().Cell(r, column);
         const int estimate = numbers.Of(text);
         if (estimate < 0) {
-            width = std::max(width,
-                             r < MeasuredRows
-                                 ? measure(text)
-                                 : widestCharacter * static_cast<int>(text.size()) + CellPadding);
+            width = std::max(width, r < MeasuredRows
+                                        ? measure(text)
+                                        : widestCharacter * Characters(text) + CellPadding);
         } else if (estimate > widestNumber) {
             widestNumber = estimate;
             widestRow = r;

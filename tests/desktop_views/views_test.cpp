@@ -547,9 +547,6 @@ TEST_F(DesktopViews, LongTitlesAndMessagesAreLaidOutOnlyAsFarAsTheyShow)
     EXPECT_EQ(panel->textFormat(), Qt::PlainText);
 }
 
-// An opened project's frames are built while the desktop holds its painting
-// (the window shows its progress), and paints again at the end: a desktop
-// left frozen after opening would never repaint again.
 // A frame makes its grid when the grid first shows: an opened project holds
 // the grids of the frames in view, not of those under others or beyond the
 // view, until they show or a picture of the desktop needs them.
@@ -599,6 +596,9 @@ TEST_F(DesktopViews, FramesMakeTheirGridsWhenTheyShow)
     EXPECT_EQ(beyond->GridIfMade()->geometry().size(), top->GridIfMade()->geometry().size());
 }
 
+// An opened project's frames are built while the desktop holds its painting
+// (the window shows its progress), and paints again at the end: a desktop
+// left frozen after opening would never repaint again.
 TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
 {
     const QTemporaryDir folder;

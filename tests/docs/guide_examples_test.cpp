@@ -152,8 +152,10 @@ TEST(GuideExamples, EveryWorkedExampleIsWhatTheProgramComputes)
                 ++i;
                 continue;
             }
+            const std::size_t close = call.find(']', i);
+            ASSERT_TRUE(call[i] != '[' || close != std::string::npos) << "a matrix without its ]";
             const std::size_t end =
-                call[i] == '[' ? call.find(']', i) + 1 : std::min(call.find(' ', i), call.size());
+                call[i] == '[' ? close + 1 : std::min(call.find(' ', i), call.size());
             std::string arg = call.substr(i, end - i);
             if (arg.front() == '[') {
                 std::string name = "m";

@@ -52,6 +52,13 @@ TEST(RowOperations, EveryFormGivesTheExactStep)
         EXPECT_EQ(Texts(Apply(a, c.text)), c.expected);
     }
 
+    // Near 0 and near 1 are neither, exactly.
+    EXPECT_EQ(Texts(Apply(Make({{"1"}}, cmFraction),
+                          "R1 := 100000000000000000001/100000000000000000000*R1")),
+              (Rows{{"1 1/100000000000000000000"}}));
+    EXPECT_EQ(Texts(Apply(Make({{"1"}}, cmFraction), "R1 := 1/100000000000000000000000*R1")),
+              (Rows{{"1/100000000000000000000000"}}));
+
     // Real mode reads its factor as a real and changes the whole row.
     const TMatrix r = Make({{"1", "2"}, {"3", "4"}});
     EXPECT_EQ(Texts(Apply(r, "R1 := 1.5*R1")), (Rows{{"1.5000", "3.0000"}, {"3.0000", "4.0000"}}));
@@ -78,6 +85,7 @@ TEST(RowOperations, RefusalsSayWhy)
         {"R1 := 2*R2", "scaled as R1 := c*R1"},
         {"R1 := R2 + R3", "comes first on the right too"},
         {"R1 := 1/0*R1", "is no number"},
+        {"R1 := 6/6*R1", "scaling by 1 does nothing"},
         {"R9999999999 <-> R1", "no row 9999999999"},
     };
     for (const auto &c : cases) {

@@ -93,6 +93,8 @@ TEST(Mnemonics, LettersRunOutQuietly)
     EXPECT_EQ(WithMnemonic("...", taken), "...");
     std::set<QChar> none;
     EXPECT_EQ(WithMnemonic("...", none), "...");
+    // A plain "&" (written "&&") is no mnemonic.
+    EXPECT_EQ(WithMnemonic("Save && close", none), "&Save && close");
 }
 
 } // namespace
