@@ -274,6 +274,34 @@ TEST(Stepwise, ReducedEchelonFormByPrimesIsFlints)
     EXPECT_FALSE(stepwise::ReducedEchelonForm(reduced.m, a.m));
 }
 
+// FLINT's integers, freed at the end of the test.
+struct Integers {
+    Integers(long rows, long cols) { fmpz_mat_init(m, rows, cols); }
+    ~Integers() { fmpz_mat_clear(m); }
+    fmpz_mat_t m;
+};
+struct Integer {
+    Integer() { fmpz_init(v); }
+    ~Integer() { fmpz_clear(v); }
+    fmpz_t v;
+};
+
+// The determinant and the solution of a x = b by the steps are FLINT's;
+// the determinant into det.
+void ExpectFlintsDeterminantAndSolution(const fmpz_mat_t a, const fmpz_mat_t b, fmpz_t det)
+{
+    Integer expected, den;
+    fmpz_mat_det(expected.v, a);
+    stepwise::Determinant(det, a);
+    EXPECT_TRUE(fmpz_equal(expected.v, det)) << "determinant";
+    Integers flintX(a->r, 1);
+    Rationals x(static_cast<int>(a->r), 1), y(static_cast<int>(a->r), 1);
+    ASSERT_TRUE(fmpz_mat_solve(flintX.m, den.v, a, b));
+    ASSERT_TRUE(stepwise::SolveByLifting(y.m, a, b));
+    fmpq_mat_set_fmpz_mat_div_fmpz(x.m, flintX.m, den.v);
+    EXPECT_TRUE(fmpq_mat_equal(x.m, y.m)) << "solution";
+}
+
 // Long entries and a short right-hand side: the solution's denominators
 // (near det a) are far longer than its numerators, which a bound on their
 // product instead of on the larger of them lets a wrong fraction through.
@@ -284,31 +312,12 @@ TEST(Stepwise, LongEntriesWithAShortRightHandSide)
     for (const long n : {5L, 8L})
         for (int trial = 0; trial < 60; ++trial) {
             SCOPED_TRACE("n = " + std::to_string(n) + ", trial " + std::to_string(trial));
-            fmpz_mat_t a, b, flintX;
-            fmpz_mat_init(a, n, n);
-            fmpz_mat_init(b, n, 1);
-            fmpz_mat_init(flintX, n, 1);
-            fmpz_mat_randbits(a, state, 300);
+            Integers a(n, n), b(n, 1);
+            fmpz_mat_randbits(a.m, state, 300);
             for (long r = 0; r < n; ++r)
-                fmpz_set_si(fmpz_mat_entry(b, r, 0), (r * 7919 + 3) % 17 - 8);
-            fmpz_t expected, got, den;
-            fmpz_init(expected);
-            fmpz_init(got);
-            fmpz_init(den);
-            fmpz_mat_det(expected, a);
-            stepwise::Determinant(got, a);
-            EXPECT_TRUE(fmpz_equal(expected, got));
-            Rationals x(n, 1), y(n, 1);
-            ASSERT_TRUE(fmpz_mat_solve(flintX, den, a, b));
-            ASSERT_TRUE(stepwise::SolveByLifting(y.m, a, b));
-            fmpq_mat_set_fmpz_mat_div_fmpz(x.m, flintX, den);
-            EXPECT_TRUE(fmpq_mat_equal(x.m, y.m));
-            fmpz_clear(expected);
-            fmpz_clear(got);
-            fmpz_clear(den);
-            fmpz_mat_clear(flintX);
-            fmpz_mat_clear(b);
-            fmpz_mat_clear(a);
+                fmpz_set_si(fmpz_mat_entry(b.m, r, 0), (r * 7919 + 3) % 17 - 8);
+            Integer det;
+            ExpectFlintsDeterminantAndSolution(a.m, b.m, det.v);
         }
     flint_randclear(state);
 }
@@ -322,44 +331,21 @@ TEST(Stepwise, MatricesOnHadamardsBound)
     for (const long n : {16L, 64L})
         for (const ulong scaleBits : {0UL, 60UL}) {
             SCOPED_TRACE("n = " + std::to_string(n) + ", scale 2^" + std::to_string(scaleBits));
-            fmpz_mat_t a, b, flintX;
-            fmpz_mat_init(a, n, n);
-            fmpz_mat_init(b, n, 1);
+            Integers a(n, n), b(n, 1);
             for (long r = 0; r < n; ++r) {
                 for (long c = 0; c < n; ++c) {
-                    fmpz *entry = fmpz_mat_entry(a, r, c);
+                    fmpz *entry = fmpz_mat_entry(a.m, r, c);
                     fmpz_set_si(entry, __builtin_parityl(static_cast<ulong>(r & c)) ? -1 : 1);
                     fmpz_mul_2exp(entry, entry, scaleBits);
                 }
-                fmpz_set_si(fmpz_mat_entry(b, r, 0), r % 5 - 2);
+                fmpz_set_si(fmpz_mat_entry(b.m, r, 0), r % 5 - 2);
             }
-            fmpz_t expected, got;
-            fmpz_init(expected);
-            fmpz_init(got);
-            fmpz_mat_det(expected, a);
-            stepwise::Determinant(got, a);
-            EXPECT_TRUE(fmpz_equal(expected, got));
-            fmpz_t bound;
-            fmpz_init(bound);
-            fmpz_set_ui(bound, static_cast<ulong>(n));
-            fmpz_pow_ui(bound, bound, static_cast<ulong>(n / 2));
-            fmpz_mul_2exp(bound, bound, scaleBits * static_cast<ulong>(n));
-            EXPECT_EQ(fmpz_cmpabs(got, bound), 0);
-            fmpz_clear(bound);
-            Rationals x(n, 1), y(n, 1);
-            ASSERT_TRUE(stepwise::SolveByLifting(y.m, a, b));
-            fmpz_t den;
-            fmpz_init(den);
-            fmpz_mat_init(flintX, n, 1);
-            ASSERT_TRUE(fmpz_mat_solve(flintX, den, a, b));
-            fmpq_mat_set_fmpz_mat_div_fmpz(x.m, flintX, den);
-            EXPECT_TRUE(fmpq_mat_equal(x.m, y.m));
-            fmpz_clear(den);
-            fmpz_clear(expected);
-            fmpz_clear(got);
-            fmpz_mat_clear(flintX);
-            fmpz_mat_clear(b);
-            fmpz_mat_clear(a);
+            Integer det, bound;
+            ExpectFlintsDeterminantAndSolution(a.m, b.m, det.v);
+            fmpz_set_ui(bound.v, static_cast<ulong>(n));
+            fmpz_pow_ui(bound.v, bound.v, static_cast<ulong>(n / 2));
+            fmpz_mul_2exp(bound.v, bound.v, scaleBits * static_cast<ulong>(n));
+            EXPECT_EQ(fmpz_cmpabs(det.v, bound.v), 0);
         }
 }
 
