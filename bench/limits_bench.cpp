@@ -7,8 +7,8 @@
 // beside an empty QMainWindow, each a process of its own, timed from its start
 // to its first paint. The longest time the window's event loop goes without
 // a turn is probed while the window itself inverts 200 x 200, forms the
-// reduced echelon form with steps of 99 x 99, and opens and saves the ten
-// frames of 500 x 500. A table of the times and their targets ends the
+// reduced echelon form with steps of 99 x 99 and 200 x 200, and opens and
+// saves the ten frames of 500 x 500. A table of the times and their targets ends the
 // output.
 //
 //   quorvel_limits_bench [--benchmark_filter=...]
@@ -439,6 +439,7 @@ const TTarget Targets[] = {
     {"start-up / empty main window", "StartUp/calculator", "StartUp/QMainWindow", 2.0},
     {"longest gap: inverse 200 x 200", "Gap/Inversion/200", "", 0.1},
     {"longest gap: echelon steps 99 x 99", "Gap/EchelonForm/99", "", 0.1},
+    {"longest gap: echelon steps 200 x 200", "Gap/EchelonForm/200", "", 0.1},
     {"longest gap: open 10 x 500 x 500", "Gap/Open/10x500", "", 0.1},
     {"longest gap: save 10 x 500 x 500", "Gap/Save/10x500", "", 0.1},
 };
@@ -493,6 +494,10 @@ int main(int argc, char **argv)
         ->Unit(ms)
         ->UseManualTime()
         ->Iterations(2);
+    RegisterBenchmark("Gap/EchelonForm/200", CommandGap, "EchelonForm", 200)
+        ->Unit(ms)
+        ->UseManualTime()
+        ->Iterations(1);
     RegisterBenchmark("Gap/EchelonForm/99", CommandGap, "EchelonForm", 99)
         ->Unit(ms)
         ->UseManualTime()

@@ -13,6 +13,9 @@ tools=${QUORVEL_TOOLS:-/work/shared/tools}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/quorvel_calculator" "$work/"
+# Its recovery copies too: a copy left by another run would ask to be
+# recovered before the first picture.
+export XDG_DATA_HOME="$work/data"
 mkdir -p "$root/docs/images"
 "$tools/a11y_session.sh" "$work/quorvel_calculator" "$root/scripts/guide_shots.py" \
     "$root/docs/images"

@@ -5,15 +5,80 @@
 #include "operations/analysis.h"
 #include "platform/dialogs.h"
 
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+// The window's lines: the start and then each step, written when the list
+// shows it (a large reduction has tens of thousands of steps).
+class TStepLines : public QAbstractListModel {
+public:
+    TStepLines(const std::vector<TRowOperation> &steps, TCalcMode mode, QObject *parent)
+        : QAbstractListModel(parent), m_steps(steps), m_mode(mode)
+    {}
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_steps.size()) + 1;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        if (index.row() == 0)
+            return QString("A");
+        return QString::fromStdString(
+            RowOperationText(m_steps[static_cast<std::size_t>(index.row() - 1)], m_mode));
+    }
+
+private:
+    const std::vector<TRowOperation> &m_steps;
+    TCalcMode m_mode;
+};
+
+// The matrix of the step shown, its texts formed when the grid shows them.
+class TMatrixTexts : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    void SetMatrix(TMatrix matrix)
+    {
+        beginResetModel();
+        m_matrix = std::move(matrix);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : m_matrix.RowCount();
+    }
+    int columnCount(const QModelIndex &parent) const override
+    {
+        return parent.isValid() ? 0 : m_matrix.ColCount();
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+        if (role != Qt::DisplayRole)
+            return {};
+        return QString::fromStdString(m_matrix.GetText(index.row() + 1, index.column() + 1));
+    }
+
+private:
+    TMatrix m_matrix;
+};
+
+} // namespace
 
 struct TFSteps::Data {
     TMatrix start;
@@ -28,7 +93,7 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
                  std::vector<TRowOperation> steps)
     : QDialog(parent),
       m_data(std::make_unique<Data>(Data{start, form, std::move(steps), nullptr, 0})),
-      m_list(new QListWidget(this)), m_grid(new QTableWidget(this)),
+      m_list(new QListView(this)), m_grid(new QTableView(this)),
       m_copyText(new QPushButton("Copy as text", this)),
       m_copyLatex(new QPushButton("Copy as LaTeX", this)), m_close(new QPushButton("Close", this))
 {
@@ -43,9 +108,8 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
     m_grid->horizontalHeader()->setDefaultSectionSize(72);
 
     m_list->setUniformItemSizes(true);
-    m_list->addItem("A");
-    for (const TRowOperation &step : m_data->steps)
-        m_list->addItem(QString::fromStdString(RowOperationText(step, start.Mode())));
+    m_list->setModel(new TStepLines(m_data->steps, start.Mode(), m_list));
+    m_grid->setModel(new TMatrixTexts(m_grid));
 
     auto *splitter = new QSplitter(this);
     splitter->addWidget(m_list);
@@ -61,14 +125,15 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
     layout->addLayout(buttons);
     resize(720, 420);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            ShowStep(row);
-    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    ShowStep(current.row());
+            });
     connect(m_copyText, &QPushButton::clicked, this, &TFSteps::CopyAsText);
     connect(m_copyLatex, &QPushButton::clicked, this, &TFSteps::CopyAsLatex);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
-    m_list->setCurrentRow(m_list->count() - 1);
+    m_list->setCurrentIndex(m_list->model()->index(m_list->model()->rowCount() - 1, 0));
     AssignMnemonics(*this);
 }
 
@@ -85,16 +150,7 @@ void TFSteps::ShowStep(int step)
     }
     for (; !last && d.shown < step; ++d.shown)
         d.replay->Apply(d.steps[static_cast<std::size_t>(d.shown)]);
-    const TMatrix matrix = last ? d.form : d.replay->Current();
-    m_grid->clear();
-    m_grid->setRowCount(matrix.RowCount());
-    m_grid->setColumnCount(matrix.ColCount());
-    for (int r = 1; r <= matrix.RowCount(); ++r)
-        for (int c = 1; c <= matrix.ColCount(); ++c) {
-            auto *item = new QTableWidgetItem(QString::fromStdString(matrix.GetText(r, c)));
-            item->setTextAlignment(Qt::AlignCenter);
-            m_grid->setItem(r - 1, c - 1, item);
-        }
+    static_cast<TMatrixTexts *>(m_grid->model())->SetMatrix(last ? d.form : d.replay->Current());
 }
 
 bool TFSteps::FitsClipboard() const

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-class QListWidget;
+class QListView;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class TMatrix;
 struct TRowOperation;
 
@@ -28,8 +28,8 @@ public:
     void CopyAsText();
     void CopyAsLatex();
 
-    QListWidget &LSteps() const { return *m_list; }
-    QTableWidget &GMatrix() const { return *m_grid; }
+    QListView &LSteps() const { return *m_list; }
+    QTableView &GMatrix() const { return *m_grid; }
     QPushButton &BCopyText() const { return *m_copyText; }
     QPushButton &BCopyLatex() const { return *m_copyLatex; }
     QPushButton &Button2() const { return *m_close; }
@@ -44,8 +44,8 @@ private:
     // The start, the steps and the matrix after the step shown.
     struct Data;
     std::unique_ptr<Data> m_data;
-    QListWidget *m_list;
-    QTableWidget *m_grid;
+    QListView *m_list;
+    QTableView *m_grid;
     QPushButton *m_copyText;
     QPushButton *m_copyLatex;
     QPushButton *m_close;

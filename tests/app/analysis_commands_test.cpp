@@ -234,16 +234,20 @@ TEST_F(AnalysisCommands, EchelonFormOpensItsStepsWindow)
     EXPECT_TRUE(steps->isVisible());
     EXPECT_EQ(steps->windowTitle(), "Steps of the reduced row echelon form");
     QStringList lines;
-    for (int i = 0; i < steps->LSteps().count(); ++i)
-        lines << steps->LSteps().item(i)->text();
+    const QAbstractItemModel &list = *steps->LSteps().model();
+    for (int i = 0; i < list.rowCount(); ++i)
+        lines << list.index(i, 0).data().toString();
     EXPECT_EQ(lines, QStringList({"A", "swap R1, R2", "R1 := 1/3·R1", "R3 := R3 − R1",
                                   "R2 := 1/2·R2", "R1 := R1 + 2·R2", "R3 := R3 − 3·R2"}));
     // The last step is shown first; going back replays from the start.
-    EXPECT_EQ(steps->GMatrix().item(0, 0)->text(), "1");
-    steps->LSteps().setCurrentRow(2);
-    EXPECT_EQ(steps->GMatrix().item(0, 1)->text(), "-2/1");
-    steps->LSteps().setCurrentRow(0);
-    EXPECT_EQ(steps->GMatrix().item(1, 0)->text(), "3");
+    const auto cell = [&](int r, int c) {
+        return steps->GMatrix().model()->index(r, c).data().toString();
+    };
+    EXPECT_EQ(cell(0, 0), "1");
+    steps->LSteps().setCurrentIndex(list.index(2, 0));
+    EXPECT_EQ(cell(0, 1), "-2/1");
+    steps->LSteps().setCurrentIndex(list.index(0, 0));
+    EXPECT_EQ(cell(1, 0), "3");
 
     steps->BCopyText().click();
     const std::string text = QApplication::clipboard()->text().toStdString();
