@@ -37,8 +37,10 @@ constexpr TOwnCommand MatrixCommands[] = {
              "committing it\n"},
     {"convert", "  convert M --to real|fraction the calculation-mode switch of the main window\n"},
     {"rowop",
-     "  rowop M OPERATION            one row or column operation: \"R1 <-> R3\",\n"
-     "                               \"R1 := 1/2*R1\", \"R2 := R2 - 3*R1\" (C for columns)\n"},
+     "  rowop M OPERATION [--elementary]  one row or column operation: \"R1 <-> R3\",\n"
+     "                               \"R1 := 1/2*R1\", \"R2 := R2 - 3*R1\" (C for columns);\n"
+     "                               --elementary: its matrix E instead (E·M, or M·E for "
+     "columns)\n"},
 };
 constexpr TOwnCommand PublishingCommands[] = {
     {"keygen", "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
@@ -187,6 +189,7 @@ struct Options {
     int decimals = 4;
     bool steps = false;
     bool header = false;
+    bool elementary = false;
     TMatrixTextFormat output = TMatrixTextFormat::Tsv;
     // Nothing: each file says what it is, or is tab-separated.
     std::optional<TMatrixTextFormat> input;
@@ -222,6 +225,10 @@ Options ParseOptions(const std::vector<std::string> &args)
             }
             if (arg == "--header" && !hasValue) {
                 options.header = true;
+                continue;
+            }
+            if (arg == "--elementary" && !hasValue) {
+                options.elementary = true;
                 continue;
             }
             if (arg != "--mode" && arg != "--decimals" && arg != "--to" && arg != "--output" &&
@@ -481,6 +488,8 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     const TOperationCommand *row = FindCliCommand(command);
     if (options.steps && (row == nullptr || !row->showsSteps))
         throw UsageError{"--steps goes with 'rref' only"};
+    if (options.elementary && command != "rowop")
+        throw UsageError{"--elementary goes with 'rowop' only"};
     if (command == "show") {
         Expect(options, 1);
         Print(*one(1), out, options.output);
@@ -511,8 +520,11 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
                                                      matrix->ColCount(), mode);
         if (const auto *refusal = std::get_if<std::string>(&parsed))
             throw Refusal{*refusal};
-        Print(ApplyElementaryOperation(*matrix, std::get<TElementaryOperation>(parsed)), out,
-              options.output);
+        const auto &operation = std::get<TElementaryOperation>(parsed);
+        Print(options.elementary
+                  ? ElementaryMatrix(operation, matrix->RowCount(), matrix->ColCount(), mode)
+                  : ApplyElementaryOperation(*matrix, operation),
+              out, options.output);
         return 0;
     }
     if (row != nullptr) {

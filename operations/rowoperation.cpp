@@ -157,3 +157,14 @@ TMatrix ApplyElementaryOperation(const TMatrix &matrix, const TElementaryOperati
     replay.Apply(operation.operation);
     return *replay.Current().Transpose();
 }
+
+TMatrix ElementaryMatrix(const TElementaryOperation &operation, int rows, int columns,
+                         TCalcMode mode)
+{
+    // The operation done on the identity of its side.
+    const int n = operation.columns ? columns : rows;
+    TMatrix identity(n, n);
+    identity.SetMode(mode);
+    identity.FillIdentity();
+    return ApplyElementaryOperation(identity, operation);
+}

@@ -33,3 +33,9 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
 
 // The matrix after the operation (exact in fraction mode).
 TMatrix ApplyElementaryOperation(const TMatrix &matrix, const TElementaryOperation &operation);
+
+// The operation's elementary matrix E for a matrix of rows x columns in the
+// mode: E·A is the step of a row operation (E is rows x rows), A·E that of
+// a column operation (columns x columns).
+TMatrix ElementaryMatrix(const TElementaryOperation &operation, int rows, int columns,
+                         TCalcMode mode);

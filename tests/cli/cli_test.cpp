@@ -505,6 +505,12 @@ TEST_F(CliTest, RowOperationByHand)
         EXPECT_NE(o.err.find(refused), std::string::npos) << o.err;
     }
     EXPECT_EQ(Run({"rowop", m}).status, 2) << "the operation is missing";
+    // Its elementary matrix: E·M for rows, M·E for columns.
+    EXPECT_EQ(Run({"--mode", "fraction", "rowop", m, "R2 := R2 - 3*R1", "--elementary"}).out,
+              "1\t0\n-3/1\t1\n");
+    EXPECT_EQ(Run({"--mode", "fraction", "rowop", m, "C1 <-> C3", "--elementary"}).out,
+              "0\t0\t1\n0\t1\t0\n1\t0\t0\n");
+    EXPECT_EQ(Run({"--elementary", "show", m}).status, 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // operation that is none, names a missing row, does nothing or cannot be
 // undone.
 #include "matrixrows.h"
+#include "operations/operations.h"
 #include "operations/rowoperation.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,27 @@ TEST(RowOperations, RefusalsSayWhy)
         ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
         EXPECT_NE(std::get<std::string>(parsed).find(c.reason), std::string::npos)
             << std::get<std::string>(parsed);
+    }
+}
+
+// Each step is its elementary matrix's product: E·A for a row operation,
+// A·E for a column operation, exactly.
+TEST(RowOperations, ElementaryMatricesMakeTheSteps)
+{
+    const TMatrix a = Make({{"1", "2", "5"}, {"3", "4", "6"}}, cmFraction);
+    for (const char *text : {"R1 <-> R2", "R2 := -3/2*R2", "R2 := R2 - 3*R1", "C1 <-> C3",
+                             "C2 := 1 1/3*C2", "C3 := C3 + 2*C1"}) {
+        SCOPED_TRACE(text);
+        const auto parsed = ParseElementaryOperation(text, 2, 3, cmFraction);
+        ASSERT_TRUE(std::holds_alternative<TElementaryOperation>(parsed));
+        const auto &op = std::get<TElementaryOperation>(parsed);
+        const TMatrix e = ElementaryMatrix(op, 2, 3, cmFraction);
+        EXPECT_EQ(e.RowCount(), op.columns ? 3 : 2);
+        const TOperationResult product = op.columns
+                                             ? Compute(TTwoMatrixOperation::Multiplication, a, e)
+                                             : Compute(TTwoMatrixOperation::Multiplication, e, a);
+        ASSERT_TRUE(product.matrix);
+        EXPECT_EQ(Texts(*product.matrix), Texts(ApplyElementaryOperation(a, op)));
     }
 }
 
