@@ -1051,7 +1051,7 @@ void BringIntoOneMode(TProjectContent &content)
 }
 
 bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box, TProjectMessages &messages,
-                         const std::function<void()> &betweenSlices)
+                         const std::function<void()> &betweenSlices, int sliceMilliseconds)
 {
     if (!content.refusal.empty()) {
         messages.push_back(content.refusal);
@@ -1077,7 +1077,7 @@ bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box, TProjectMess
         auto sliceStart = Clock::now();
         for (TProjectContent::TFrame &plan : content.frames) {
             if (betweenSlices &&
-                Clock::now() - sliceStart >= std::chrono::milliseconds(SliceMilliseconds)) {
+                Clock::now() - sliceStart >= std::chrono::milliseconds(sliceMilliseconds)) {
                 betweenSlices();
                 sliceStart = Clock::now();
             }

@@ -153,11 +153,12 @@ inline constexpr const char *RecipesDroppedMessage =
     "cycle or an unknown operation. They are kept as data.";
 // Replaces the desktop by the content. False for content with a refusal
 // (in messages); the desktop then stays as it was. Building hundreds of
-// frames with their windows takes a while: every SliceMilliseconds of it
+// frames with their windows takes a while: every sliceMilliseconds of it
 // ends with a call of betweenSlices, where the window repaints.
 inline constexpr int SliceMilliseconds = 50;
 bool ApplyProjectContent(TProjectContent &&content, TBoxModel &box, TProjectMessages &messages,
-                         const std::function<void()> &betweenSlices = {});
+                         const std::function<void()> &betweenSlices = {},
+                         int sliceMilliseconds = SliceMilliseconds);
 
 // Reading, one mode and applying in one: every refusal leaves the desktop as it was.
 bool ReadProjectFile(const std::string &fileName, TBoxModel &box, TProjectMessages &messages);

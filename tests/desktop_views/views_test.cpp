@@ -26,7 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -629,19 +628,20 @@ TEST_F(DesktopViews, AnOpenedProjectIsPaintedOnceItsFramesAreBuilt)
         std::string error;
         ASSERT_TRUE(WriteProjectFile(other, many, false, error)) << error;
     }
-    // The first slice outlasts its time, whatever the machine's speed.
-    int added = 0;
-    QObject::connect(model.get(), &TBoxModel::frameAdded, box.get(), [&](TFrameModel *) {
-        if (++added == 2)
-            std::this_thread::sleep_for(std::chrono::milliseconds(SliceMilliseconds + 10));
-    });
+    // Slices of no time: the building stops at the second, after one frame,
+    // whatever the machine's speed.
+    int slices = 0;
     bool stopped = false;
     messages.clear();
-    EXPECT_THROW(ApplyProjectContent(ReadProjectContent(many), *model, messages,
-                                     [&] {
-                                         stopped = true;
-                                         throw std::runtime_error("stopped");
-                                     }),
+    EXPECT_THROW(ApplyProjectContent(
+                     ReadProjectContent(many), *model, messages,
+                     [&] {
+                         if (++slices < 2)
+                             return;
+                         stopped = true;
+                         throw std::runtime_error("stopped");
+                     },
+                     0),
                  std::runtime_error);
     ASSERT_TRUE(stopped);
     EXPECT_TRUE(box->updatesEnabled());
