@@ -55,11 +55,6 @@ private:
     std::thread m_thread;
 };
 
-double Mib(long kilobytes)
-{
-    return static_cast<double>(kilobytes) / 1024.0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)

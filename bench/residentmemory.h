@@ -14,3 +14,9 @@ inline long ResidentKilobytes()
             return std::stol(line.substr(6));
     return -1;
 }
+
+// Kilobytes in mebibytes, as the memory tools print them.
+inline double Mib(long kilobytes)
+{
+    return static_cast<double>(kilobytes) / 1024.0;
+}

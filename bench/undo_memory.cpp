@@ -17,14 +17,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-double Mib(long kilobytes)
-{
-    return static_cast<double>(kilobytes) / 1024.0;
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char **argv)
 {

@@ -669,24 +669,30 @@ long Rank(const fmpq_mat_t a, Route route)
 
 namespace {
 
+// Runs product(first, last) for each band of rows [first, last) of a
+// matrix of the rows, the cancel token asked between bands: each band is
+// one product of FLINT's, short enough to stop between them.
+template <typename Product> void ByBandsOfRows(long rows, Product product)
+{
+    constexpr long Band = 32;
+    for (long first = 0; first < rows; first += Band) {
+        if (rows > Band)
+            ThrowIfCancelled();
+        product(first, std::min(rows, first + Band));
+    }
+}
+
 // c = a b for integers, a band of rows at a time; c is not a or b.
 void MultiplyIntegers(fmpz_mat_t c, const fmpz_mat_t a, const fmpz_mat_t b)
 {
-    constexpr long Band = 32;
-    if (a->r <= Band) {
-        fmpz_mat_mul(c, a, b);
-        return;
-    }
-    for (long first = 0; first < a->r; first += Band) {
-        ThrowIfCancelled();
-        const long last = std::min(a->r, first + Band);
+    ByBandsOfRows(a->r, [&](long first, long last) {
         fmpz_mat_t rowsOfA, rowsOfC;
         fmpz_mat_window_init(rowsOfA, a, first, 0, last, a->c);
         fmpz_mat_window_init(rowsOfC, c, first, 0, last, c->c);
         fmpz_mat_mul(rowsOfC, rowsOfA, b);
         fmpz_mat_window_clear(rowsOfC);
         fmpz_mat_window_clear(rowsOfA);
-    }
+    });
 }
 
 } // namespace
@@ -720,24 +726,16 @@ void Power(fmpq_mat_t power, const fmpq_mat_t a, unsigned exponent)
 
 void Multiply(fmpq_mat_t c, const fmpq_mat_t a, const fmpq_mat_t b)
 {
-    // Bands of rows: each is one product of FLINT's, short enough to stop
-    // between them; the few products of clearing b's denominators again per
-    // band are a small part of the whole.
-    constexpr long Band = 32;
-    if (a->r <= Band) {
-        fmpq_mat_mul(c, a, b);
-        return;
-    }
-    for (long first = 0; first < a->r; first += Band) {
-        ThrowIfCancelled();
-        const long last = std::min(a->r, first + Band);
+    // The few products of clearing b's denominators again per band are a
+    // small part of the whole.
+    ByBandsOfRows(a->r, [&](long first, long last) {
         fmpq_mat_t rowsOfA, rowsOfC;
         fmpq_mat_window_init(rowsOfA, a, first, 0, last, a->c);
         fmpq_mat_window_init(rowsOfC, c, first, 0, last, c->c);
         fmpq_mat_mul(rowsOfC, rowsOfA, b);
         fmpq_mat_window_clear(rowsOfC);
         fmpq_mat_window_clear(rowsOfA);
-    }
+    });
 }
 
 } // namespace stepwise

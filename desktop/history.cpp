@@ -196,9 +196,9 @@ struct TDesktopHistory::TOpenStep {
     TStep step;
     std::vector<bool> silent; // one for each change
     std::set<std::string> added;
-    std::unordered_map<std::string, std::size_t> meta; // key: index of its change
-    std::unordered_map<std::string, std::size_t> data;
-    std::unordered_map<std::string, std::size_t> cells;
+    TKeptParts meta;
+    TKeptParts data;
+    TKeptParts cells;
     std::optional<std::size_t> relations;
     std::vector<bool> scopeSilent;
 
@@ -208,8 +208,7 @@ struct TDesktopHistory::TOpenStep {
     }
     // Whether a change of the frame's part needs keeping, and if it has one,
     // a change that is not silent makes it count.
-    bool Needs(std::unordered_map<std::string, std::size_t> &kept, const std::string &key,
-               bool silent)
+    bool Needs(TKeptParts &kept, const std::string &key, bool silent)
     {
         if (added.contains(key))
             return false;
@@ -306,40 +305,37 @@ void TDesktopHistory::Add(std::unique_ptr<THistoryChange> change, bool silent)
     m_open->silent.push_back(silent);
 }
 
-void TDesktopHistory::TouchMeta(TFrameModel &frame, const char *what, bool silent)
+template <typename MakeChange>
+void TDesktopHistory::KeepPart(TFrameModel &frame, const char *what, bool silent,
+                               TKeptParts TOpenStep::*kept, MakeChange make)
 {
     if (!Recording())
         return;
     TOpenStep &open = Open(what, silent);
     silent = open.Silent(silent);
-    if (!open.Needs(open.meta, frame.Key(), silent))
+    if (!open.Needs(open.*kept, frame.Key(), silent))
         return;
-    open.meta.emplace(frame.Key(), open.step.changes.size());
-    Add(std::make_unique<TMetaChange>(frame), silent);
+    (open.*kept).emplace(frame.Key(), open.step.changes.size());
+    Add(make(), silent);
+}
+
+void TDesktopHistory::TouchMeta(TFrameModel &frame, const char *what, bool silent)
+{
+    KeepPart(frame, what, silent, &TOpenStep::meta,
+             [&frame] { return std::make_unique<TMetaChange>(frame); });
 }
 
 void TDesktopHistory::TouchData(TFrameModel &frame, const char *what, bool silent)
 {
-    if (!Recording())
-        return;
-    TOpenStep &open = Open(what, silent);
-    silent = open.Silent(silent);
-    if (!open.Needs(open.data, frame.Key(), silent))
-        return;
-    open.data.emplace(frame.Key(), open.step.changes.size());
-    Add(std::make_unique<TDataChange>(frame.Key(), TFrameData(frame.Data())), silent);
+    KeepPart(frame, what, silent, &TOpenStep::data, [&frame] {
+        return std::make_unique<TDataChange>(frame.Key(), TFrameData(frame.Data()));
+    });
 }
 
 void TDesktopHistory::DataReplaced(TFrameModel &frame, const char *what, bool silent)
 {
-    if (!Recording())
-        return;
-    TOpenStep &open = Open(what, silent);
-    silent = open.Silent(silent);
-    if (!open.Needs(open.data, frame.Key(), silent))
-        return;
-    open.data.emplace(frame.Key(), open.step.changes.size());
-    Add(std::make_unique<TDataChange>(frame.Key(), frame.TakeData()), silent);
+    KeepPart(frame, what, silent, &TOpenStep::data,
+             [&frame] { return std::make_unique<TDataChange>(frame.Key(), frame.TakeData()); });
 }
 
 void TDesktopHistory::TouchCells(TFrameModel &frame, const std::vector<std::pair<int, int>> &cells,

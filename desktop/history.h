@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,13 @@ private:
     struct TOpenStep;
     TOpenStep &Open(const char *what, bool silent);
     void Add(std::unique_ptr<THistoryChange> change, bool silent);
+    // A frame's part (its metadata, its data) is kept once a step: make()
+    // gives its change the first time; later, a change that is not silent
+    // only makes the kept one count.
+    using TKeptParts = std::unordered_map<std::string, std::size_t>; // key: index of its change
+    template <typename MakeChange>
+    void KeepPart(TFrameModel &frame, const char *what, bool silent, TKeptParts TOpenStep::*kept,
+                  MakeChange make);
     void Close();
     void CloseImplicit();
     void Push(std::unique_ptr<TStep> step);

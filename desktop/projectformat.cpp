@@ -733,12 +733,19 @@ void WriteRelation(TXmlOut &out, int number, const std::string &source, const st
 
 // Writes every frame, with its matrix as it stands, and every relation: of
 // the desktop, or of a copy of it.
+// <Frames Count="n">, <Relations Count="n">.
+void OpenCounted(TXmlOut &out, const char *name, std::size_t count)
+{
+    out.Raw("<");
+    out.Raw(name);
+    out.Attribute("Count", std::to_string(count));
+    out.Raw(">");
+}
+
 void WriteData(const TBoxModel &box, TXmlOut &out)
 {
     out.Open("Data");
-    out.Raw("<Frames");
-    out.Attribute("Count", std::to_string(box.FrameCount()));
-    out.Raw(">");
+    OpenCounted(out, "Frames", box.FrameCount());
     int i = 0;
     for (const auto &frame : box.Frames())
         WriteFrame(out, ++i,
@@ -746,9 +753,7 @@ void WriteData(const TBoxModel &box, TXmlOut &out)
                     frame->Title(), frame->Message(), frame->Matrix(), frame->Recipe(),
                     frame->IsMarked() ? &frame->MarkText() : nullptr});
     out.Close("Frames");
-    out.Raw("<Relations");
-    out.Attribute("Count", std::to_string(box.Relations().size()));
-    out.Raw(">");
+    OpenCounted(out, "Relations", box.Relations().size());
     int j = 0;
     for (const auto &relation : box.Relations())
         WriteRelation(out, ++j, relation->Source->Key(), relation->Dest->Key(), relation->Title,
@@ -760,9 +765,7 @@ void WriteData(const TBoxModel &box, TXmlOut &out)
 void WriteData(const TProjectContent &content, TXmlOut &out)
 {
     out.Open("Data");
-    out.Raw("<Frames");
-    out.Attribute("Count", std::to_string(content.frames.size()));
-    out.Raw(">");
+    OpenCounted(out, "Frames", content.frames.size());
     int i = 0;
     for (const TProjectContent::TFrame &frame : content.frames)
         WriteFrame(out, ++i,
@@ -770,9 +773,7 @@ void WriteData(const TProjectContent &content, TXmlOut &out)
                     frame.message, frame.matrix, frame.recipe,
                     frame.mark ? &*frame.mark : nullptr});
     out.Close("Frames");
-    out.Raw("<Relations");
-    out.Attribute("Count", std::to_string(content.relations.size()));
-    out.Raw(">");
+    OpenCounted(out, "Relations", content.relations.size());
     int j = 0;
     for (const TProjectContent::TLink &link : content.relations)
         WriteRelation(out, ++j, link.source, link.dest, link.title, link.step);

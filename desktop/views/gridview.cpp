@@ -1,5 +1,6 @@
 #include "desktop/views/gridview.h"
 
+#include "core/generalhelpers.h"
 #include "core/helpers.h"
 #include "desktop/desktophost.h"
 #include "desktop/framemodel.h"
@@ -74,15 +75,6 @@ constexpr int StretchedColumnLimit = 9;
 constexpr int MeasuredRows = 200;
 // Room around a cell's text: the item's margins and the grid line.
 constexpr int CellPadding = 10;
-
-// The characters of a UTF-8 text (its bytes but those that continue one).
-int Characters(const std::string &text)
-{
-    int count = 0;
-    for (const char c : text)
-        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    return count;
-}
 
 int TextWidthIn(const QFontMetrics &metrics, const std::string &text)
 {
@@ -494,7 +486,8 @@ int TGridView::TextWidth(int column) const
         if (estimate < 0) {
             width = std::max(width, r < MeasuredRows
                                         ? measure(text)
-                                        : widestCharacter * Characters(text) + CellPadding);
+                                        : widestCharacter * static_cast<int>(CharacterCount(text)) +
+                                              CellPadding);
         } else if (estimate > widestNumber) {
             widestNumber = estimate;
             widestRow = r;

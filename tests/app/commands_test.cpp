@@ -132,13 +132,6 @@ protected:
     std::unique_ptr<TFMain> window;
 };
 
-// A menu's text as the user reads it: "&&" shows as "&", a single "&" marks
-// the next letter.
-QString Displayed(const QString &text)
-{
-    return ShownText(text);
-}
-
 // Items of a menu or tool bar: commas between items, " | " for a bar, a
 // submenu's items in brackets. Tool bars show hints, menus captions.
 QString Layout(const QList<QAction *> &actions, bool hints)
@@ -1130,10 +1123,10 @@ TEST_F(Commands, RecentMenuShowsTenPathsAsTheyAreAndClears)
     const QList<QAction *> items = recent->actions();
     ASSERT_EQ(items.size(), 12);
     // Lower case, ".." and the path's last 29 characters.
-    EXPECT_EQ(Displayed(items[0]->text()),
+    EXPECT_EQ(ShownText(items[0]->text()),
               ".." + QString::fromStdString(ampersand).toLower().right(29));
     EXPECT_EQ(items[0]->toolTip().toStdString(), ampersand);
-    EXPECT_TRUE(Displayed(items[9]->text()).endsWith("/p1.xml"));
+    EXPECT_TRUE(ShownText(items[9]->text()).endsWith("/p1.xml"));
     EXPECT_TRUE(items[10]->isSeparator());
     EXPECT_EQ(items[11]->text(), "Clear recent");
 

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/setupdialog/setupdialog.h"
 #include "desktop/framemodel.h"
+#include "mainwindowtest.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
 
@@ -22,25 +23,8 @@
 
 namespace {
 
-class SettingsAndExport : public ::testing::Test {
+class SettingsAndExport : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        auto service = std::make_unique<ScriptedDialogs>();
-        dialogs = service.get();
-        SetDialogService(std::move(service));
-        folder = dir.path().toStdString() + "/";
-        window = std::make_unique<TFMain>(folder);
-        window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        for (const std::string &text : dialogs->shown)
-            ADD_FAILURE() << "message box: " << text;
-        SetDialogService(nullptr);
-    }
     // Runs the command with the handler working its modal dialog; false when
     // no dialog of the kind opened.
     template <class Dialog> bool WithDialog(QAction *command, std::function<void(Dialog &)> work)
@@ -59,11 +43,6 @@ protected:
         command->trigger();
         return opened;
     }
-
-    QTemporaryDir dir;
-    std::string folder;
-    ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<TFMain> window;
 };
 
 TEST_F(SettingsAndExport, SettingsOkShowsTheNewDecimalsAndCancelChangesNothing)

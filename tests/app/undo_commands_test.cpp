@@ -5,6 +5,7 @@
 // opened project.
 #include "app/mainwindow.h"
 #include "app/projectcommands.h"
+#include "mainwindowtest.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
 
@@ -18,25 +19,13 @@
 
 namespace {
 
-class UndoCommands : public ::testing::Test {
+class UndoCommands : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        auto service = std::make_unique<ScriptedDialogs>();
-        dialogs = service.get();
-        SetDialogService(std::move(service));
-        folder = dir.path().toStdString() + "/";
-        window = std::make_unique<TFMain>(folder);
-        window->show();
-        QApplication::processEvents();
-    }
     void TearDown() override
     {
         window.reset();
         EXPECT_TRUE(dialogs->replies.empty()) << "answers left unused";
-        for (const std::string &text : dialogs->shown)
-            ADD_FAILURE() << "message box: " << text;
-        SetDialogService(nullptr);
+        MainWindowTest::TearDown();
     }
     const TActions &Actions() const { return window->Actions(); }
     TBoxModel &Box() { return window->BoxModel(); }
@@ -68,11 +57,6 @@ protected:
         }
         return all;
     }
-
-    QTemporaryDir dir;
-    std::string folder;
-    ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<TFMain> window;
 };
 
 } // namespace
