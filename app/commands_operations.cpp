@@ -13,6 +13,7 @@
 #include "app/matrixdialogs/stepsdialog.h"
 #include "app/matrixdialogs/twomatrices.h"
 #include "desktop/gridcommit.h"
+#include "desktop/history.h"
 #include "desktop/views/box.h"
 #include "platform/busycursor.h"
 #include "platform/dialogs.h"
@@ -52,6 +53,11 @@ const TCommand &TActions::Operation(std::string_view name) const
 
 void TMatrixCommands::RunOperation(const TOperationCommand &command)
 {
+    // The panel is this command's dialog: it stays open for a chain of steps.
+    if (command.operands == TOperandKind::OneAndRowOperation) {
+        ShowRowOperations();
+        return;
+    }
     const TCalcMode mode = m_window.IsFractionMode() ? cmFraction : cmReal;
     std::vector<TFrameModel *> operands;
     if (command.operands != TOperandKind::Two) {
@@ -61,7 +67,7 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
         operands.push_back(source);
         // The grid may have changed shape since the commands were enabled.
         if (!command.windowComputesRefused) {
-            const TCommandInput input{{&source->Matrix()}, 0.0, mode, false};
+            const TCommandInput input{{&source->Matrix()}, 0.0, mode, false, {}};
             if (const auto refusal = CheckCommand(command, input)) {
                 Dialogs().Message(refusal->text);
                 m_window.UpdateTitleAndCommands();
@@ -82,6 +88,7 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
     };
     switch (command.operands) {
     case TOperandKind::One:
+    case TOperandKind::OneAndRowOperation:
         break;
     case TOperandKind::OneAndValue: {
         TFScalarOperation dialog(*this);
@@ -118,6 +125,16 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
     }
     }
 
+    ComputeAndPlace(*chosen, value, {}, operands);
+}
+
+std::vector<TFrameModel *>
+TMatrixCommands::ComputeAndPlace(const TOperationCommand &command, double value,
+                                 const std::string &text,
+                                 const std::vector<TFrameModel *> &operands)
+{
+    const TOperationCommand *chosen = &command;
+    const TCalcMode mode = m_window.IsFractionMode() ? cmFraction : cmReal;
     std::optional<TShownCommandResult> result;
     try {
         TBusyCursor busy;
@@ -127,8 +144,8 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
             copies.push_back(operand->Matrix());
             cells = std::max(cells, CellCount(operand->Matrix()));
         }
-        auto work = [chosen, value, mode, copies = std::move(copies)] {
-            TCommandInput input{{}, value, mode, chosen->showsSteps};
+        auto work = [chosen, value, mode, text, copies = std::move(copies)] {
+            TCommandInput input{{}, value, mode, chosen->showsSteps, text};
             for (const TMatrix &matrix : copies)
                 input.operands.push_back(&matrix);
             return Shown(chosen->compute(input));
@@ -145,7 +162,7 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
     }
     if (!result) {
         m_window.Box().update();
-        return; // cancelled or failed
+        return {}; // cancelled or failed
     }
 
     // The frames of one result share one step. The first goes where a
@@ -157,7 +174,10 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
     std::vector<TAnalysisFrame> &frames = result->result.frames;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         TPlaceHint hint;
-        if (placed.empty() && operands.size() == 2) {
+        if (chosen->operands == TOperandKind::OneAndRowOperation) {
+            hint.First = operands[0];
+            hint.RightOfFirst = true;
+        } else if (placed.empty() && operands.size() == 2) {
             hint.First = operands[0];
             hint.Second = operands[1];
             hint.Align = true;
@@ -177,7 +197,7 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
         if (operands.size() == 2)
             m_window.Document().Box().AddRelation(operands[1], frame, step)->Title =
                 result->result.secondLabel;
-        frame->SetRecipe(RecipeOf(*chosen, i, value, operands));
+        frame->SetRecipe(RecipeOf(*chosen, i, value, operands, text));
         placed.push_back(frame);
     }
     m_window.SetModified(true);
@@ -187,14 +207,28 @@ void TMatrixCommands::RunOperation(const TOperationCommand &command)
         auto *steps = new TFSteps(&m_window, operands[0]->Matrix(),
                                   form->HasMessage() ? TMatrix() : form->Matrix(),
                                   std::move(result->result.steps));
+        // From the window to the desktop and back: the steps as a chain of
+        // frames from the source, and the user's own chains from it
+        // measured against the form.
+        const std::string source = operands[0]->Key();
+        steps->OfferDesktop(
+            [this, source](const std::vector<TRowOperation> &operations) {
+                const TDesktopHistory::TScope recorded =
+                    m_window.Document().History().Record("Put the steps on the desktop");
+                PutStepsOnDesktop(source, operations);
+            },
+            [this, source](const TMatrix &reduced) { return CompareWithChains(source, reduced); });
         steps->show();
     }
+    return placed;
 }
 
 TRecipe TMatrixCommands::RecipeOf(const TOperationCommand &command, std::size_t part, double value,
-                                  const std::vector<TFrameModel *> &operands)
+                                  const std::vector<TFrameModel *> &operands,
+                                  const std::string &text)
 {
     TRecipe recipe;
+    recipe.Text = text;
     recipe.Operation = command.parts.at(part) != nullptr ? command.parts[part] : command.name;
     recipe.Value = command.operands == TOperandKind::OneAndValue ||
                            command.operands == TOperandKind::OneAndPower

@@ -20,6 +20,7 @@ namespace {
 struct TRecomputeStep {
     TRecipePart operation;
     double value = 0.0;
+    std::string text;
     TCalcMode mode = cmReal;
     // Per operand: the index of an earlier step whose result it takes, or -1
     // and the operand's matrix as it is now.
@@ -45,7 +46,7 @@ using TStepResult = std::optional<TStepOutcome>;
 TStepOutcome RunStep(const TRecomputeStep &step, const std::vector<const TMatrix *> &operands)
 {
     const TOperationCommand &command = *step.operation.command;
-    const TCommandInput input{operands, step.value, step.mode, false};
+    const TCommandInput input{operands, step.value, step.mode, false, step.text};
     if (const auto refusal = CheckCommand(command, input))
         return {{std::nullopt, refusal->text}, {}, {}};
     TCommandResult result = command.compute(input);
@@ -115,7 +116,7 @@ void TMatrixCommands::Recompute(const std::vector<TFrameModel *> &targets)
         const std::optional<TRecipePart> known = FindRecipePart(recipe.Operation);
         if (!known)
             continue;
-        TRecomputeStep step{*known, recipe.Value, frame->Matrix().Mode(), {}, {}};
+        TRecomputeStep step{*known, recipe.Value, recipe.Text, frame->Matrix().Mode(), {}, {}};
         bool usable = true;
         for (const std::string &key : recipe.Operands) {
             TFrameModel *operand = m_window.Document().Box().FindFrameByKey(key);
@@ -180,7 +181,8 @@ void TMatrixCommands::AddMissingPart(TFrameModel &frame, const TOperationCommand
             operands.push_back(operand);
     if (operands.size() != frame.Recipe()->Operands.size())
         return;
-    const TRecipe wanted = RecipeOf(command, part, frame.Recipe()->Value, operands);
+    const TRecipe wanted =
+        RecipeOf(command, part, frame.Recipe()->Value, operands, frame.Recipe()->Text);
     for (const auto &other : m_window.Document().Box().Frames())
         if (other->Recipe() && other->Recipe()->Operation == wanted.Operation &&
             other->Recipe()->Operands == wanted.Operands)

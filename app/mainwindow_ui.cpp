@@ -1,5 +1,6 @@
 // Building the main window: actions, menus, tool bars, status bar, logo strip.
 #include "app/mainwindow.h"
+#include "operations/rowoperation.h"
 
 #include "app/dialogs/helpwindow.h"
 #include "app/helpcommands.h"
@@ -402,6 +403,8 @@ void TFMain::CreateMenus()
     QMenu *compute = m_popupTree->addMenu(Icon("compute"), "Compute..");
     compute->addActions({c.computeCount.menu, c.computeSum.menu, c.computeAverage.menu,
                          c.computeVariance.menu, c.computeStdDev.menu});
+    m_popupTree->addSeparator();
+    m_popupTree->addAction(c.Operation(RowOperationRecipe).menu);
     m_popupTree->addSeparator();
     m_popupTree->addAction(c.popupTreePrint.menu);
     m_popupTree->addSeparator();

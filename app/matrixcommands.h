@@ -1,9 +1,12 @@
 #pragma once
 
 #include "app/matrixdialogs/matrixdialoghost.h"
+#include "app/matrixdialogs/rowoperations.h"
 #include "core/helpers.h"
 #include "desktop/boxmodel.h"
 #include "operations/commandtable.h"
+
+#include <QPointer>
 
 #include <cstddef>
 #include <string>
@@ -17,9 +20,10 @@ class TGridView;
 // data, rows and columns, the rows of the table of operation commands and
 // their recomputation. They work on the window's document and active grid,
 // and serve the matrix dialogs as their host.
-class TMatrixCommands : public TMatrixDialogHost {
+class TMatrixCommands : public TMatrixDialogHost, public TRowOperationsHost {
 public:
     explicit TMatrixCommands(TFMain &window);
+    ~TMatrixCommands() override;
 
     // The matrix dialogs' host.
     QWidget *DialogParent() override;
@@ -52,6 +56,21 @@ public:
     // of the echelon form.
     void RunOperation(const TOperationCommand &command);
 
+    // Row operations by hand (commands_rowoperations.cpp): the panel, its
+    // steps, and the program's own steps laid out as such a chain.
+    void ShowRowOperations();
+    TFRowOperations *RowOperationsPanel() const { return m_rowOperations; }
+    TBoxModel &Desktop() override;
+    TFrameModel *ApplyRowOperation(TFrameModel &source, const std::string &operation) override;
+    void PutElementaryMatrix(TFrameModel &step, bool wholeChain) override;
+    // The steps of the reduction of the frame of that key as a chain of
+    // frames from it, one history step; false when they were not laid out
+    // (the user was told why).
+    bool PutStepsOnDesktop(const std::string &sourceKey, const std::vector<TRowOperation> &steps);
+    // Whether the user's chains from the frame of that key reached the
+    // reduced form, for the user.
+    std::string CompareWithChains(const std::string &sourceKey, const TMatrix &form) const;
+
     // Recomputing results from their recipes (commands_recompute.cpp).
     void MRecomputeClick();
     void MKeepAsDataClick();
@@ -73,6 +92,12 @@ private:
     bool RoomForNewFrame(int frames = 1);
     TGridView *ConfirmNewData(bool skipQuestion);
     void Recompute(const std::vector<TFrameModel *> &targets);
+    // Computes the command (on the worker when it is long) and puts its
+    // frames on the desktop, linked to the operands with one step and their
+    // recipes; the frames placed, none when it was cancelled or failed.
+    std::vector<TFrameModel *> ComputeAndPlace(const TOperationCommand &command, double value,
+                                               const std::string &text,
+                                               const std::vector<TFrameModel *> &operands);
     // The first frame of a command whose result may lack a later frame
     // (eigenvalues that are all rational) gets that frame now when its
     // recomputation makes one and the desktop has none.
@@ -81,9 +106,11 @@ private:
     // The recipe of a command's frame: its part's name, the value, the
     // operands' keys.
     static TRecipe RecipeOf(const TOperationCommand &command, std::size_t part, double value,
-                            const std::vector<TFrameModel *> &operands);
+                            const std::vector<TFrameModel *> &operands,
+                            const std::string &text = {});
 
     TFMain &m_window;
     // The desktop's mark generation the last automatic recomputation ran for.
     int m_recomputedGeneration = 0;
+    QPointer<TFRowOperations> m_rowOperations;
 };

@@ -41,8 +41,8 @@ bench::Body RecomputeChain(bool automatic)
         for (int i = 0; i < 48; ++i) {
             const bool sum = i % 2 == 0;
             TFrameModel *next = box.CreateFrame(300 * (i % 4), 250 * (i / 4 + 1), nullptr);
-            next->SetRecipe(
-                TRecipe{sum ? "Addition" : "Multiplication", 0.0, {last->Key(), operand->Key()}});
+            next->SetRecipe(TRecipe{
+                sum ? "Addition" : "Multiplication", 0.0, {last->Key(), operand->Key()}, {}});
             box.AddRelation(last, next);
             box.AddRelation(operand, next);
             last = next;

@@ -36,11 +36,6 @@ constexpr TOwnCommand MatrixCommands[] = {
     {"show", "  show M                       the matrix as the calculator shows it after "
              "committing it\n"},
     {"convert", "  convert M --to real|fraction the calculation-mode switch of the main window\n"},
-    {"rowop",
-     "  rowop M OPERATION [--elementary]  one row or column operation: \"R1 <-> R3\",\n"
-     "                               \"R1 := 1/2*R1\", \"R2 := R2 - 3*R1\" (C for columns);\n"
-     "                               --elementary: its matrix E instead (E·M, or M·E for "
-     "columns)\n"},
 };
 constexpr TOwnCommand PublishingCommands[] = {
     {"keygen", "  keygen KEYFILE               a signing key pair: the secret key into KEYFILE,\n"
@@ -96,13 +91,8 @@ std::string CommandLines(const std::string &word)
     for (const TOwnCommand &command : PublishingCommands)
         if (word == command.word)
             return command.lines;
-    if (FindCliCommand(word) == nullptr)
-        return {};
-    std::istringstream table(CliUsageLines());
-    std::string line;
-    while (std::getline(table, line))
-        if (line.rfind("  " + word + " ", 0) == 0)
-            return line + "\n";
+    if (const TOperationCommand *row = FindCliCommand(word))
+        return CliUsageLines(*row);
     return {};
 }
 
@@ -112,13 +102,9 @@ std::string CommandWords()
     std::string words;
     for (const TOwnCommand &command : MatrixCommands)
         words += std::string(command.word) + "\n";
-    std::istringstream table(CliUsageLines());
-    std::string line;
-    while (std::getline(table, line)) {
-        const std::size_t start = line.find_first_not_of(' ');
-        if (start != std::string::npos)
-            words += line.substr(start, line.find(' ', start) - start) + "\n";
-    }
+    for (const TOperationCommand &row : OperationCommands())
+        if (row.cliWord != nullptr)
+            words += std::string(row.cliWord) + "\n";
     for (const TOwnCommand &command : PublishingCommands)
         words += std::string(command.word) + "\n";
     return words;
@@ -513,20 +499,6 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
         Print(*matrix, out, options.output);
         return 0;
     }
-    if (command == "rowop") {
-        Expect(options, 2);
-        auto matrix = one(1);
-        const auto parsed = ParseElementaryOperation(options.positional[2], matrix->RowCount(),
-                                                     matrix->ColCount(), mode);
-        if (const auto *refusal = std::get_if<std::string>(&parsed))
-            throw Refusal{*refusal};
-        const auto &operation = std::get<TElementaryOperation>(parsed);
-        Print(options.elementary
-                  ? ElementaryMatrix(operation, matrix->RowCount(), matrix->ColCount(), mode)
-                  : ApplyElementaryOperation(*matrix, operation),
-              out, options.output);
-        return 0;
-    }
     if (row != nullptr) {
         // The operands and the value in the order the usage gives them: a
         // scalar before its matrix, an exponent after it.
@@ -549,6 +521,11 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
             input.value = ParsePower(options.positional[2]);
             matrices.push_back(one(1));
             break;
+        case TOperandKind::OneAndRowOperation:
+            Expect(options, 2);
+            input.text = options.positional[2];
+            matrices.push_back(one(1));
+            break;
         case TOperandKind::Two: {
             Expect(options, 2);
             // The same checks, in the same order, as the two-matrices dialog.
@@ -565,6 +542,14 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
             input.operands.push_back(matrix.get());
         if (auto refusal = CheckCommand(*row, input))
             throw Refusal{refusal->text};
+        if (options.elementary) {
+            const TMatrix &m = *matrices.front();
+            Print(ElementaryMatrix(std::get<TElementaryOperation>(ParseElementaryOperation(
+                                       input.text, m.RowCount(), m.ColCount(), mode)),
+                                   m.RowCount(), m.ColCount(), mode),
+                  out, options.output);
+            return 0;
+        }
         const TCommandResult result = row->compute(input);
         if (options.steps) {
             WriteStepsText(out, *matrices.front(), result.steps);

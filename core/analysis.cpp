@@ -296,27 +296,39 @@ TRealFractionItem Negated(const TRealFractionItem &factor, TCalcMode mode)
     return ExactItem(value.v);
 }
 
-std::string OperationText(const TRowOperation &op, TCalcMode mode, bool latex)
+std::string OperationText(const TRowOperation &op, TCalcMode mode, TOperationNotation notation,
+                          char letter)
 {
-    const auto row = [latex](int r) {
-        return (latex ? "R_{" : "R") + std::to_string(r) + (latex ? "}" : "");
+    using N = TOperationNotation;
+    const bool latex = notation == N::Latex || notation == N::Arrow;
+    const auto line = [latex, letter](int r) {
+        return latex ? std::string(1, letter) + "_{" + std::to_string(r) + "}"
+                     : std::string(1, letter) + std::to_string(r);
     };
-    const std::string assign = latex ? " \\to " : " := ";
-    const std::string times = latex ? " " : "·";
+    const auto factorText = [&](const TRealFractionItem &factor) {
+        return RowFactorText(factor, mode, notation);
+    };
+    const std::string times = latex ? " " : notation == N::Plain ? "*" : "·";
     switch (op.kind) {
     case TRowOperation::Swap:
-        return latex ? row(op.target) + " \\leftrightarrow " + row(op.source)
-                     : "swap " + row(op.target) + ", " + row(op.source);
-    case TRowOperation::Scale:
-        return row(op.target) + assign + FactorText(op.factor, mode, latex) + times +
-               row(op.target);
+        if (latex)
+            return line(op.target) + " \\leftrightarrow " + line(op.source);
+        if (notation == N::Plain)
+            return line(op.target) + " <-> " + line(op.source);
+        return "swap " + line(op.target) + ", " + line(op.source);
+    case TRowOperation::Scale: {
+        const std::string scaled = factorText(op.factor) + times + line(op.target);
+        return notation == N::Arrow ? scaled
+                                    : line(op.target) + (latex ? " \\to " : " := ") + scaled;
+    }
     case TRowOperation::Subtract: {
         const bool adds = FactorSign(op.factor, mode) < 0;
         const TRealFractionItem size = adds ? Negated(op.factor, mode) : op.factor;
-        std::string factor = FactorText(size, mode, latex);
+        std::string factor = factorText(size);
         factor = factor == "1" ? std::string() : factor + times;
-        const std::string sign = adds ? " + " : (latex ? " - " : " − ");
-        return row(op.target) + assign + row(op.target) + sign + factor + row(op.source);
+        const std::string sign = adds ? " + " : (latex || notation == N::Plain ? " - " : " − ");
+        const std::string sum = line(op.target) + sign + factor + line(op.source);
+        return notation == N::Arrow ? sum : line(op.target) + (latex ? " \\to " : " := ") + sum;
     }
     }
     return std::string();
@@ -563,14 +575,25 @@ TMatrix Permutation(const std::vector<long> &order, TCalcMode mode)
 
 } // namespace
 
-std::string RowOperationText(const TRowOperation &operation, TCalcMode mode)
+std::string RowFactorText(const TRealFractionItem &factor, TCalcMode mode,
+                          TOperationNotation notation)
 {
-    return OperationText(operation, mode, false);
+    if (notation == TOperationNotation::Plain && mode == cmReal)
+        return RealToFullStr(factor.RealValue);
+    return FactorText(factor, mode,
+                      notation == TOperationNotation::Latex ||
+                          notation == TOperationNotation::Arrow);
+}
+
+std::string RowOperationText(const TRowOperation &operation, TCalcMode mode,
+                             TOperationNotation notation, char line)
+{
+    return OperationText(operation, mode, notation, line);
 }
 
 std::string RowOperationLatex(const TRowOperation &operation, TCalcMode mode)
 {
-    return OperationText(operation, mode, true);
+    return OperationText(operation, mode, TOperationNotation::Latex, 'R');
 }
 
 struct TRowReplay::Data {
@@ -613,10 +636,22 @@ void TRowReplay::Apply(const TRowOperation &op)
                 m(t, col) = 1.0;
             break;
         case TRowOperation::Subtract:
-            m.row(t).tail(m.cols() - std::max(col, 0L)) -=
-                op.factor.RealValue * m.row(s).tail(m.cols() - std::max(col, 0L));
-            if (col >= 0)
+            if (col >= 0) {
+                m.row(t).tail(m.cols() - col) -=
+                    op.factor.RealValue * m.row(s).tail(m.cols() - col);
                 m(t, col) = 0.0;
+                break;
+            }
+            // Typed by hand: an entry that cancels to within the rounding of
+            // its two terms is the zero the user meant to make.
+            for (Eigen::Index c = 0; c < m.cols(); ++c) {
+                const double product = op.factor.RealValue * m(s, c);
+                const double difference = m(t, c) - product;
+                constexpr double rounding = 4 * std::numeric_limits<double>::epsilon();
+                m(t, c) = std::abs(difference) <= rounding * (std::abs(m(t, c)) + std::abs(product))
+                              ? 0.0
+                              : difference;
+            }
             break;
         }
         return;
@@ -642,6 +677,117 @@ void TRowReplay::Apply(const TRowOperation &op)
 TMatrix TRowReplay::Current() const
 {
     return m_data->mode == cmReal ? FromReal(m_data->real) : FromExact(m_data->exact.m);
+}
+
+namespace {
+
+// The entries EchelonPosition reads, exact or real.
+struct TExactEntries {
+    explicit TExactEntries(const TMatrix &a) : m(a.RowCount(), a.ColCount())
+    {
+        flint_bridge::MatrixToFmpq(a, m);
+    }
+    long Rows() const { return m.m->r; }
+    long Cols() const { return m.m->c; }
+    bool Zero(long r, long c) const { return fmpq_is_zero(fmpq_mat_entry(m.m, r, c)); }
+    bool One(long r, long c) const { return fmpq_is_one(fmpq_mat_entry(m.m, r, c)); }
+    // The first row from `from` on that is not zero in the column.
+    long SwapPartner(long from, long c) const
+    {
+        for (long r = from; r < Rows(); ++r)
+            if (!Zero(r, c))
+                return r;
+        return -1;
+    }
+    TRealFractionItem Entry(long r, long c) const { return ExactItem(fmpq_mat_entry(m.m, r, c)); }
+    TRealFractionItem Inverse(long r, long c) const
+    {
+        Fmpq inverse;
+        fmpq_inv(inverse.v, fmpq_mat_entry(m.m, r, c));
+        return ExactItem(inverse.v);
+    }
+    mutable FmpqMatrix m;
+};
+
+struct TRealEntries {
+    explicit TRealEntries(const TMatrix &a) : m(ToReal(a)), negligible(Negligible(m)) {}
+    long Rows() const { return static_cast<long>(m.rows()); }
+    long Cols() const { return static_cast<long>(m.cols()); }
+    bool Zero(long r, long c) const { return std::abs(m(r, c)) <= negligible; }
+    bool One(long r, long c) const { return std::abs(m(r, c) - 1.0) <= negligible; }
+    long SwapPartner(long from, long c) const
+    {
+        long best = -1;
+        for (long r = from; r < Rows(); ++r)
+            if (!Zero(r, c) && (best < 0 || std::abs(m(r, c)) > std::abs(m(best, c))))
+                best = r;
+        return best;
+    }
+    TRealFractionItem Entry(long r, long c) const { return RealItem(m(r, c)); }
+    TRealFractionItem Inverse(long r, long c) const { return RealItem(1.0 / m(r, c)); }
+    RealMatrix m;
+    double negligible;
+};
+
+template <typename Entries> TEchelonPosition WalkToReducedForm(const Entries &e)
+{
+    TEchelonPosition position;
+    // Row echelon form: each row's first entry that is not zero lies right
+    // of the one above; zero rows (first entry beyond the last column) last.
+    long previous = -1;
+    position.rowEchelon = true;
+    for (long r = 0; r < e.Rows() && position.rowEchelon; ++r) {
+        long first = 0;
+        while (first < e.Cols() && e.Zero(r, first))
+            ++first;
+        position.rowEchelon = first > previous || first == e.Cols();
+        previous = first;
+    }
+    long row = 0;
+    for (long c = 0; c < e.Cols() && row < e.Rows(); ++c) {
+        const long partner = e.SwapPartner(row, c);
+        if (partner < 0)
+            continue; // no pivot in this column
+        bool alone = e.One(row, c);
+        for (long r = 0; r < e.Rows() && alone; ++r)
+            alone = r == row || e.Zero(r, c);
+        if (alone) {
+            ++row;
+            continue;
+        }
+        position.pivotRow = static_cast<int>(row + 1);
+        position.pivotColumn = static_cast<int>(c + 1);
+        TRowOperation next;
+        next.target = position.pivotRow;
+        if (e.Zero(row, c)) {
+            next.kind = TRowOperation::Swap;
+            next.source = static_cast<int>(partner + 1);
+        } else if (!e.One(row, c)) {
+            next.kind = TRowOperation::Scale;
+            next.factor = e.Inverse(row, c);
+        } else {
+            long other = 0;
+            while (other == row || e.Zero(other, c))
+                ++other;
+            next.kind = TRowOperation::Subtract;
+            next.target = static_cast<int>(other + 1);
+            next.source = position.pivotRow;
+            next.factor = e.Entry(other, c);
+        }
+        position.next = next;
+        return position;
+    }
+    position.reduced = true;
+    return position;
+}
+
+} // namespace
+
+TEchelonPosition EchelonPosition(const TMatrix &matrix)
+{
+    if (matrix.Mode() == cmFraction)
+        return WalkToReducedForm(TExactEntries(matrix));
+    return WalkToReducedForm(TRealEntries(matrix));
 }
 
 TEchelonForm ReducedEchelonForm(const TMatrix &a, bool withSteps)

@@ -13,6 +13,7 @@
 
 #include <complex>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // One row operation of an elimination; rows and the pivot column from 1.
@@ -32,9 +33,28 @@ struct TRowOperation {
     TRealFractionItem factor;
 };
 
-// "swap R1, R3", "R1 := 1/2·R1", "R2 := R2 − 3·R1" (a negative factor adds:
-// "R2 := R2 + 3·R1"; a factor of one is not written).
-std::string RowOperationText(const TRowOperation &operation, TCalcMode mode);
+// How a row operation is written; line is the letter of its lines (R for
+// rows, C for columns).
+enum class TOperationNotation {
+    // "swap R1, R3", "R1 := 1/2·R1", "R2 := R2 − 3·R1" (a negative factor
+    // adds: "R2 := R2 + 3·R1"; a factor of one is not written).
+    Text,
+    // LaTeX: "R_{2} \to R_{2} - 3 R_{1}".
+    Latex,
+    // LaTeX above the arrow of a chain of steps: what the line becomes,
+    // "R_{2} - 3 R_{1}", "\frac{1}{2} R_{1}", "R_{1} \leftrightarrow R_{3}".
+    Arrow,
+    // ASCII that the row operation parser reads back as the same operation,
+    // a real factor to its last digit: "R1 <-> R3", "R2 := R2 - 3/2*R1".
+    Plain,
+};
+std::string RowOperationText(const TRowOperation &operation, TCalcMode mode,
+                             TOperationNotation notation = TOperationNotation::Text,
+                             char line = 'R');
+// A factor of a row operation in the notation ("-3/2"; Plain: as the row
+// operation parser reads it back, a real to its last digit).
+std::string RowFactorText(const TRealFractionItem &factor, TCalcMode mode,
+                          TOperationNotation notation = TOperationNotation::Plain);
 // The same in LaTeX ("R_2 \to R_2 - 3R_1").
 std::string RowOperationLatex(const TRowOperation &operation, TCalcMode mode);
 
@@ -54,6 +74,27 @@ private:
     struct Data;
     std::unique_ptr<Data> m_data;
 };
+
+// Where a matrix stands on its way to the reduced row echelon form, and
+// what the elimination would do next: the first column, left to right,
+// whose pivot is not yet a 1 alone in its column. The pivot goes to the
+// next row of the reduced part; a zero there is swapped with the first row
+// below that is not zero (the largest one in real mode), a pivot other than
+// 1 is scaled, and then the first other row that is not zero in the column
+// loses its multiple of the pivot row. Exact in fraction mode; in real mode
+// an entry counts as zero as in the elimination.
+struct TEchelonPosition {
+    // Zero rows last, each row's first entry right of the one above.
+    bool rowEchelon = false;
+    // ... each first entry a 1, alone in its column.
+    bool reduced = false;
+    // The next pivot, from 1; 0 when the matrix is reduced.
+    int pivotRow = 0;
+    int pivotColumn = 0;
+    // The next operation; none when the matrix is reduced.
+    std::optional<TRowOperation> next;
+};
+TEchelonPosition EchelonPosition(const TMatrix &matrix);
 
 struct TEchelonForm {
     TMatrix form;

@@ -351,6 +351,25 @@ std::string TBoxModel::NewKey() const
 
 TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceHint &hint)
 {
+    if ((hint.RightOfFirst || hint.BelowFirst) && hint.First != nullptr) {
+        // A frame of its own size (a chain's matrices keep theirs), a gap
+        // away from every other frame.
+        const TIntRect source = hint.First->BoundsRect();
+        const auto overlaps = [this](const TIntRect &a) {
+            return std::any_of(m_frames.begin(), m_frames.end(), [&a](const auto &frame) {
+                const TIntRect b = frame->BoundsRect();
+                return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+            });
+        };
+        for (int below = 0; below < MaxFrames; ++below) {
+            const int left = hint.RightOfFirst ? source.Right + gap : source.Left;
+            const int top =
+                (hint.RightOfFirst ? source.Top : source.Bottom + gap) + below * (height + gap);
+            if (!overlaps({left - gap / 2, top - gap / 2, left + width + gap / 2,
+                           top + height + gap / 2}))
+                return {left, top};
+        }
+    }
     std::vector<TSpace> spaces;
     // The visible desktop's cells, and where it holds at least one, rows
     // below every frame as well: a full desktop grows downward (it

@@ -30,6 +30,11 @@ struct TPlaceHint {
     TFrameModel *First = nullptr;
     TFrameModel *Second = nullptr;
     bool Align = true;
+    // The next step of a chain: to the right of First, or where that place
+    // is taken, below it (a branch of the chain).
+    bool RightOfFirst = false;
+    // Under First, or further down where that place is taken.
+    bool BelowFirst = false;
 };
 void ResetPlaceHint(TPlaceHint &hint);
 

@@ -479,12 +479,13 @@ private:
     TThreadMessageSink m_sink;
 };
 
-// A frame's recipe element: <Recipe Operation=".." Value=".."><Operand>key</Operand>..
+// A frame's recipe element: <Recipe Operation=".." Value=".." [Text=".."]><Operand>key</Operand>..
 // An element that is no recipe at all gives an operation name no recipe has.
 TRecipe ReadRecipe(const pugi::xml_node &element)
 {
     TRecipe recipe;
     recipe.Operation = element.attribute("Operation").as_string();
+    recipe.Text = element.attribute("Text").as_string();
     // The whole text is the number: "0x10" is none (not 0 and the rest).
     const std::string_view value = element.attribute("Value").as_string();
     if (!value.empty()) {
@@ -517,7 +518,7 @@ bool AdoptRecipes(TBoxModel &box, const std::vector<std::optional<TRecipe>> &rec
             continue;
         TFrameModel *frame = box.Frames()[i].get();
         bool usable = IsWellFormedRecipe(recipes[i]->Operation, recipes[i]->Operands.size(),
-                                         recipes[i]->Value);
+                                         recipes[i]->Value, recipes[i]->Text);
         for (const std::string &key : recipes[i]->Operands) {
             const TFrameModel *operand = box.FindFrameByKey(key);
             usable = usable && operand != nullptr && operand != frame;
@@ -695,6 +696,8 @@ void WriteFrame(TXmlOut &out, int number, const TFrameRecord &frame)
         out.Raw("<Recipe");
         out.Attribute("Operation", recipe->Operation);
         out.Attribute("Value", RealToFullStr(recipe->Value));
+        if (!recipe->Text.empty())
+            out.Attribute("Text", recipe->Text);
         out.Raw(">");
         for (const std::string &key : recipe->Operands)
             out.Element("Operand", key);

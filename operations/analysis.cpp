@@ -87,6 +87,8 @@ std::string LatexCell(const TMatrix &matrix, int row, int col)
            den.toString() + "}";
 }
 
+} // namespace
+
 std::string MatrixLatex(const TMatrix &matrix)
 {
     std::string text = "\\begin{pmatrix}";
@@ -97,8 +99,6 @@ std::string MatrixLatex(const TMatrix &matrix)
     }
     return text + " \\end{pmatrix}";
 }
-
-} // namespace
 
 std::optional<std::string> CheckOperand(TAnalysisOperation operation, const TMatrix &matrix)
 {

@@ -36,6 +36,9 @@ inline constexpr const char *IrrationalEigenvaluesTitle =
 inline constexpr const char *EveryEigenvalueShownMessage =
     "Every eigenvalue is shown in the first frame of this command.";
 
+// The matrix as a LaTeX pmatrix: fractions as \\frac, reals as shown.
+std::string MatrixLatex(const TMatrix &matrix);
+
 // The refusal of a matrix the operation cannot take, or none: every one needs
 // its cells filled, all but the echelon form and the null space a square
 // matrix.

@@ -1,5 +1,7 @@
 #include "operations/commandtable.h"
 
+#include "operations/rowoperation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -59,6 +61,26 @@ template <TAnalysisOperation Op> TCommandResult ComputeAnalysis(const TCommandIn
 {
     TAnalysisResult result = Compute(Op, *in.operands[0], static_cast<int>(in.value), in.withSteps);
     return {std::move(result.frames), {}, std::move(result.steps)};
+}
+
+std::optional<TOperandRefusal> CheckRowOperation(const TCommandInput &in)
+{
+    const TMatrix &m = *in.operands[0];
+    const auto parsed = ParseElementaryOperation(in.text, m.RowCount(), m.ColCount(), m.Mode());
+    if (const auto *refusal = std::get_if<std::string>(&parsed))
+        return TOperandRefusal{*refusal, TOperand::First};
+    return std::nullopt;
+}
+
+TCommandResult ComputeRowOperation(const TCommandInput &in)
+{
+    const TMatrix &m = *in.operands[0];
+    const auto parsed = ParseElementaryOperation(in.text, m.RowCount(), m.ColCount(), m.Mode());
+    if (const auto *refusal = std::get_if<std::string>(&parsed))
+        return OneFrame({std::nullopt, *refusal}, in.text);
+    const auto &operation = std::get<TElementaryOperation>(parsed);
+    return OneFrame({ApplyElementaryOperation(m, operation), {}},
+                    ElementaryOperationText(operation, m.Mode()));
 }
 
 using K = TOperandKind;
@@ -259,6 +281,23 @@ std::deque<TOperationCommand> &Table()
          .check = CheckAnalysis<A::EchelonForm>,
          .compute = ComputeAnalysis<A::EchelonForm>,
          .showsSteps = true},
+        {.name = RowOperationRecipe,
+         .caption = "Row operations..",
+         .hint = "Row and column operations by hand",
+         .icon = "row_operations",
+         .menu = Analysis,
+         .group = 0,
+         .operands = K::OneAndRowOperation,
+         .enable = E::Matrix,
+         .parts = {RowOperationRecipe},
+         .cliWord = "rowop",
+         .cliArguments = "M OPERATION [--elementary]",
+         .cliHelp = "one row or column operation: \"R1 <-> R3\",\n"
+                    "\"R1 := 1/2*R1\", \"R2 := R2 - 3*R1\" (C for columns);\n"
+                    "--elementary: its matrix E instead (E·M, or M·E for columns)",
+         .check = CheckRowOperation,
+         .compute = ComputeRowOperation,
+         .linearWork = true},
         {.name = "Trace",
          .caption = "Trace",
          .hint = "Trace of matrix",
@@ -388,10 +427,20 @@ std::optional<TRecipePart> FindRecipePart(std::string_view recipeName)
     return std::nullopt;
 }
 
-bool IsWellFormedRecipe(std::string_view recipeName, std::size_t operandCount, double value)
+bool IsWellFormedRecipe(std::string_view recipeName, std::size_t operandCount, double value,
+                        std::string_view text)
 {
     const std::optional<TRecipePart> known = FindRecipePart(recipeName);
     if (!known || operandCount != static_cast<std::size_t>(known->command->OperandCount()))
+        return false;
+    if (known->command->operands == TOperandKind::OneAndRowOperation) {
+        // Any rows and columns it names may be there; which are is for the
+        // recomputation to say, on the matrix it reads then.
+        constexpr int AnySize = 999999;
+        return value == 0.0 && std::holds_alternative<TElementaryOperation>(
+                                   ParseElementaryOperation(text, AnySize, AnySize, cmFraction));
+    }
+    if (!text.empty())
         return false;
     // Anything read from a file may be NaN, infinite or huge.
     switch (known->command->operands) {
@@ -403,6 +452,7 @@ bool IsWellFormedRecipe(std::string_view recipeName, std::size_t operandCount, d
                value == static_cast<double>(static_cast<int>(value));
     case TOperandKind::One:
     case TOperandKind::Two:
+    case TOperandKind::OneAndRowOperation:
         return value == 0.0;
     }
     return false;
@@ -429,17 +479,23 @@ std::optional<TOperandRefusal> CheckCommand(const TOperationCommand &command,
     return command.check(input);
 }
 
+std::string CliUsageLines(const TOperationCommand &command)
+{
+    if (command.cliWord == nullptr)
+        return {};
+    constexpr std::size_t Column = 31;
+    std::string lines = "  " + std::string(command.cliWord) + " " + command.cliArguments;
+    lines += lines.size() + 1 < Column ? std::string(Column - lines.size(), ' ') : "  ";
+    for (const char c : std::string_view(command.cliHelp))
+        lines += c == '\n' ? "\n" + std::string(Column, ' ') : std::string(1, c);
+    return lines + "\n";
+}
+
 std::string CliUsageLines()
 {
-    constexpr std::size_t Column = 31;
     std::string lines;
-    for (const TOperationCommand &command : Table()) {
-        if (command.cliWord == nullptr)
-            continue;
-        std::string line = "  " + std::string(command.cliWord) + " " + command.cliArguments;
-        line += line.size() + 1 < Column ? std::string(Column - line.size(), ' ') : "  ";
-        lines += line + command.cliHelp + "\n";
-    }
+    for (const TOperationCommand &command : Table())
+        lines += CliUsageLines(command);
     return lines;
 }
 

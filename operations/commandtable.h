@@ -25,6 +25,9 @@ enum class TOperandKind {
     OneAndValue, // the active matrix and a real scalar (the scalar dialog)
     OneAndPower, // the active matrix and a whole exponent (the power dialog)
     Two,         // two matrices chosen in the two-matrices dialog
+    // The active matrix and a row or column operation (the row operations
+    // panel; the recipe's text).
+    OneAndRowOperation,
 };
 
 // When the window offers a command.
@@ -37,13 +40,14 @@ enum class TEnableRule {
 enum class TCommandMenu { MathOperations, Analysis };
 
 // What a computation gets: its operands in order (copies the work owns), the
-// scalar or exponent, the mode of a single-value result, and whether the
-// steps of the echelon form are wanted.
+// scalar or exponent, the mode of a single-value result, whether the steps
+// of the echelon form are wanted, and the text of a row operation.
 struct TCommandInput {
     std::vector<const TMatrix *> operands;
     double value = 0.0;
     TCalcMode mode = cmReal;
     bool withSteps = false;
+    std::string text;
 };
 
 // What a computation gives: one or more frames (TAnalysisFrame: the result,
@@ -121,9 +125,11 @@ struct TRecipePart {
 std::optional<TRecipePart> FindRecipePart(std::string_view recipeName);
 
 // Whether a recipe read from a file names a frame of a known command, with
-// the command's number of operands and a value as it needs it: 0 for none,
-// a finite real for a scalar, a whole exponent the power command takes.
-bool IsWellFormedRecipe(std::string_view recipeName, std::size_t operandCount, double value);
+// the command's number of operands, a value as it needs it (0 for none, a
+// finite real for a scalar, a whole exponent the power command takes) and a
+// text only where it needs one: a row operation, of any size.
+bool IsWellFormedRecipe(std::string_view recipeName, std::size_t operandCount, double value,
+                        std::string_view text = {});
 
 // What the window knows when it enables commands.
 struct TCommandState {
@@ -137,7 +143,9 @@ bool IsCommandEnabled(const TOperationCommand &command, const TCommandState &sta
 std::optional<TOperandRefusal> CheckCommand(const TOperationCommand &command,
                                             const TCommandInput &input);
 
-// The operations lines of quorvel_cli's usage, one per row with a word.
+// The operations lines of quorvel_cli's usage: a row's own (its help may go
+// on over further lines), every row's with a word.
+std::string CliUsageLines(const TOperationCommand &command);
 std::string CliUsageLines();
 
 // A row added to the end of the table while this object lives.

@@ -1,8 +1,11 @@
 #include "operations/rowoperation.h"
 
 #include "core/numbers.h"
+#include "operations/analysis.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <regex>
 
 namespace {
@@ -115,13 +118,24 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
         factor = "-1";
     if (op.operation.kind == TRowOperation::Subtract && adds)
         factor = factor[0] == '-' ? factor.substr(1) : "-" + factor;
+    // A fraction is read exactly, also as a real factor ("1/3" in real mode
+    // is the double nearest to a third).
+    double real = 0.0;
+    const bool decimal = TryStrToFloatEx(factor, real);
     TRealFraction list;
-    list.SetMode(mode);
+    list.SetMode(mode == cmReal && !decimal ? cmFraction : mode);
     const TRealFractionItem &item = op.operation.factor;
     if (!list.VariantToItem(Variant(factor), op.operation.factor) || item.IsNull ||
-        (mode == cmFraction && !item.Numerator.isZero() && item.Denominator.isZero()))
+        (list.Mode() == cmFraction && !item.Numerator.isZero() && item.Denominator.isZero()) ||
+        (mode == cmReal && !std::isfinite(decimal ? real : ItemToReal(item, list))))
         return quoted + ": \"" + factorText + "\" is no number" +
                (mode == cmFraction ? " (a fraction such as -3/2 or 1 1/3)." : ".");
+    if (mode == cmReal && !decimal) {
+        const double value = ItemToReal(item, list);
+        op.operation.factor = TRealFractionItem();
+        op.operation.factor.IsNull = false;
+        op.operation.factor.RealValue = value;
+    }
     // 0 and 1 exactly in fraction mode (a factor of 1 + 10^-20 is no 1).
     bool zero = false;
     bool one = false;
@@ -142,6 +156,12 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
     if (op.operation.kind == TRowOperation::Scale && one)
         return quoted + ": scaling by 1 does nothing.";
     return op;
+}
+
+std::string ElementaryOperationText(const TElementaryOperation &operation, TCalcMode mode,
+                                    TOperationNotation notation)
+{
+    return RowOperationText(operation.operation, mode, notation, operation.columns ? 'C' : 'R');
 }
 
 TMatrix ApplyElementaryOperation(const TMatrix &matrix, const TElementaryOperation &operation)
@@ -167,4 +187,73 @@ TMatrix ElementaryMatrix(const TElementaryOperation &operation, int rows, int co
     identity.SetMode(mode);
     identity.FillIdentity();
     return ApplyElementaryOperation(identity, operation);
+}
+
+namespace {
+
+// A title in a formula: a plain name as it stands (italic), anything else
+// as text with LaTeX's special characters escaped.
+std::string LatexTitle(const std::string &title)
+{
+    const bool plain = !title.empty() && std::all_of(title.begin(), title.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0;
+    });
+    if (plain)
+        return title;
+    std::string text = "\\text{";
+    for (const char c : title) {
+        if (c == '\\')
+            text += "\\textbackslash{}";
+        else if (c == '~')
+            text += "\\textasciitilde{}";
+        else if (c == '^')
+            text += "\\textasciicircum{}";
+        else if (std::string_view("{}_#$%&").find(c) != std::string_view::npos)
+            text += std::string("\\") + c;
+        else
+            text += c;
+    }
+    return text + "}";
+}
+
+} // namespace
+
+std::string ChainLatex(const std::vector<TChainStep> &chain)
+{
+    if (chain.empty())
+        return {};
+    // The first step on the first line, each further one on its own line,
+    // the arrows one under the other.
+    std::string text = "\\begin{align*}\n" + LatexTitle(chain.front().title) + " = " +
+                       MatrixLatex(chain.front().matrix);
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const TChainStep &step = chain[i];
+        const std::string label = step.operation
+                                      ? ElementaryOperationText(*step.operation, step.matrix.Mode(),
+                                                                TOperationNotation::Arrow)
+                                      : std::string();
+        text += (i > 1 ? " \\\\\n  " : " ") + std::string("&\\xrightarrow{") + label + "} " +
+                MatrixLatex(step.matrix);
+    }
+    return text + "\n\\end{align*}\n";
+}
+
+TChainProducts ChainProducts(const std::vector<TChainStep> &chain)
+{
+    const TMatrix &first = chain.front().matrix;
+    const TCalcMode mode = first.Mode();
+    TChainProducts products{TMatrix(first.RowCount(), first.RowCount()),
+                            TMatrix(first.ColCount(), first.ColCount())};
+    for (TMatrix *product : {&products.rows, &products.columns}) {
+        product->SetMode(mode);
+        product->FillIdentity();
+    }
+    // A row step acts on the rows of the product so far (E·P), a column step
+    // on its columns (Q·F): the products are the steps done on identities.
+    for (const TChainStep &step : chain)
+        if (step.operation) {
+            TMatrix &product = step.operation->columns ? products.columns : products.rows;
+            product = ApplyElementaryOperation(product, *step.operation);
+        }
+    return products;
 }

@@ -17,6 +17,9 @@
 // and the same with C for columns. Blanks are free; "*", "·" or nothing
 // stand between the factor and the row. The factor is read in the
 // matrix's mode: "-3/2" or "1 1/3" in fraction mode, "1.5" in real mode.
+// The recipe name (and command name) of a step made by one operation.
+inline constexpr const char *RowOperationRecipe = "RowOperation";
+
 struct TElementaryOperation {
     bool columns = false;
     // As the steps window keeps a row operation: Subtract takes away factor
@@ -31,7 +34,12 @@ struct TElementaryOperation {
 std::variant<TElementaryOperation, std::string>
 ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode mode);
 
-// The matrix after the operation (exact in fraction mode).
+// The operation written in the notation, with R or C for its lines.
+std::string ElementaryOperationText(const TElementaryOperation &operation, TCalcMode mode,
+                                    TOperationNotation notation = TOperationNotation::Text);
+
+// The matrix after the operation (exact in fraction mode). In real mode an
+// entry that an addition cancels to within rounding becomes 0.
 TMatrix ApplyElementaryOperation(const TMatrix &matrix, const TElementaryOperation &operation);
 
 // The operation's elementary matrix E for a matrix of rows x columns in the
@@ -39,3 +47,27 @@ TMatrix ApplyElementaryOperation(const TMatrix &matrix, const TElementaryOperati
 // a column operation (columns x columns).
 TMatrix ElementaryMatrix(const TElementaryOperation &operation, int rows, int columns,
                          TCalcMode mode);
+
+// One matrix of a chain of steps: the matrix the chain started from (no
+// operation), or a step and the matrix it made.
+struct TChainStep {
+    std::string title;
+    TMatrix matrix;
+    std::optional<TElementaryOperation> operation;
+};
+
+// The chain in LaTeX (amsmath): the first matrix, then each step as an arrow
+// labelled with what it makes of its line and the matrix after it, one step
+// a line:
+//   A = \begin{pmatrix} .. \end{pmatrix} &\xrightarrow{R_{2} - 3 R_{1}} \begin{pmatrix} ..
+std::string ChainLatex(const std::vector<TChainStep> &chain);
+
+// The products of the chain's elementary matrices: rows = E_k ... E_1 of its
+// row operations (rows x rows) and columns = F_1 ... F_l of its column
+// operations (columns x columns), so that rows · first · columns is the last
+// matrix. Each is the identity when the chain has no such step.
+struct TChainProducts {
+    TMatrix rows;
+    TMatrix columns;
+};
+TChainProducts ChainProducts(const std::vector<TChainStep> &chain);

@@ -84,6 +84,8 @@ struct TFSteps::Data {
     TMatrix start;
     TMatrix form;
     std::vector<TRowOperation> steps;
+    std::function<void(const std::vector<TRowOperation> &)> put;
+    std::function<std::string(const TMatrix &)> compare;
     // The matrix after `shown` steps; going back starts again.
     std::unique_ptr<TRowReplay> replay;
     int shown = 0;
@@ -92,10 +94,12 @@ struct TFSteps::Data {
 TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
                  std::vector<TRowOperation> steps)
     : QDialog(parent),
-      m_data(std::make_unique<Data>(Data{start, form, std::move(steps), nullptr, 0})),
+      m_data(std::make_unique<Data>(Data{start, form, std::move(steps), {}, {}, nullptr, 0})),
       m_list(new QListView(this)), m_grid(new QTableView(this)),
       m_copyText(new QPushButton("Copy as text", this)),
-      m_copyLatex(new QPushButton("Copy as LaTeX", this)), m_close(new QPushButton("Close", this))
+      m_copyLatex(new QPushButton("Copy as LaTeX", this)), m_close(new QPushButton("Close", this)),
+      m_putOnDesktop(new QPushButton("Put the steps on the desktop", this)),
+      m_compare(new QPushButton("Compare with mine", this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Steps of the reduced row echelon form");
@@ -104,6 +108,14 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
     m_copyText->setObjectName("BCopyText");
     m_copyLatex->setObjectName("BCopyLatex");
     m_close->setObjectName("Button2");
+    m_putOnDesktop->setObjectName("BPutOnDesktop");
+    m_compare->setObjectName("BCompare");
+    m_putOnDesktop->setToolTip("Lay these steps out on the desktop as a chain of matrices");
+    m_compare->setToolTip(
+        "Tell whether your own row operations from the matrix reached this reduced form");
+    // Only a window that knows the desktop offers them.
+    m_putOnDesktop->hide();
+    m_compare->hide();
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setDefaultSectionSize(72);
 
@@ -118,6 +130,8 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_copyText);
     buttons->addWidget(m_copyLatex);
+    buttons->addWidget(m_putOnDesktop);
+    buttons->addWidget(m_compare);
     buttons->addStretch();
     buttons->addWidget(m_close);
     auto *layout = new QVBoxLayout(this);
@@ -133,11 +147,35 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
     connect(m_copyText, &QPushButton::clicked, this, &TFSteps::CopyAsText);
     connect(m_copyLatex, &QPushButton::clicked, this, &TFSteps::CopyAsLatex);
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_putOnDesktop, &QPushButton::clicked, this, &TFSteps::PutOnDesktop);
+    connect(m_compare, &QPushButton::clicked, this, &TFSteps::CompareWithMine);
     m_list->setCurrentIndex(m_list->model()->index(m_list->model()->rowCount() - 1, 0));
     AssignMnemonics(*this);
 }
 
 TFSteps::~TFSteps() = default;
+
+void TFSteps::OfferDesktop(std::function<void(const std::vector<TRowOperation> &)> put,
+                           std::function<std::string(const TMatrix &)> compare)
+{
+    m_data->put = std::move(put);
+    m_data->compare = std::move(compare);
+    m_putOnDesktop->show();
+    m_compare->show();
+    AssignMnemonics(*this);
+}
+
+void TFSteps::PutOnDesktop()
+{
+    if (m_data->put)
+        m_data->put(m_data->steps);
+}
+
+void TFSteps::CompareWithMine()
+{
+    if (m_data->compare)
+        Dialogs().Information(m_data->compare(m_data->form));
+}
 
 void TFSteps::ShowStep(int step)
 {

@@ -2,7 +2,9 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QListView;
@@ -23,6 +25,13 @@ public:
             std::vector<TRowOperation> steps);
     ~TFSteps() override;
 
+    // Offers "Put the steps on the desktop" (put is given the steps) and
+    // "Compare with mine" (compare is given the form and says what it found).
+    void OfferDesktop(std::function<void(const std::vector<TRowOperation> &)> put,
+                      std::function<std::string(const TMatrix &)> compare);
+    void PutOnDesktop();
+    void CompareWithMine();
+
     // Shows the matrix after step (0: the start).
     void ShowStep(int step);
     void CopyAsText();
@@ -33,6 +42,8 @@ public:
     QPushButton &BCopyText() const { return *m_copyText; }
     QPushButton &BCopyLatex() const { return *m_copyLatex; }
     QPushButton &Button2() const { return *m_close; }
+    QPushButton &BPutOnDesktop() const { return *m_putOnDesktop; }
+    QPushButton &BCompare() const { return *m_compare; }
 
     // Steps whose matrices together hold more cells than this are not
     // copied: the text would not fit a clipboard.
@@ -49,4 +60,6 @@ private:
     QPushButton *m_copyText;
     QPushButton *m_copyLatex;
     QPushButton *m_close;
+    QPushButton *m_putOnDesktop;
+    QPushButton *m_compare;
 };

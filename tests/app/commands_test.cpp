@@ -190,8 +190,9 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
          "Determinant of matrix | Scalar addition.., Scalar subtraction.., Scalar "
          "multiplication.. | Matrix addition.., Matrix subtraction.., Matrix multiplication.. | "
          "Solving linear equations.. | Chart of matrix.."},
-        {"Analysis", "Row echelon form (reduced), with steps.. | Trace, Power Aⁿ.. | "
-                     "Characteristic polynomial, Eigenvalues | Null space basis, LU decomposition"},
+        {"Analysis",
+         "Row echelon form (reduced), with steps.., Row operations.. | Trace, Power Aⁿ.. | "
+         "Characteristic polynomial, Eigenvalues | Null space basis, LU decomposition"},
         {"Desktop", "Close (delete) matrix, Close all matrices | Save model as bitmap.., Save "
                     "model as metadata.., Print all matrices | Refresh | Recompute, Recompute all, "
                     "Keep as data"},
@@ -221,7 +222,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
               "matrix, Compute determinant of matrix | Matrix plus constant, Matrix minus "
               "constant, Matrix multiply constant | Two matrix addition, Two matrix subtraction, "
               "Two matrix multiplication  | Solving of linear equations | Fill matrix by data | "
-              "Reduced row echelon form, with steps, Trace of matrix, Power of matrix, "
+              "Reduced row echelon form, with steps, Row and column operations by hand, Trace of "
+              "matrix, Power of matrix, "
               "Characteristic polynomial");
 
     const struct {
@@ -247,7 +249,8 @@ TEST_F(Commands, MenusToolBarsAndPopupsInTheirOrder)
     EXPECT_EQ(Layout(gridPopup->actions(), false),
               "Copy all, Copy as(" CopyAsItems
               "), Paste special.. | Recompute, Keep as data | Compute..(..count, ..sum, "
-              "..average, ..variance, ..standard deviation) | Print.. | Advanced export.. | "
+              "..average, ..variance, ..standard deviation) | Row operations.. | Print.. | "
+              "Advanced export.. | "
               "Chart of matrix..");
 }
 
@@ -950,7 +953,7 @@ TEST_F(Commands, RecomputeBringsStaleResultsUpToDateInDependencyOrder)
     TFrameModel *d = window->ActiveFrame();
     ASSERT_EQ(window->BoxModel().FrameCount(), 4);
     TFrameModel *p = NewFrame();
-    p->SetRecipe(TRecipe{"Multiplication", 0.0, {t->Key(), a->Key()}});
+    p->SetRecipe(TRecipe{"Multiplication", 0.0, {t->Key(), a->Key()}, {}});
     window->UpdateTitleAndCommands();
     EXPECT_FALSE(c.recomputeAll.menu->isEnabled());
 
@@ -1057,7 +1060,7 @@ TEST_F(Commands, CancelledRecomputationLeavesEverythingAsItWas)
     window->Actions().Operation("Transposition").menu->trigger();
     TFrameModel *t = window->ActiveFrame();
     TFrameModel *p = NewFrame();
-    const TRecipe power{"Power", 999.0, {a->Key()}};
+    const TRecipe power{"Power", 999.0, {a->Key()}, {}};
     p->SetRecipe(power);
     a->EditStarted(0, 0);
     a->SetCellText(0, 0, "2");

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "app/matrixdialogs/powerdialog.h"
 #include "app/matrixdialogs/realspinedit.h"
+#include "app/matrixdialogs/rowoperations.h"
 #include "app/matrixdialogs/scalaroperation.h"
 #include "app/matrixdialogs/stepsdialog.h"
 #include "app/matrixdialogs/twomatrices.h"
@@ -104,6 +105,7 @@ protected:
     {
         switch (row.operands) {
         case TOperandKind::One:
+        case TOperandKind::OneAndRowOperation: // a panel, not a dialog: see Run
             return;
         case TOperandKind::OneAndValue:
             WhenShown<TFScalarOperation>([](TFScalarOperation &dialog) {
@@ -174,6 +176,13 @@ TEST_F(CommandTable, EveryRowIsOfferedRunsIsSavedAndIsACliCommand)
         const std::size_t before = box.Frames().size();
         AnswerDialogOf(row);
         item->trigger();
+        if (row.operands == TOperandKind::OneAndRowOperation) {
+            auto *panel = window->findChild<TFRowOperations *>();
+            ASSERT_NE(panel, nullptr) << "no row operations panel";
+            EXPECT_TRUE(panel->isVisible());
+            panel->SetOperation(TFRowOperations::TKind::Add, 2, 1, "1");
+            panel->Apply();
+        }
         ASSERT_GE(box.Frames().size(), before + 1) << "no result frame";
         for (std::size_t i = before; i < box.Frames().size(); ++i) {
             const auto &recipe = box.Frames()[i]->Recipe();
@@ -206,6 +215,9 @@ TEST_F(CommandTable, EveryRowIsOfferedRunsIsSavedAndIsACliCommand)
             break;
         case TOperandKind::OneAndPower:
             args.insert(args.end(), {matrixFile, "2"});
+            break;
+        case TOperandKind::OneAndRowOperation:
+            args.insert(args.end(), {matrixFile, "R1 <-> R2"});
             break;
         case TOperandKind::Two:
             args.insert(args.end(), {matrixFile, row.dialogChoice == 3 ? columnFile : matrixFile});

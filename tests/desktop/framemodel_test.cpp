@@ -587,7 +587,7 @@ TEST_F(FrameTests, ARecipeGoesWithAnyChangeByHandOrItsSourceAndTheFrameSaysSo)
     for (const auto &c : cases) {
         TFrameModel *source = FrameWithTexts({{"1", "2"}, {"3", "4"}});
         TFrameModel *result = FrameWithTexts({{"1", "3"}, {"2", "4"}});
-        const TRecipe recipe{"Transposition", 0.0, {source->Key()}};
+        const TRecipe recipe{"Transposition", 0.0, {source->Key()}, {}};
         result->SetRecipe(recipe);
         c.change(*result);
         EXPECT_EQ(result->Recipe().has_value(), !c.dropped) << c.what;
@@ -597,8 +597,8 @@ TEST_F(FrameTests, ARecipeGoesWithAnyChangeByHandOrItsSourceAndTheFrameSaysSo)
     TFrameModel *source = FrameWithTexts({{"1"}});
     TFrameModel *result = FrameWithTexts({{"1"}});
     TFrameModel *other = FrameWithTexts({{"1"}});
-    result->SetRecipe(TRecipe{"Opposition", 0.0, {source->Key()}});
-    other->SetRecipe(TRecipe{"Opposition", 0.0, {result->Key()}});
+    result->SetRecipe(TRecipe{"Opposition", 0.0, {source->Key()}, {}});
+    other->SetRecipe(TRecipe{"Opposition", 0.0, {result->Key()}, {}});
     box->DeleteFrame(source);
     EXPECT_EQ(result->Recipe(), std::nullopt);
     EXPECT_EQ(result->StatusText(), RecipeSourceDeletedStatus);

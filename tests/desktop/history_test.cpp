@@ -112,7 +112,7 @@ protected:
         EXPECT_TRUE(a->CommitGrid());
         const TMatrix transposed = MatrixOf({{"1", "3"}, {"2", "4"}});
         TFrameModel *b = NewFrame({}, &transposed);
-        b->SetRecipe(TRecipe{"Transpose", 0.0, {a->Key()}});
+        b->SetRecipe(TRecipe{"Transpose", 0.0, {a->Key()}, {}});
         box->AddRelation(a, b)->Title = "Transpose";
         return {a, b};
     }
@@ -187,7 +187,7 @@ TEST_F(HistoryTests, EveryKindOfChangeIsUndoneAndRedoneWhole)
              ASSERT_TRUE(a->CommitGrid());
              const TMatrix product = MatrixOf({{"7", "10"}, {"15", "22"}});
              TFrameModel *c = t.NewFrame({}, &product);
-             c->SetRecipe(TRecipe{"Multiply", 0.0, {a->Key(), a->Key()}});
+             c->SetRecipe(TRecipe{"Multiply", 0.0, {a->Key(), a->Key()}, {}});
              t.box->AddRelation(a, c)->Title = "Multiply";
          }},
         {"recompute after an edit",

@@ -2,6 +2,7 @@
 // learner and the steps window write, exact results, and the refusal of an
 // operation that is none, names a missing row, does nothing or cannot be
 // undone.
+#include "core/analysis.h"
 #include "matrixrows.h"
 #include "operations/operations.h"
 #include "operations/rowoperation.h"
@@ -65,6 +66,108 @@ TEST(RowOperations, EveryFormGivesTheExactStep)
     EXPECT_EQ(Texts(Apply(r, "R1 := 1.5*R1")), (Rows{{"1.5000", "3.0000"}, {"3.0000", "4.0000"}}));
     EXPECT_EQ(Texts(Apply(r, "R2 := R2 - 3*R1")),
               (Rows{{"1.0000", "2.0000"}, {"0.0000", "-2.0000"}}));
+}
+
+// Every notation the program writes: the plain one reads back to the same
+// step (a real factor to its last digit), the others as the reader sees them.
+TEST(RowOperations, NotationsReadBackAndRead)
+{
+    using N = TOperationNotation;
+    const struct {
+        const char *typed;
+        TCalcMode mode;
+        const char *text;
+        const char *arrow;
+        const char *plain;
+    } cases[] = {
+        {"R1 <-> R3", cmFraction, "swap R1, R3", "R_{1} \\leftrightarrow R_{3}", "R1 <-> R3"},
+        {"R2 := R2 + 3/2*R1", cmFraction, "R2 := R2 + 3/2·R1", "R_{2} + \\frac{3}{2} R_{1}",
+         "R2 := R2 + 3/2*R1"},
+        {"R2 := R2 - R1", cmFraction, "R2 := R2 − R1", "R_{2} - R_{1}", "R2 := R2 - R1"},
+        {"C1 := -1 1/3*C1", cmFraction, "C1 := -4/3·C1", "-\\frac{4}{3} C_{1}", "C1 := -4/3*C1"},
+        {"R2 := R2 - 1/3*R1", cmReal, nullptr, nullptr, "R2 := R2 - 0.3333333333333333*R1"},
+        {"R1 := 0.1*R1", cmReal, nullptr, nullptr, "R1 := 0.1*R1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto parsed = ParseElementaryOperation(c.typed, 3, 3, c.mode);
+        ASSERT_TRUE(std::holds_alternative<TElementaryOperation>(parsed));
+        const auto &op = std::get<TElementaryOperation>(parsed);
+        if (c.text != nullptr) {
+            EXPECT_EQ(ElementaryOperationText(op, c.mode), c.text);
+            EXPECT_EQ(ElementaryOperationText(op, c.mode, N::Arrow), c.arrow);
+        }
+        const std::string plain = ElementaryOperationText(op, c.mode, N::Plain);
+        EXPECT_EQ(plain, c.plain);
+        const auto again = ParseElementaryOperation(plain, 3, 3, c.mode);
+        ASSERT_TRUE(std::holds_alternative<TElementaryOperation>(again)) << plain;
+        const TMatrix m = Make({{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "10"}}, c.mode);
+        EXPECT_EQ(Texts(ApplyElementaryOperation(m, std::get<TElementaryOperation>(again))),
+                  Texts(ApplyElementaryOperation(m, op)));
+    }
+}
+
+// In real mode a step typed by hand that cancels an entry makes it 0, not
+// the rounding left of the two terms; a factor may be a fraction.
+TEST(RowOperations, RealStepsCancelToZero)
+{
+    const TMatrix m = Make({{"0.1", "0.7"}, {"0.3", "0.2"}});
+    const TMatrix step = Apply(m, "R2 := R2 - 3*R1");
+    EXPECT_EQ(step.Cell(2, 1).RealValue, 0.0);
+    EXPECT_NE(step.Cell(2, 2).RealValue, 0.0);
+    const TMatrix third = Apply(Make({{"3", "1"}}), "R1 := 1/3*R1");
+    EXPECT_EQ(third.Cell(1, 1).RealValue, 1.0);
+    EXPECT_DOUBLE_EQ(third.Cell(1, 2).RealValue, 1.0 / 3.0);
+    const auto infinite = ParseElementaryOperation("R1 := 1e999*R1", 1, 2, cmReal);
+    EXPECT_TRUE(std::holds_alternative<std::string>(infinite));
+}
+
+// Where a matrix stands on the way to its reduced form, and the next step
+// the elimination takes from there; following the hints reaches the form.
+TEST(RowOperations, EchelonPositionAndTheNextStep)
+{
+    const struct {
+        Rows rows;
+        bool rowEchelon;
+        bool reduced;
+        int pivotRow;
+        int pivotColumn;
+        const char *next;
+    } cases[] = {
+        {{{"0", "2", "4"}, {"1", "1", "1"}}, false, false, 1, 1, "swap R1, R2"},
+        {{{"2", "4", "6"}, {"1", "1", "1"}}, false, false, 1, 1, "R1 := 1/2·R1"},
+        {{{"1", "2", "3"}, {"3", "1", "1"}}, false, false, 1, 1, "R2 := R2 − 3·R1"},
+        {{{"1", "2", "3"}, {"0", "1", "1"}}, true, false, 2, 2, "R1 := R1 − 2·R2"},
+        {{{"1", "0", "3"}, {"0", "0", "2"}}, true, false, 2, 3, "R2 := 1/2·R2"},
+        {{{"1", "5", "0"}, {"0", "0", "1"}}, true, true, 0, 0, nullptr},
+        {{{"0", "0"}, {"1", "0"}}, false, false, 1, 1, "swap R1, R2"},
+        {{{"1", "2"}, {"0", "0"}, {"0", "0"}}, true, true, 0, 0, nullptr},
+        {{{"0", "0"}, {"0", "0"}}, true, true, 0, 0, nullptr},
+        {{{"1", "-1/2"}, {"0", "1"}}, true, false, 2, 2, "R1 := R1 + 1/2·R2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.rows));
+        const TEchelonPosition position = EchelonPosition(Make(c.rows, cmFraction));
+        EXPECT_EQ(position.rowEchelon, c.rowEchelon);
+        EXPECT_EQ(position.reduced, c.reduced);
+        EXPECT_EQ(position.pivotRow, c.pivotRow);
+        EXPECT_EQ(position.pivotColumn, c.pivotColumn);
+        ASSERT_EQ(position.next.has_value(), c.next != nullptr);
+        if (c.next != nullptr) {
+            EXPECT_EQ(RowOperationText(*position.next, cmFraction), c.next);
+        }
+    }
+
+    for (const TCalcMode mode : {cmFraction, cmReal}) {
+        TMatrix m = Make({{"0", "2", "1", "4"}, {"3", "-1", "2", "1"}, {"6", "0", "5", "7"}}, mode);
+        int steps = 0;
+        for (TEchelonPosition p = EchelonPosition(m); p.next && steps < 50;
+             p = EchelonPosition(m), ++steps)
+            m = ApplyElementaryOperation(m, {false, *p.next});
+        const TEchelonPosition end = EchelonPosition(m);
+        EXPECT_TRUE(end.reduced && end.rowEchelon);
+        EXPECT_EQ(Texts(m), Texts(ReducedEchelonForm(m, false).form));
+    }
 }
 
 TEST(RowOperations, RefusalsSayWhy)

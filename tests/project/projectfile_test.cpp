@@ -978,7 +978,7 @@ TEST_F(ProjectOpen, StaleFramesStayStaleAcrossASave)
     Relate(a, b, "Transposion", 1);
     Relate(b, c, "Determinant", 2);
     Relate(a, d, "Trace", 3);
-    b->SetRecipe(TRecipe{"Transposition", 0.0, {a->Key()}});
+    b->SetRecipe(TRecipe{"Transposition", 0.0, {a->Key()}, {}});
     b->MarkInconsistent();
     c->MarkInconsistent(RecipeDroppedStatus);
     ChooseFile(PathOf("stale.xml"));
@@ -1262,9 +1262,9 @@ TEST_F(ProjectOpen, AnalysisRecipesTravelAndAPowerOutOfRangeIsDropped)
     for (const char *name : {"EchelonForm", "Trace", "CharacteristicPolynomial", "Eigenvalues",
                              "EigenvaluesNotRational", "NullSpace", "LUDecompositionP",
                              "LUDecompositionL", "LUDecompositionU"})
-        recipes.push_back({name, 0.0, {a->Key()}});
-    recipes.push_back({"Power", -99.0, {a->Key()}});
-    recipes.push_back({"Power", 999.0, {a->Key()}});
+        recipes.push_back({name, 0.0, {a->Key()}, {}});
+    recipes.push_back({"Power", -99.0, {a->Key()}, {}});
+    recipes.push_back({"Power", 999.0, {a->Key()}, {}});
     for (std::size_t i = 0; i < recipes.size(); ++i)
         AddFrame(50 + 60 * static_cast<int>(i), 300, MatrixOf({{"2"}}), "R")->SetRecipe(recipes[i]);
     ChooseFile(PathOf("analysis.xml"));
@@ -1321,8 +1321,8 @@ TEST_F(ProjectOpen, RecipesTravelWithTheirFramesOrAreDroppedWithOneMessage)
     TFrameModel *a = AddFrame(50, 50, MatrixOf({{"1"}}), "A");
     TFrameModel *b = AddFrame(400, 50, MatrixOf({{"2"}}), "B");
     TFrameModel *c = AddFrame(650, 50, MatrixOf({{"3"}}), "C");
-    const TRecipe scaled{"ScalarMultiplication", 0.1, {a->Key()}};
-    const TRecipe sum{"Addition", 0.0, {a->Key(), b->Key()}};
+    const TRecipe scaled{"ScalarMultiplication", 0.1, {a->Key()}, {}};
+    const TRecipe sum{"Addition", 0.0, {a->Key(), b->Key()}, {}};
     b->SetRecipe(scaled);
     c->SetRecipe(sum);
     ChooseFile(PathOf("recipes.xml"));

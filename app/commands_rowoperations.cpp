@@ -1,0 +1,263 @@
+// Row operations by hand: the panel's steps as frames in a chain to the
+// right of their source, the elementary matrices of a chain, and the steps
+// window's reduction laid out as such a chain or measured against the
+// user's own.
+#include "app/matrixcommands.h"
+
+#include "app/mainwindow.h"
+
+#include "desktop/history.h"
+#include "desktop/projectformat.h"
+#include "desktop/rowchain.h"
+#include "operations/rowoperation.h"
+#include "platform/dialogs.h"
+
+#include <cmath>
+
+namespace {
+
+// At most this many steps of the program's reduction become frames: a
+// chain longer than this is read better in the steps window.
+constexpr std::size_t MaxStepsOnDesktop = 100;
+
+const TOperationCommand &RowOperationCommand()
+{
+    return *FindOperationCommand(RowOperationRecipe);
+}
+
+// Whether the two matrices are the same: exactly in fraction mode, to within
+// rounding of their size in real mode.
+bool SameMatrix(const TMatrix &a, const TMatrix &b)
+{
+    if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount() || a.Mode() != b.Mode())
+        return false;
+    const std::unique_ptr<TMatrix> difference = a.Subtract(&b);
+    if (!difference)
+        return false;
+    double largest = 0.0;
+    for (int r = 1; r <= a.RowCount(); ++r)
+        for (int c = 1; c <= a.ColCount(); ++c)
+            largest = std::max(
+                {largest, std::abs(a.Cell(r, c).RealValue), std::abs(b.Cell(r, c).RealValue)});
+    const double rounding = 64 * std::numeric_limits<double>::epsilon() * std::max(1.0, largest) *
+                            std::max(a.RowCount(), a.ColCount());
+    for (int r = 1; r <= a.RowCount(); ++r)
+        for (int c = 1; c <= a.ColCount(); ++c) {
+            const TRealFractionItem &cell = difference->Cell(r, c);
+            const bool zero = a.Mode() == cmFraction
+                                  ? cell.Whole.isZero() && cell.Numerator.isZero()
+                                  : std::abs(cell.RealValue) <= rounding;
+            if (!zero)
+                return false;
+        }
+    return true;
+}
+
+std::string Steps(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " step" : " steps");
+}
+
+// "E3·E2·E1", "E7···E1": the product of the elementary matrices of the
+// first count steps.
+std::string ProductTitle(const char *letter, int count, bool rightToLeft)
+{
+    const auto one = [letter](int i) { return std::string(letter).append(std::to_string(i)); };
+    if (count > 3)
+        return rightToLeft ? one(count).append("···").append(one(1))
+                           : one(1).append("···").append(one(count));
+    std::string title;
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
+            title.append("·");
+        title.append(one(rightToLeft ? count + 1 - i : i));
+    }
+    return title;
+}
+
+} // namespace
+
+TMatrixCommands::~TMatrixCommands()
+{
+    delete m_rowOperations.data();
+}
+
+TBoxModel &TMatrixCommands::Desktop()
+{
+    return m_window.Document().Box();
+}
+
+void TMatrixCommands::ShowRowOperations()
+{
+    if (!m_rowOperations) {
+        m_rowOperations = new TFRowOperations(&m_window, *this);
+        // Beside the window's right edge where the screen has room, so that
+        // the panel does not cover the chain it makes.
+        m_rowOperations->adjustSize();
+        const QRect window = m_window.frameGeometry();
+        m_rowOperations->move(window.right() - m_rowOperations->width() - 16, window.top() + 120);
+    }
+    m_rowOperations->Refresh();
+    m_rowOperations->show();
+    m_rowOperations->raise();
+    m_rowOperations->activateWindow();
+}
+
+TFrameModel *TMatrixCommands::ApplyRowOperation(TFrameModel &source, const std::string &operation)
+{
+    if (const std::string refusal = m_window.TakeOpenEditors(); !refusal.empty()) {
+        Dialogs().Message(refusal);
+        return nullptr;
+    }
+    if (!CommitForCommand(source))
+        return nullptr;
+    const TMatrix &matrix = source.Matrix();
+    const auto parsed =
+        ParseElementaryOperation(operation, matrix.RowCount(), matrix.ColCount(), matrix.Mode());
+    if (const auto *refusal = std::get_if<std::string>(&parsed)) {
+        Dialogs().Message(*refusal);
+        return nullptr;
+    }
+    if (!RoomForNewFrame())
+        return nullptr;
+    // One step of the history, named after the operation.
+    const TDesktopHistory::TScope recorded = m_window.Document().History().Record(
+        ElementaryOperationText(std::get<TElementaryOperation>(parsed), matrix.Mode()));
+    const std::vector<TFrameModel *> placed =
+        ComputeAndPlace(RowOperationCommand(), 0.0, operation, {&source});
+    return placed.empty() ? nullptr : placed.front();
+}
+
+void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
+{
+    const std::vector<TChainStep> chain = ChainSteps(RowOperationChain(Desktop(), step));
+    if (chain.size() < 2) {
+        Dialogs().Message(step.Title() + " is no step of a chain of row operations.");
+        return;
+    }
+    // The matrices to put: the step's own E, or the products of the chain's
+    // row steps (E) and column steps (F) that take its start to its end.
+    const TMatrix &before = chain[chain.size() - 2].matrix;
+    const TCalcMode mode = before.Mode();
+    std::vector<std::pair<std::string, TMatrix>> matrices;
+    const int count = static_cast<int>(chain.size()) - 1;
+    if (!wholeChain) {
+        const TElementaryOperation &operation = *chain.back().operation;
+        matrices.emplace_back(
+            std::string(operation.columns ? "F" : "E").append(std::to_string(count)),
+            ElementaryMatrix(operation, before.RowCount(), before.ColCount(), mode));
+    } else {
+        int rowSteps = 0;
+        int columnSteps = 0;
+        for (const TChainStep &link : chain)
+            if (link.operation)
+                ++(link.operation->columns ? columnSteps : rowSteps);
+        TChainProducts products = ChainProducts(chain);
+        if (rowSteps > 0)
+            matrices.emplace_back(ProductTitle("E", rowSteps, true), std::move(products.rows));
+        if (columnSteps > 0)
+            matrices.emplace_back(ProductTitle("F", columnSteps, false),
+                                  std::move(products.columns));
+    }
+    if (!RoomForNewFrame(static_cast<int>(matrices.size())))
+        return;
+    const TDesktopHistory::TScope recorded = m_window.Document().History().Record(
+        wholeChain ? "Product of the steps" : "Elementary matrix");
+    TFrameModel *above = &step;
+    for (auto &[title, matrix] : matrices) {
+        TPlaceHint hint;
+        hint.First = above;
+        hint.BelowFirst = true;
+        TFrameModel *frame = PutResult(TOperationResult{std::move(matrix), {}}, hint);
+        if (!Desktop().TitleExists(title) &&
+            title.size() <= static_cast<std::size_t>(ProjectLimits::MaxTitleLength))
+            frame->SetTitle(title);
+        above = frame;
+    }
+    m_window.SetModified(true);
+    m_window.RefreshDesktop();
+}
+
+bool TMatrixCommands::PutStepsOnDesktop(const std::string &sourceKey,
+                                        const std::vector<TRowOperation> &steps)
+{
+    TFrameModel *source = Desktop().FindFrameByKey(sourceKey);
+    if (source == nullptr) {
+        Dialogs().Message("The matrix these steps start from is no longer on the desktop.");
+        return false;
+    }
+    if (steps.empty()) {
+        Dialogs().Message(source->Title() +
+                          " is in reduced row echelon form already: there are no steps to put "
+                          "on the desktop.");
+        return false;
+    }
+    if (steps.size() > MaxStepsOnDesktop) {
+        Dialogs().Message("The reduction has " + std::to_string(steps.size()) + " steps; at most " +
+                          std::to_string(MaxStepsOnDesktop) +
+                          " are laid out on the desktop. The steps window shows them all.");
+        return false;
+    }
+    if (!CommitForCommand(*source) || !RoomForNewFrame(static_cast<int>(steps.size())))
+        return false;
+    const TCalcMode mode = source->Matrix().Mode();
+    TFrameModel *current = source;
+    for (const TRowOperation &step : steps) {
+        // Each step as the panel makes it, so that its recipe recomputes it.
+        const std::string text = RowOperationText(step, mode, TOperationNotation::Plain);
+        const TMatrix &matrix = current->Matrix();
+        if (!std::holds_alternative<TElementaryOperation>(
+                ParseElementaryOperation(text, matrix.RowCount(), matrix.ColCount(), mode))) {
+            Dialogs().Message("The steps no longer fit " + source->Title() +
+                              ": it has changed since they were computed.");
+            return false;
+        }
+        const std::vector<TFrameModel *> placed =
+            ComputeAndPlace(RowOperationCommand(), 0.0, text, {current});
+        if (placed.empty())
+            return false;
+        current = placed.front();
+    }
+    return true;
+}
+
+std::string TMatrixCommands::CompareWithChains(const std::string &sourceKey,
+                                               const TMatrix &form) const
+{
+    const TBoxModel &box = m_window.Document().Box();
+    const TFrameModel *source = box.FindFrameByKey(sourceKey);
+    if (source == nullptr)
+        return "The matrix these steps start from is no longer on the desktop.";
+    const std::vector<TFrameModel *> ends = RowOperationChainEnds(box, *source);
+    if (ends.empty())
+        return "No row operations were made by hand from " + source->Title() +
+               " yet. Choose Analysis > Row operations.. on it to make them.";
+    const bool exact = form.Mode() == cmFraction;
+    std::string text;
+    for (TFrameModel *end : ends) {
+        const std::vector<TFrameModel *> chain = RowOperationChain(box, *end);
+        const auto from = std::find(chain.begin(), chain.end(), source);
+        const std::size_t steps = static_cast<std::size_t>(chain.end() - from) - 1;
+        std::string line = "Your chain of " + Steps(steps) + " from " + source->Title() +
+                           " ends at " + end->Title();
+        if (end->HasMessage()) {
+            line += ", which holds no matrix.";
+        } else if (SameMatrix(end->Matrix(), form)) {
+            line += ": the reduced row echelon form of " + source->Title() +
+                    (exact ? ", exactly." : ", to within rounding.");
+        } else {
+            const TEchelonPosition position = EchelonPosition(end->Matrix());
+            if (position.reduced)
+                line += ", which is in reduced row echelon form, but not the one of " +
+                        source->Title() + " shown here: a step was changed, or " + source->Title() +
+                        " changed since its steps were computed.";
+            else
+                line += ", which is not yet in reduced row echelon form" +
+                        std::string(position.rowEchelon ? " (it is in row echelon form)" : "") +
+                        ". The next pivot is in row " + std::to_string(position.pivotRow) +
+                        ", column " + std::to_string(position.pivotColumn) + ".";
+        }
+        text += (text.empty() ? "" : "\n") + line;
+    }
+    return text;
+}

@@ -1,0 +1,391 @@
+#include "app/matrixdialogs/rowoperations.h"
+
+#include "core/analysis.h"
+
+#include "desktop/boxmodel.h"
+#include "desktop/rowchain.h"
+#include "operations/rowoperation.h"
+#include "platform/dialogs.h"
+#include "platform/mnemonics.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Work of a moment: the grid of a frame this large is read as the matrix it
+// last committed, not committed anew on every change.
+constexpr long long CommittedCopyCells = 20000;
+
+QString Shown(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+std::vector<TChainStep> ChainSteps(const std::vector<TFrameModel *> &chain)
+{
+    std::vector<TChainStep> steps;
+    for (const TFrameModel *frame : chain) {
+        if (frame->HasMessage())
+            break; // a step that became a message ends what can be shown
+        TChainStep step{frame->Title(), frame->Matrix(), std::nullopt};
+        if (!steps.empty()) {
+            const TMatrix &before = steps.back().matrix;
+            const auto parsed = ParseElementaryOperation(frame->Recipe()->Text, before.RowCount(),
+                                                         before.ColCount(), before.Mode());
+            if (!std::holds_alternative<TElementaryOperation>(parsed))
+                break;
+            step.operation = std::get<TElementaryOperation>(parsed);
+        }
+        steps.push_back(std::move(step));
+    }
+    return steps;
+}
+
+TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
+    : QDialog(parent), m_host(host), m_where(new QLabel(this)), m_state(new QLabel(this)),
+      m_hint(new QLabel(this)), m_lines(new QComboBox(this)), m_kinds(new QButtonGroup(this)),
+      m_swap(new QRadioButton("Swap", this)), m_scale(new QRadioButton("Scale", this)),
+      m_add(new QRadioButton("Add a multiple", this)), m_i(new QSpinBox(this)),
+      m_j(new QSpinBox(this)), m_factor(new QLineEdit(this)), m_iLabel(new QLabel(this)),
+      m_jLabel(new QLabel(this)), m_factorLabel(new QLabel("Factor c:", this)),
+      m_preview(new QLabel(this)), m_apply(new QPushButton("Apply", this)),
+      m_hintButton(new QPushButton("Hint", this)),
+      m_copyLatex(new QPushButton("Copy steps as LaTeX", this)),
+      m_elementary(new QPushButton("Elementary matrix", this)),
+      m_product(new QPushButton("Product of the steps", this)),
+      m_close(new QPushButton("Close", this))
+{
+    setWindowTitle("Row operations");
+    setObjectName("FRowOperations");
+    setModal(false);
+    m_where->setObjectName("LWhere");
+    m_state->setObjectName("LState");
+    m_hint->setObjectName("LHint");
+    m_preview->setObjectName("LPreview");
+    for (QLabel *label : {m_where, m_state, m_hint, m_preview}) {
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    m_lines->addItems({"Rows", "Columns"});
+    m_lines->setAccessibleName("Rows or columns");
+    m_kinds->addButton(m_swap, static_cast<int>(TKind::Swap));
+    m_kinds->addButton(m_scale, static_cast<int>(TKind::Scale));
+    m_kinds->addButton(m_add, static_cast<int>(TKind::Add));
+    m_add->setChecked(true);
+    m_swap->setToolTip("Exchange two lines: Ri ↔ Rj");
+    m_scale->setToolTip("Multiply a line by c ≠ 0: Ri := c·Ri");
+    m_add->setToolTip("Add c times another line: Ri := Ri + c·Rj");
+    m_i->setMinimum(1);
+    m_j->setMinimum(1);
+    m_iLabel->setBuddy(m_i);
+    m_jLabel->setBuddy(m_j);
+    m_factorLabel->setBuddy(m_factor);
+    m_factor->setText("1");
+    m_apply->setDefault(true);
+    m_apply->setToolTip("Make the step: a new matrix to the right, linked by the operation");
+    m_hintButton->setToolTip("Tell the next step of the elimination");
+    m_elementary->setToolTip("Put the elementary matrix E of the step that made this matrix on "
+                             "the desktop (E·A is the step)");
+    m_product->setToolTip("Put the product of the elementary matrices of the whole chain on the "
+                          "desktop");
+
+    auto *kinds = new QHBoxLayout;
+    kinds->addWidget(m_lines);
+    kinds->addWidget(m_swap);
+    kinds->addWidget(m_scale);
+    kinds->addWidget(m_add);
+    kinds->addStretch();
+    auto *fields = new QGridLayout;
+    fields->addWidget(m_iLabel, 0, 0);
+    fields->addWidget(m_i, 0, 1);
+    fields->addWidget(m_jLabel, 0, 2);
+    fields->addWidget(m_j, 0, 3);
+    fields->addWidget(m_factorLabel, 0, 4);
+    fields->addWidget(m_factor, 0, 5);
+    fields->setColumnStretch(5, 1);
+    auto *operation = new QGroupBox("Operation", this);
+    auto *operationLayout = new QVBoxLayout(operation);
+    operationLayout->addLayout(kinds);
+    operationLayout->addLayout(fields);
+    operationLayout->addWidget(m_preview);
+    auto *stateRow = new QHBoxLayout;
+    stateRow->addWidget(m_state, 1);
+    stateRow->addWidget(m_hintButton, 0, Qt::AlignTop);
+    auto *chainButtons = new QHBoxLayout;
+    chainButtons->addWidget(m_copyLatex);
+    chainButtons->addWidget(m_elementary);
+    chainButtons->addWidget(m_product);
+    chainButtons->addStretch();
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_apply);
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_where);
+    layout->addLayout(stateRow);
+    layout->addWidget(m_hint);
+    layout->addWidget(operation);
+    layout->addLayout(chainButtons);
+    layout->addLayout(buttons);
+    setTabOrder(m_lines, m_swap);
+
+    const auto changed = [this] { UpdatePreview(); };
+    connect(m_lines, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+    connect(m_kinds, &QButtonGroup::idClicked, this, changed);
+    connect(m_i, &QSpinBox::valueChanged, this, changed);
+    connect(m_j, &QSpinBox::valueChanged, this, changed);
+    connect(m_factor, &QLineEdit::textChanged, this, changed);
+    connect(m_apply, &QPushButton::clicked, this, &TFRowOperations::Apply);
+    connect(m_hintButton, &QPushButton::clicked, this, &TFRowOperations::ShowHint);
+    connect(m_copyLatex, &QPushButton::clicked, this, &TFRowOperations::CopyStepsAsLatex);
+    connect(m_elementary, &QPushButton::clicked, this, [this] {
+        if (m_frame != nullptr)
+            m_host.PutElementaryMatrix(*m_frame, false);
+    });
+    connect(m_product, &QPushButton::clicked, this, [this] {
+        if (m_frame != nullptr)
+            m_host.PutElementaryMatrix(*m_frame, true);
+    });
+    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+
+    TBoxModel &box = m_host.Desktop();
+    connect(&box, &TBoxModel::activeFrameChanged, this, &TFRowOperations::FollowActiveFrame);
+    connect(&box, &TBoxModel::frameRemoving, this, [this](TFrameModel *frame) {
+        if (frame == m_frame) {
+            m_frame = nullptr;
+            ScheduleRefresh();
+        }
+    });
+    for (auto signal : {&TBoxModel::frameDataChanged, &TBoxModel::frameStateChanged})
+        connect(&box, signal, this, [this](TFrameModel *frame) {
+            if (frame == m_frame)
+                ScheduleRefresh();
+        });
+    connect(&box, &TBoxModel::relationsChanged, this, &TFRowOperations::ScheduleRefresh);
+    AssignMnemonics(*this);
+    FollowActiveFrame();
+}
+
+TFRowOperations::~TFRowOperations() = default;
+
+void TFRowOperations::FollowActiveFrame()
+{
+    m_frame = m_host.Desktop().ActiveFrame();
+    Refresh();
+}
+
+void TFRowOperations::ScheduleRefresh()
+{
+    // Many changes of one command come as one reading.
+    if (m_refreshDue)
+        return;
+    m_refreshDue = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshDue)
+            Refresh();
+    });
+}
+
+std::unique_ptr<TMatrix> TFRowOperations::CurrentMatrix() const
+{
+    if (m_frame == nullptr || m_frame->HasMessage())
+        return nullptr;
+    const TGridCells &cells = m_frame->Cells();
+    if (static_cast<long long>(cells.RowCount()) * cells.ColCount() > CommittedCopyCells)
+        return m_frame->Matrix().RowCount() > 0 ? std::make_unique<TMatrix>(m_frame->Matrix())
+                                                : nullptr;
+    // The grid as the next command would commit it, on copies.
+    TGridCells grid = cells;
+    auto matrix = std::make_unique<TMatrix>(m_frame->Matrix());
+    if (!CommitGrid(grid, *matrix, m_frame->IsFractionMode()) || matrix->RowCount() == 0 ||
+        matrix->ColCount() == 0)
+        return nullptr;
+    return matrix;
+}
+
+void TFRowOperations::Refresh()
+{
+    m_refreshDue = false;
+    m_matrix = CurrentMatrix();
+    m_hint->clear();
+    const bool usable = m_matrix != nullptr;
+    for (QWidget *control : std::initializer_list<QWidget *>{m_lines, m_swap, m_scale, m_add, m_i,
+                                                             m_j, m_factor, m_apply, m_hintButton})
+        control->setEnabled(usable);
+    if (m_frame == nullptr) {
+        m_where->setText("No matrix is active: click the matrix to work on.");
+        m_state->clear();
+    } else if (!usable) {
+        m_where->setText(Shown(m_frame->Title()));
+        m_state->setText("This frame holds no matrix to work on: fill every cell with a "
+                         "number first.");
+    } else {
+        const std::vector<TFrameModel *> chain = RowOperationChain(m_host.Desktop(), *m_frame);
+        QString where = QString("<b>%1</b>, %2 × %3")
+                            .arg(Shown(m_frame->Title()).toHtmlEscaped())
+                            .arg(m_matrix->RowCount())
+                            .arg(m_matrix->ColCount());
+        if (chain.size() > 1)
+            where += QString(": step %1 of the chain from %2")
+                         .arg(chain.size() - 1)
+                         .arg(Shown(chain.front()->Title()).toHtmlEscaped());
+        m_where->setText(where);
+        const TEchelonPosition position = EchelonPosition(*m_matrix);
+        QString state;
+        if (position.reduced)
+            state = "It is in reduced row echelon form.";
+        else if (position.rowEchelon)
+            state = QString("It is in row echelon form, not yet reduced. Next pivot: row %1, "
+                            "column %2.")
+                        .arg(position.pivotRow)
+                        .arg(position.pivotColumn);
+        else
+            state = QString("It is not in row echelon form. Next pivot: row %1, column %2.")
+                        .arg(position.pivotRow)
+                        .arg(position.pivotColumn);
+        m_state->setText(state);
+        m_hintButton->setEnabled(position.next.has_value());
+        const bool columns = m_lines->currentIndex() == 1;
+        const int count = columns ? m_matrix->ColCount() : m_matrix->RowCount();
+        m_i->setMaximum(count);
+        m_j->setMaximum(count);
+    }
+    const bool step = m_frame != nullptr && m_frame->Recipe() &&
+                      m_frame->Recipe()->Operation == RowOperationRecipe;
+    m_elementary->setEnabled(step);
+    m_product->setEnabled(step);
+    m_copyLatex->setEnabled(step);
+    UpdatePreview();
+}
+
+std::string TFRowOperations::OperationText() const
+{
+    const std::string line = m_lines->currentIndex() == 1 ? "C" : "R";
+    const std::string i = line + std::to_string(m_i->value());
+    const std::string j = line + std::to_string(m_j->value());
+    const std::string c = m_factor->text().trimmed().toStdString();
+    switch (static_cast<TKind>(m_kinds->checkedId())) {
+    case TKind::Swap:
+        return i + " <-> " + j;
+    case TKind::Scale:
+        return i + " := " + c + "*" + i;
+    case TKind::Add:
+        return i + " := " + i + " + " + c + "*" + j;
+    }
+    return {};
+}
+
+QString TFRowOperations::PreviewText() const
+{
+    if (!m_matrix)
+        return {};
+    const auto kind = static_cast<TKind>(m_kinds->checkedId());
+    if (kind != TKind::Swap && m_factor->text().trimmed().isEmpty())
+        return "Type the factor c.";
+    const auto parsed = ParseElementaryOperation(OperationText(), m_matrix->RowCount(),
+                                                 m_matrix->ColCount(), m_matrix->Mode());
+    if (const auto *refusal = std::get_if<std::string>(&parsed))
+        return Shown(*refusal);
+    return Shown(ElementaryOperationText(std::get<TElementaryOperation>(parsed), m_matrix->Mode()));
+}
+
+void TFRowOperations::UpdatePreview()
+{
+    const auto kind = static_cast<TKind>(m_kinds->checkedId());
+    const bool columns = m_lines->currentIndex() == 1;
+    const QString line = columns ? "column" : "row";
+    m_iLabel->setText(kind == TKind::Swap ? "Exchange " + line + " i:" : "Change " + line + " i:");
+    m_jLabel->setText(kind == TKind::Swap ? "with " + line + " j:" : "by " + line + " j:");
+    m_jLabel->setVisible(kind != TKind::Scale);
+    m_j->setVisible(kind != TKind::Scale);
+    m_factorLabel->setVisible(kind != TKind::Swap);
+    m_factor->setVisible(kind != TKind::Swap);
+    m_factor->setPlaceholderText(m_matrix && m_matrix->Mode() == cmFraction ? "-3/2 or 1 1/3"
+                                                                            : "1.5");
+    m_preview->setText(PreviewText());
+}
+
+void TFRowOperations::SetOperation(TKind kind, int i, int j, const QString &factor, bool columns)
+{
+    m_lines->setCurrentIndex(columns ? 1 : 0);
+    m_kinds->button(static_cast<int>(kind))->setChecked(true);
+    m_i->setValue(i);
+    m_j->setValue(j);
+    m_factor->setText(factor);
+    UpdatePreview();
+}
+
+void TFRowOperations::Apply()
+{
+    Refresh();
+    if (m_frame == nullptr || !m_matrix) {
+        Dialogs().Message(m_frame == nullptr ? "No matrix is active: click the matrix to work on."
+                                             : m_state->text().toStdString());
+        return;
+    }
+    const auto parsed = ParseElementaryOperation(OperationText(), m_matrix->RowCount(),
+                                                 m_matrix->ColCount(), m_matrix->Mode());
+    if (std::holds_alternative<std::string>(parsed)) {
+        Dialogs().Message(PreviewText().toStdString());
+        return;
+    }
+    const std::string plain = ElementaryOperationText(std::get<TElementaryOperation>(parsed),
+                                                      m_matrix->Mode(), TOperationNotation::Plain);
+    // The new frame becomes active, and the panel moves on to it.
+    m_host.ApplyRowOperation(*m_frame, plain);
+    Refresh();
+}
+
+void TFRowOperations::ShowHint()
+{
+    Refresh();
+    if (!m_matrix)
+        return;
+    const TEchelonPosition position = EchelonPosition(*m_matrix);
+    if (!position.next) {
+        m_hint->setText("Nothing is left to do: the matrix is in reduced row echelon form.");
+        return;
+    }
+    const TRowOperation &next = *position.next;
+    m_hint->setText("Next step: " + Shown(RowOperationText(next, m_matrix->Mode())));
+    // The controls take the step, c as the parser reads it: the panel adds
+    // c times a row where the elimination subtracts its factor.
+    QString factor;
+    if (next.kind != TRowOperation::Swap) {
+        std::string c = RowFactorText(next.factor, m_matrix->Mode());
+        if (next.kind == TRowOperation::Subtract)
+            c = c.front() == '-' ? c.substr(1) : "-" + c;
+        factor = Shown(c);
+    }
+    const TKind kind = next.kind == TRowOperation::Swap    ? TKind::Swap
+                       : next.kind == TRowOperation::Scale ? TKind::Scale
+                                                           : TKind::Add;
+    SetOperation(kind, next.target, next.source == 0 ? next.target : next.source, factor);
+}
+
+void TFRowOperations::CopyStepsAsLatex()
+{
+    if (m_frame == nullptr)
+        return;
+    const std::vector<TChainStep> steps = ChainSteps(RowOperationChain(m_host.Desktop(), *m_frame));
+    if (steps.size() < 2) {
+        Dialogs().Message("This matrix is no step of a chain of row operations.");
+        return;
+    }
+    QApplication::clipboard()->setText(Shown(ChainLatex(steps)));
+}
