@@ -175,8 +175,11 @@ TMatrixCommands::ComputeAndPlace(const TOperationCommand &command, double value,
     for (std::size_t i = 0; i < frames.size(); ++i) {
         TPlaceHint hint;
         if (chosen->operands == TOperandKind::OneAndRowOperation) {
+            // The next step of a chain, its label readable between the two.
             hint.First = operands[0];
             hint.RightOfFirst = true;
+            TRelation shown{nullptr, nullptr, frames[i].label, step};
+            hint.Gap = TBox::RelationLabelWidth(shown.DisplayLabel()) + 2 * TBoxModel::FrameGap / 5;
         } else if (placed.empty() && operands.size() == 2) {
             hint.First = operands[0];
             hint.Second = operands[1];

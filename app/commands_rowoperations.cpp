@@ -12,6 +12,9 @@
 #include "operations/rowoperation.h"
 #include "platform/dialogs.h"
 
+#include <QScreen>
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,19 +61,22 @@ std::string Steps(std::size_t count)
     return std::to_string(count) + (count == 1 ? " step" : " steps");
 }
 
-// "E3·E2·E1", "E7···E1": the product of the elementary matrices of the
-// first count steps.
-std::string ProductTitle(const char *letter, int count, bool rightToLeft)
+// The product of the elementary matrices of the chain's steps of these
+// numbers, named after them in the order they multiply: "E3·E2·E1",
+// "E7···E1" for rows (each step on the left), "F2·F4" for columns (on the
+// right).
+std::string ProductTitle(const char *letter, std::vector<int> steps, bool rightToLeft)
 {
+    if (rightToLeft)
+        std::reverse(steps.begin(), steps.end());
     const auto one = [letter](int i) { return std::string(letter).append(std::to_string(i)); };
-    if (count > 3)
-        return rightToLeft ? one(count).append("···").append(one(1))
-                           : one(1).append("···").append(one(count));
+    if (steps.size() > 3)
+        return one(steps.front()).append("···").append(one(steps.back()));
     std::string title;
-    for (int i = 1; i <= count; ++i) {
-        if (i > 1)
+    for (const int step : steps) {
+        if (!title.empty())
             title.append("·");
-        title.append(one(rightToLeft ? count + 1 - i : i));
+        title.append(one(step));
     }
     return title;
 }
@@ -91,11 +97,19 @@ void TMatrixCommands::ShowRowOperations()
 {
     if (!m_rowOperations) {
         m_rowOperations = new TFRowOperations(&m_window, *this);
-        // Beside the window's right edge where the screen has room, so that
-        // the panel does not cover the chain it makes.
+        // Beside the window where the screen has room, so that the panel
+        // does not cover the chain it makes; else over its lower right
+        // corner.
         m_rowOperations->adjustSize();
         const QRect window = m_window.frameGeometry();
-        m_rowOperations->move(window.right() - m_rowOperations->width() - 16, window.top() + 120);
+        const QSize size = m_rowOperations->frameGeometry().size();
+        const QRect screen = m_window.screen()->availableGeometry();
+        QPoint at(window.right() - size.width() - 16, window.bottom() - size.height() - 16);
+        if (window.right() + 8 + size.width() <= screen.right())
+            at = QPoint(window.right() + 8, window.top() + 80);
+        else if (window.bottom() + 8 + size.height() <= screen.bottom())
+            at = QPoint(window.left() + 80, window.bottom() + 8);
+        m_rowOperations->move(at);
     }
     m_rowOperations->Refresh();
     m_rowOperations->show();
@@ -147,15 +161,14 @@ void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
             std::string(operation.columns ? "F" : "E").append(std::to_string(count)),
             ElementaryMatrix(operation, before.RowCount(), before.ColCount(), mode));
     } else {
-        int rowSteps = 0;
-        int columnSteps = 0;
-        for (const TChainStep &link : chain)
-            if (link.operation)
-                ++(link.operation->columns ? columnSteps : rowSteps);
+        std::vector<int> rowSteps;
+        std::vector<int> columnSteps;
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            (chain[i].operation->columns ? columnSteps : rowSteps).push_back(static_cast<int>(i));
         TChainProducts products = ChainProducts(chain);
-        if (rowSteps > 0)
+        if (!rowSteps.empty())
             matrices.emplace_back(ProductTitle("E", rowSteps, true), std::move(products.rows));
-        if (columnSteps > 0)
+        if (!columnSteps.empty())
             matrices.emplace_back(ProductTitle("F", columnSteps, false),
                                   std::move(products.columns));
     }

@@ -355,6 +355,7 @@ TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceH
         // A frame of its own size (a chain's matrices keep theirs), a gap
         // away from every other frame.
         const TIntRect source = hint.First->BoundsRect();
+        gap = std::max(gap, hint.Gap);
         const auto overlaps = [this](const TIntRect &a) {
             return std::any_of(m_frames.begin(), m_frames.end(), [&a](const auto &frame) {
                 const TIntRect b = frame->BoundsRect();

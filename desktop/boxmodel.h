@@ -35,6 +35,9 @@ struct TPlaceHint {
     bool RightOfFirst = false;
     // Under First, or further down where that place is taken.
     bool BelowFirst = false;
+    // The room to leave to First (and to the others) beside or below it: at
+    // least the gap, wider for a long label of the link between them.
+    int Gap = 0;
 };
 void ResetPlaceHint(TPlaceHint &hint);
 

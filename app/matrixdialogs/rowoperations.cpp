@@ -90,8 +90,12 @@ TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
     m_swap->setToolTip("Exchange two lines: Ri ↔ Rj");
     m_scale->setToolTip("Multiply a line by c ≠ 0: Ri := c·Ri");
     m_add->setToolTip("Add c times another line: Ri := Ri + c·Rj");
+    // R2 := R2 + c·R1, the first step of most reductions, without telling
+    // which c.
     m_i->setMinimum(1);
     m_j->setMinimum(1);
+    m_i->setValue(2);
+    m_j->setValue(1);
     m_iLabel->setBuddy(m_i);
     m_jLabel->setBuddy(m_j);
     m_factorLabel->setBuddy(m_factor);
@@ -264,6 +268,9 @@ void TFRowOperations::Refresh()
         const int count = columns ? m_matrix->ColCount() : m_matrix->RowCount();
         m_i->setMaximum(count);
         m_j->setMaximum(count);
+        // A matrix of one line has no other line to add or exchange.
+        if (m_i->value() == m_j->value() && count > 1)
+            m_j->setValue(m_i->value() == 1 ? 2 : 1);
     }
     const bool step = m_frame != nullptr && m_frame->Recipe() &&
                       m_frame->Recipe()->Operation == RowOperationRecipe;
@@ -317,7 +324,18 @@ void TFRowOperations::UpdatePreview()
     m_factor->setVisible(kind != TKind::Swap);
     m_factor->setPlaceholderText(m_matrix && m_matrix->Mode() == cmFraction ? "-3/2 or 1 1/3"
                                                                             : "1.5");
-    m_preview->setText(PreviewText());
+    // The operation as the link will be labelled, or its refusal in red.
+    const QString preview = PreviewText();
+    const bool refused = [&] {
+        if (!m_matrix)
+            return true;
+        const auto parsed = ParseElementaryOperation(OperationText(), m_matrix->RowCount(),
+                                                     m_matrix->ColCount(), m_matrix->Mode());
+        return std::holds_alternative<std::string>(parsed) ||
+               (kind != TKind::Swap && m_factor->text().trimmed().isEmpty());
+    }();
+    m_preview->setStyleSheet(refused ? "color: #a00000;" : "font-weight: bold;");
+    m_preview->setText(preview);
 }
 
 void TFRowOperations::SetOperation(TKind kind, int i, int j, const QString &factor, bool columns)

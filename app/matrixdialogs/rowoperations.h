@@ -71,6 +71,7 @@ public:
     void ShowHint();
     void CopyStepsAsLatex();
 
+    QLabel &LWhere() const { return *m_where; }
     QLabel &LState() const { return *m_state; }
     QLabel &LHint() const { return *m_hint; }
     QLabel &LPreview() const { return *m_preview; }

@@ -242,6 +242,12 @@ void TBox::paintEvent(QPaintEvent *)
         m_relations->update();
 }
 
+int TBox::RelationLabelWidth(const std::string &displayLabel)
+{
+    const QString label = " " + QString::fromStdString(displayLabel) + " ";
+    return QFontMetrics(RelationFont()).boundingRect(label).width();
+}
+
 void TBox::PaintRelations(QPainter &painter) const
 {
     painter.save();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -27,6 +28,8 @@ public:
 
     // Draws every relation: dotted line, arrowhead at the result, label box.
     void PaintRelations(QPainter &painter) const;
+    // How wide the box of a relation's label is drawn.
+    static int RelationLabelWidth(const std::string &displayLabel);
     // The relations are drawn above the frames (a line crossing a frame,
     // a label wider than the gap between two frames stay whole): after a
     // frame was raised, they go on top again.

@@ -291,6 +291,7 @@ TEST(CommandTableRows, NamesAndWordsAreUniqueAndRecipesWellFormed)
         std::size_t operands;
         double value;
         bool wellFormed;
+        const char *text = "";
     } cases[] = {
         {"Transposition", 1, 0.0, true},
         {"Transposition", 1, 1.0, false},
@@ -309,10 +310,20 @@ TEST(CommandTableRows, NamesAndWordsAreUniqueAndRecipesWellFormed)
         {"LUDecomposition", 1, 0.0, false},
         {"EigenvaluesNotRational", 1, 0.0, true},
         {"Sernavik", 1, 0.0, false},
+        // A step made by hand needs its operation, of any size; nothing else
+        // takes a text.
+        {"RowOperation", 1, 0.0, true, "R2 := R2 - 3/2*R1"},
+        {"RowOperation", 1, 0.0, true, "C400 <-> C1"},
+        {"RowOperation", 1, 0.0, false, ""},
+        {"RowOperation", 1, 0.0, false, "R1 := 0*R1"},
+        {"RowOperation", 1, 0.0, false, "R1 <-> R2; rm -rf /"},
+        {"RowOperation", 1, 2.0, false, "R1 <-> R2"},
+        {"RowOperation", 2, 0.0, false, "R1 <-> R2"},
+        {"Transposition", 1, 0.0, false, "R1 <-> R2"},
     };
     for (const auto &k : cases)
-        EXPECT_EQ(IsWellFormedRecipe(k.name, k.operands, k.value), k.wellFormed)
-            << k.name << " " << k.operands << " " << k.value;
+        EXPECT_EQ(IsWellFormedRecipe(k.name, k.operands, k.value, k.text), k.wellFormed)
+            << k.name << " " << k.operands << " " << k.value << " " << k.text;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "committed.h"
 #include "formats/matrixtext.h"
+#include "operations/rowoperation.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,36 @@ TEST_F(OtherPrograms, LatexSetsEveryMatrixHoweverWide)
         << body << "\n"
         << Log();
     EXPECT_TRUE(fs::exists(folder / "matrices.pdf")) << Log();
+}
+
+// A chain of row operations copied as LaTeX: every arrow and matrix set,
+// and a title of LaTeX's special characters printed as it is.
+TEST_F(OtherPrograms, LatexSetsAChainOfSteps)
+{
+    if (!Have("pdflatex"))
+        GTEST_SKIP() << "pdflatex is not installed";
+    std::vector<TChainStep> chain = {
+        {"A_1 & {B}", Committed({{"2", "4", "1"}, {"3", "7", "2"}}, cmFraction), std::nullopt}};
+    for (const char *text : {"R2 := R2 - 3/2*R1", "R1 := 1/2*R1", "C1 <-> C3", "R1 <-> R2"}) {
+        const TMatrix &before = chain.back().matrix;
+        const auto operation = std::get<TElementaryOperation>(
+            ParseElementaryOperation(text, before.RowCount(), before.ColCount(), cmFraction));
+        chain.push_back({"", ApplyElementaryOperation(before, operation), operation});
+    }
+    const std::string latex = ChainLatex(chain);
+    Write("chain.tex", "\\documentclass{article}\n\\usepackage{amsmath}\n"
+                       "\\begin{document}\n" +
+                           latex + "\\end{document}\n");
+    EXPECT_EQ(Run("pdflatex -interaction=nonstopmode -halt-on-error chain.tex"), 0) << latex << "\n"
+                                                                                    << Log();
+    if (Have("pdftotext")) {
+        EXPECT_EQ(Run("pdftotext chain.pdf chain.txt"), 0);
+        std::ifstream in(folder / "chain.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        // (The underscore is a rule in the default font, not a letter.)
+        EXPECT_NE(text.str().find("1 & {B} ="), std::string::npos) << text.str();
+    }
 }
 
 } // namespace
