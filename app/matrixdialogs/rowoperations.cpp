@@ -268,9 +268,6 @@ void TFRowOperations::Refresh()
         const int count = columns ? m_matrix->ColCount() : m_matrix->RowCount();
         m_i->setMaximum(count);
         m_j->setMaximum(count);
-        // A matrix of one line has no other line to add or exchange.
-        if (m_i->value() == m_j->value() && count > 1)
-            m_j->setValue(m_i->value() == 1 ? 2 : 1);
     }
     const bool step = m_frame != nullptr && m_frame->Recipe() &&
                       m_frame->Recipe()->Operation == RowOperationRecipe;
