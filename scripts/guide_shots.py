@@ -153,6 +153,27 @@ shoot("echelon-steps.png", "Steps of the reduced row echelon form")
 app.click(dlg, "Close")
 time.sleep(0.5)
 
+# Row operations by hand on A: two steps the hint suggests, then the
+# window on the second one with the next hint shown.
+app.mouse(a[0])
+app.menu("Analysis", "Row operations..")
+dlg = app.window("Row operations")
+if dlg is None:
+    subprocess.run(["import", "-window", "root", os.path.join(out, "failed.png")])
+    raise RuntimeError("no window 'Row operations'")
+for _ in range(2):
+    app.click(dlg, "Hint")
+    time.sleep(0.3)
+    app.click(dlg, "Apply")
+    time.sleep(0.5)
+app.click(dlg, "Hint")
+shoot("row-operations.png", "^Row operations$")
+
+app.click(dlg, "Close")
+time.sleep(0.5)
+subprocess.run(["xdotool", "windowfocus", "--sync", main], check=False)
+time.sleep(0.5)
+
 # A 5 x 3 matrix of random integers and its chart.
 app.menu("Program", "New matrix..")
 time.sleep(0.5)
