@@ -37,6 +37,20 @@ template <typename Op> bench::Body Theirs(int n, Op op, int deficient = 0)
     };
 }
 
+// What the LU command gives, formed by Eigen: P, L and U as three dense
+// matrices (as SciPy's lu gives them), not only the factorisation packed
+// into one.
+void EigenPLU(const Eigen::MatrixXd &a)
+{
+    const Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
+    const Eigen::MatrixXd p = lu.permutationP().toDenseMatrix().cast<double>();
+    const Eigen::MatrixXd l = lu.matrixLU().triangularView<Eigen::UnitLower>();
+    const Eigen::MatrixXd u = lu.matrixLU().triangularView<Eigen::Upper>();
+    benchmark::DoNotOptimize(p.data());
+    benchmark::DoNotOptimize(l.data());
+    benchmark::DoNotOptimize(u.data());
+}
+
 template <typename OurOp, typename TheirOp>
 void Register(const std::string &name, int n, OurOp ours, TheirOp theirs, int deficient = 0)
 {
@@ -80,10 +94,7 @@ const bool registered = [] {
         Register(
             "LU", n,
             [](const TMatrix &a) { benchmark::DoNotOptimize(LUDecomposition(a).u.RowCount()); },
-            [](const Eigen::MatrixXd &a) {
-                Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
-                benchmark::DoNotOptimize(lu.matrixLU().data());
-            });
+            EigenPLU);
     }
     // Real mode at the grid's bound, beside Eigen.
     const int n = 1000;
@@ -105,10 +116,7 @@ const bool registered = [] {
         "LU", n,
         Ours(n, cmReal,
              [](const TMatrix &a) { benchmark::DoNotOptimize(LUDecomposition(a).u.RowCount()); }),
-        {}, Theirs(n, [](const Eigen::MatrixXd &a) {
-            Eigen::PartialPivLU<Eigen::MatrixXd> lu(a);
-            benchmark::DoNotOptimize(lu.matrixLU().data());
-        }));
+        {}, Theirs(n, EigenPLU));
     Register(
         "Power100", 20,
         [](const TMatrix &a) { benchmark::DoNotOptimize(MatrixPower(a, 100).get()); },
