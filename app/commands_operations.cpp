@@ -215,10 +215,10 @@ TMatrixCommands::ComputeAndPlace(const TOperationCommand &command, double value,
         // measured against the form.
         const std::string source = operands[0]->Key();
         steps->OfferDesktop(
-            [this, source](const std::vector<TRowOperation> &operations) {
+            [this, source](const TMatrix &start, const std::vector<TRowOperation> &operations) {
                 const TDesktopHistory::TScope recorded =
                     m_window.Document().History().Record("Put the steps on the desktop");
-                PutStepsOnDesktop(source, operations);
+                PutStepsOnDesktop(source, start, operations);
             },
             [this, source](const TMatrix &reduced) { return CompareWithChains(source, reduced); });
         steps->show();

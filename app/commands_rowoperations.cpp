@@ -28,34 +28,6 @@ const TOperationCommand &RowOperationCommand()
     return *FindOperationCommand(RowOperationRecipe);
 }
 
-// Whether the two matrices are the same: exactly in fraction mode, to within
-// rounding of their size in real mode.
-bool SameMatrix(const TMatrix &a, const TMatrix &b)
-{
-    if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount() || a.Mode() != b.Mode())
-        return false;
-    const std::unique_ptr<TMatrix> difference = a.Subtract(&b);
-    if (!difference)
-        return false;
-    double largest = 0.0;
-    for (int r = 1; r <= a.RowCount(); ++r)
-        for (int c = 1; c <= a.ColCount(); ++c)
-            largest = std::max(
-                {largest, std::abs(a.Cell(r, c).RealValue), std::abs(b.Cell(r, c).RealValue)});
-    const double rounding = 64 * std::numeric_limits<double>::epsilon() * std::max(1.0, largest) *
-                            std::max(a.RowCount(), a.ColCount());
-    for (int r = 1; r <= a.RowCount(); ++r)
-        for (int c = 1; c <= a.ColCount(); ++c) {
-            const TRealFractionItem &cell = difference->Cell(r, c);
-            const bool zero = a.Mode() == cmFraction
-                                  ? cell.Whole.isZero() && cell.Numerator.isZero()
-                                  : std::abs(cell.RealValue) <= rounding;
-            if (!zero)
-                return false;
-        }
-    return true;
-}
-
 std::string Steps(std::size_t count)
 {
     return std::to_string(count) + (count == 1 ? " step" : " steps");
@@ -123,8 +95,21 @@ TFrameModel *TMatrixCommands::ApplyRowOperation(TFrameModel &source, const std::
         Dialogs().Message(refusal);
         return nullptr;
     }
-    if (!CommitForCommand(source))
+    if (!CommitForCommand(source) || !RoomForNewFrame())
         return nullptr;
+    // One step of the history, named after the operation.
+    const TMatrix &matrix = source.Matrix();
+    const auto parsed =
+        ParseElementaryOperation(operation, matrix.RowCount(), matrix.ColCount(), matrix.Mode());
+    const TDesktopHistory::TScope recorded = m_window.Document().History().Record(
+        std::holds_alternative<TElementaryOperation>(parsed)
+            ? ElementaryOperationText(std::get<TElementaryOperation>(parsed), matrix.Mode())
+            : std::string("Row operation"));
+    return PlaceStep(source, operation);
+}
+
+TFrameModel *TMatrixCommands::PlaceStep(TFrameModel &source, const std::string &operation)
+{
     const TMatrix &matrix = source.Matrix();
     const auto parsed =
         ParseElementaryOperation(operation, matrix.RowCount(), matrix.ColCount(), matrix.Mode());
@@ -132,11 +117,6 @@ TFrameModel *TMatrixCommands::ApplyRowOperation(TFrameModel &source, const std::
         Dialogs().Message(*refusal);
         return nullptr;
     }
-    if (!RoomForNewFrame())
-        return nullptr;
-    // One step of the history, named after the operation.
-    const TDesktopHistory::TScope recorded = m_window.Document().History().Record(
-        ElementaryOperationText(std::get<TElementaryOperation>(parsed), matrix.Mode()));
     const std::vector<TFrameModel *> placed =
         ComputeAndPlace(RowOperationCommand(), 0.0, operation, {&source});
     return placed.empty() ? nullptr : placed.front();
@@ -144,9 +124,15 @@ TFrameModel *TMatrixCommands::ApplyRowOperation(TFrameModel &source, const std::
 
 void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
 {
-    const std::vector<TChainStep> chain = ChainSteps(RowOperationChain(Desktop(), step));
-    if (chain.size() < 2) {
+    const std::vector<TFrameModel *> frames = RowOperationChain(Desktop(), step);
+    const std::vector<TChainStep> chain = ChainSteps(frames);
+    if (frames.size() < 2) {
         Dialogs().Message(step.Title() + " is no step of a chain of row operations.");
+        return;
+    }
+    if (chain.size() != frames.size()) {
+        Dialogs().Message("The chain to " + step.Title() +
+                          " cannot be read whole: recompute it first.");
         return;
     }
     // The matrices to put: the step's own E, or the products of the chain's
@@ -191,12 +177,25 @@ void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
     m_window.RefreshDesktop();
 }
 
-bool TMatrixCommands::PutStepsOnDesktop(const std::string &sourceKey,
+bool TMatrixCommands::PutStepsOnDesktop(const std::string &sourceKey, const TMatrix &start,
                                         const std::vector<TRowOperation> &steps)
 {
+    if (const std::string refusal = m_window.TakeOpenEditors(); !refusal.empty()) {
+        Dialogs().Message(refusal);
+        return false;
+    }
     TFrameModel *source = Desktop().FindFrameByKey(sourceKey);
     if (source == nullptr) {
         Dialogs().Message("The matrix these steps start from is no longer on the desktop.");
+        return false;
+    }
+    if (!CommitForCommand(*source))
+        return false;
+    // Steps of another matrix would not reduce this one.
+    if (!SameMatrix(source->Matrix(), start)) {
+        Dialogs().Message(source->Title() +
+                          " has changed since these steps were computed: compute its reduced "
+                          "row echelon form again.");
         return false;
     }
     if (steps.empty()) {
@@ -211,25 +210,15 @@ bool TMatrixCommands::PutStepsOnDesktop(const std::string &sourceKey,
                           " are laid out on the desktop. The steps window shows them all.");
         return false;
     }
-    if (!CommitForCommand(*source) || !RoomForNewFrame(static_cast<int>(steps.size())))
+    if (!RoomForNewFrame(static_cast<int>(steps.size())))
         return false;
     const TCalcMode mode = source->Matrix().Mode();
     TFrameModel *current = source;
     for (const TRowOperation &step : steps) {
         // Each step as the panel makes it, so that its recipe recomputes it.
-        const std::string text = RowOperationText(step, mode, TOperationNotation::Plain);
-        const TMatrix &matrix = current->Matrix();
-        if (!std::holds_alternative<TElementaryOperation>(
-                ParseElementaryOperation(text, matrix.RowCount(), matrix.ColCount(), mode))) {
-            Dialogs().Message("The steps no longer fit " + source->Title() +
-                              ": it has changed since they were computed.");
+        current = PlaceStep(*current, RowOperationText(step, mode, TOperationNotation::Plain));
+        if (current == nullptr)
             return false;
-        }
-        const std::vector<TFrameModel *> placed =
-            ComputeAndPlace(RowOperationCommand(), 0.0, text, {current});
-        if (placed.empty())
-            return false;
-        current = placed.front();
     }
     return true;
 }
@@ -253,22 +242,31 @@ std::string TMatrixCommands::CompareWithChains(const std::string &sourceKey,
         const std::size_t steps = static_cast<std::size_t>(chain.end() - from) - 1;
         std::string line = "Your chain of " + Steps(steps) + " from " + source->Title() +
                            " ends at " + end->Title();
+        // Measured as the panel measures it: against the size of the
+        // matrix the chain started from.
+        const double scale = LargestMagnitude(source->Matrix());
+        const bool columnSteps = std::any_of(chain.begin(), chain.end(), [](const TFrameModel *f) {
+            return f->Recipe() && f->Recipe()->Operation == RowOperationRecipe &&
+                   f->Recipe()->Text.find_first_of("Cc") != std::string::npos;
+        });
         if (end->HasMessage()) {
             line += ", which holds no matrix.";
-        } else if (SameMatrix(end->Matrix(), form)) {
+        } else if (const TEchelonPosition position = EchelonPosition(end->Matrix(), scale);
+                   !position.reduced) {
+            line += ", which is not yet in reduced row echelon form" +
+                    std::string(position.rowEchelon ? " (it is in row echelon form)" : "") +
+                    ". The next pivot is in row " + std::to_string(position.pivotRow) +
+                    ", column " + std::to_string(position.pivotColumn) + ".";
+        } else if (SameMatrix(end->Matrix(), form, scale)) {
             line += ": the reduced row echelon form of " + source->Title() +
                     (exact ? ", exactly." : ", to within rounding.");
+        } else if (columnSteps) {
+            line += ", which is in reduced row echelon form, but another one than that of " +
+                    source->Title() + ": column operations change the form.";
         } else {
-            const TEchelonPosition position = EchelonPosition(end->Matrix());
-            if (position.reduced)
-                line += ", which is in reduced row echelon form, but not the one of " +
-                        source->Title() + " shown here: a step was changed, or " + source->Title() +
-                        " changed since its steps were computed.";
-            else
-                line += ", which is not yet in reduced row echelon form" +
-                        std::string(position.rowEchelon ? " (it is in row echelon form)" : "") +
-                        ". The next pivot is in row " + std::to_string(position.pivotRow) +
-                        ", column " + std::to_string(position.pivotColumn) + ".";
+            line += ", which is in reduced row echelon form, but not the one of " +
+                    source->Title() + " shown here: a step was changed, or " + source->Title() +
+                    " changed since its steps were computed.";
         }
         text += (text.empty() ? "" : "\n") + line;
     }

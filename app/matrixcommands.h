@@ -63,10 +63,11 @@ public:
     TBoxModel &Desktop() override;
     TFrameModel *ApplyRowOperation(TFrameModel &source, const std::string &operation) override;
     void PutElementaryMatrix(TFrameModel &step, bool wholeChain) override;
-    // The steps of the reduction of the frame of that key as a chain of
-    // frames from it, one history step; false when they were not laid out
-    // (the user was told why).
-    bool PutStepsOnDesktop(const std::string &sourceKey, const std::vector<TRowOperation> &steps);
+    // The steps of the reduction of the frame of that key, which started
+    // from start, as a chain of frames from it; false when they were not
+    // laid out (the user was told why: the frame is gone or has changed).
+    bool PutStepsOnDesktop(const std::string &sourceKey, const TMatrix &start,
+                           const std::vector<TRowOperation> &steps);
     // Whether the user's chains from the frame of that key reached the
     // reduced form, for the user.
     std::string CompareWithChains(const std::string &sourceKey, const TMatrix &form) const;
@@ -87,6 +88,9 @@ private:
     // written out twice on this thread.
     TFrameModel *PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
                            const TPlaceHint &hint);
+    // One step of a chain: the operation (as the parser reads it) on the
+    // source's committed matrix, refused with its reason, or the new frame.
+    TFrameModel *PlaceStep(TFrameModel &source, const std::string &operation);
     // The desktop keeps its bound on frames: false, after the user was told,
     // when it cannot take that many more.
     bool RoomForNewFrame(int frames = 1);

@@ -474,7 +474,7 @@ int Execute(const Options &options, std::istream &in, std::ostream &out)
     const TOperationCommand *row = FindCliCommand(command);
     if (options.steps && (row == nullptr || !row->showsSteps))
         throw UsageError{"--steps goes with 'rref' only"};
-    if (options.elementary && command != "rowop")
+    if (options.elementary && (row == nullptr || row->operands != TOperandKind::OneAndRowOperation))
         throw UsageError{"--elementary goes with 'rowop' only"};
     if (command == "show") {
         Expect(options, 1);

@@ -710,7 +710,12 @@ struct TExactEntries {
 };
 
 struct TRealEntries {
-    explicit TRealEntries(const TMatrix &a) : m(ToReal(a)), negligible(Negligible(m)) {}
+    TRealEntries(const TMatrix &a, double scale)
+        : m(ToReal(a)),
+          negligible(std::max(Negligible(m), static_cast<double>(std::max(m.rows(), m.cols())) *
+                                                 std::numeric_limits<double>::epsilon() *
+                                                 std::abs(scale)))
+    {}
     long Rows() const { return static_cast<long>(m.rows()); }
     long Cols() const { return static_cast<long>(m.cols()); }
     bool Zero(long r, long c) const { return std::abs(m(r, c)) <= negligible; }
@@ -783,11 +788,11 @@ template <typename Entries> TEchelonPosition WalkToReducedForm(const Entries &e)
 
 } // namespace
 
-TEchelonPosition EchelonPosition(const TMatrix &matrix)
+TEchelonPosition EchelonPosition(const TMatrix &matrix, double scale)
 {
     if (matrix.Mode() == cmFraction)
         return WalkToReducedForm(TExactEntries(matrix));
-    return WalkToReducedForm(TRealEntries(matrix));
+    return WalkToReducedForm(TRealEntries(matrix, scale));
 }
 
 TEchelonForm ReducedEchelonForm(const TMatrix &a, bool withSteps)

@@ -94,7 +94,11 @@ struct TEchelonPosition {
     // The next operation; none when the matrix is reduced.
     std::optional<TRowOperation> next;
 };
-TEchelonPosition EchelonPosition(const TMatrix &matrix);
+// In real mode an entry counts as zero within (larger dimension) x epsilon
+// of the larger of scale and the matrix's largest entry: scale is the size
+// of the matrix a chain of steps started from, whose rounding the steps
+// carry.
+TEchelonPosition EchelonPosition(const TMatrix &matrix, double scale = 0.0);
 
 struct TEchelonForm {
     TMatrix form;

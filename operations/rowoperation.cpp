@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <regex>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +40,90 @@ std::string Plain(std::string_view text)
     return plain;
 }
 
+// A row or column named: its letter (R or C, either case) and number.
+using TLine = std::pair<char, std::string>;
+
+// Reads an operation from the left, by hand: no regular expression runs
+// over a factor, however long it is.
+struct TCursor {
+    std::string_view s;
+    std::size_t i = 0;
+
+    void Blanks()
+    {
+        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])) != 0)
+            ++i;
+    }
+    bool Take(std::string_view word)
+    {
+        const std::size_t from = i;
+        Blanks();
+        if (s.substr(i, word.size()) == word) {
+            i += word.size();
+            return true;
+        }
+        i = from;
+        return false;
+    }
+    static bool IsLetter(char c)
+    {
+        return std::string_view("RrCc").find(c) != std::string_view::npos;
+    }
+    static bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+    std::optional<TLine> Line()
+    {
+        const std::size_t from = i;
+        Blanks();
+        if (i + 1 >= s.size() || !IsLetter(s[i]) || !IsDigit(s[i + 1])) {
+            i = from;
+            return std::nullopt;
+        }
+        std::size_t end = i + 1;
+        while (end < s.size() && IsDigit(s[end]))
+            ++end;
+        TLine line{s[i], std::string(s.substr(i + 1, end - i - 1))};
+        i = end;
+        return line;
+    }
+    bool AtEnd()
+    {
+        Blanks();
+        return i == s.size();
+    }
+    // The line the text ends with, and where it begins.
+    std::optional<std::pair<std::size_t, TLine>> LastLine() const
+    {
+        std::size_t end = s.size();
+        while (end > i && std::isspace(static_cast<unsigned char>(s[end - 1])) != 0)
+            --end;
+        std::size_t digits = end;
+        while (digits > i && IsDigit(s[digits - 1]))
+            --digits;
+        if (digits == end || digits == i || !IsLetter(s[digits - 1]))
+            return std::nullopt;
+        return std::pair{digits - 1,
+                         TLine{s[digits - 1], std::string(s.substr(digits, end - digits))}};
+    }
+    // What stands from here to the last line: blanks and one "*" before it
+    // are no part of the factor.
+    std::string Factor(std::size_t lastLine) const
+    {
+        std::string_view factor = s.substr(i, lastLine - i);
+        const auto trim = [&factor] {
+            while (!factor.empty() && std::isspace(static_cast<unsigned char>(factor.front())) != 0)
+                factor.remove_prefix(1);
+            while (!factor.empty() && std::isspace(static_cast<unsigned char>(factor.back())) != 0)
+                factor.remove_suffix(1);
+        };
+        trim();
+        if (!factor.empty() && factor.back() == '*') {
+            factor.remove_suffix(1);
+            trim();
+        }
+        return std::string(factor);
+    }
+};
+
 const std::string Usage =
     " is no row operation. Write one as \"R1 <-> R3\", \"R1 := 1/2*R1\" or \"R2 := R2 - 3*R1\" "
     "(C for columns).";
@@ -44,32 +133,53 @@ const std::string Usage =
 std::variant<TElementaryOperation, std::string>
 ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode mode)
 {
+    // The text as the user sees it again in a refusal, a long one cut.
+    std::string quoted = "\"";
+    quoted.append(text.size() > 60 ? text.substr(0, 57) : text);
+    quoted.append(text.size() > 60 ? "...\"" : "\"");
+    if (text.size() > MaxOperationTextLength)
+        return std::string(quoted)
+            .append(": an operation this long (")
+            .append(std::to_string(text.size()))
+            .append(" characters) is none the program reads.");
     const std::string plain = Plain(text);
-    const std::string quoted = "\"" + std::string(text) + "\"";
-    // A row or column: R3, C2 (either case); the factor: anything but a
-    // row, read in the mode below.
-    static const std::regex swap(R"(\s*(?:swap\s+)?([RrCc])(\d+)\s*(?:<->|,)\s*([RrCc])(\d+)\s*)");
-    static const std::regex scale(
-        R"(\s*([RrCc])(\d+)\s*:=\s*([^RrCc]*?)\s*\*?\s*([RrCc])(\d+)\s*)");
-    static const std::regex add(
-        R"(\s*([RrCc])(\d+)\s*:=\s*([RrCc])(\d+)\s*([-+])\s*([^RrCc]*?)\s*\*?\s*([RrCc])(\d+)\s*)");
-    std::smatch m;
     TElementaryOperation op;
-    std::vector<std::pair<char, std::string>> lines; // letter and number of each row named
+    std::vector<TLine> lines; // each row or column named, in order
     std::string factorText;
     bool adds = false;
-    if (std::regex_match(plain, m, swap)) {
+    TCursor at{plain};
+    if (!at.Take("swap ") && !at.Take("swap\t"))
+        at.i = 0;
+    const std::optional<TLine> first = at.Line();
+    if (!first)
+        return quoted + Usage;
+    lines.push_back(*first);
+    if (at.Take("<->") || at.Take(",")) {
+        const std::optional<TLine> second = at.Line();
+        if (!second || !at.AtEnd())
+            return quoted + Usage;
         op.operation.kind = TRowOperation::Swap;
-        lines = {{m[1].str()[0], m[2]}, {m[3].str()[0], m[4]}};
-    } else if (std::regex_match(plain, m, add)) {
-        op.operation.kind = TRowOperation::Subtract;
-        lines = {{m[1].str()[0], m[2]}, {m[3].str()[0], m[4]}, {m[7].str()[0], m[8]}};
-        adds = m[5] == "+";
-        factorText = m[6];
-    } else if (std::regex_match(plain, m, scale)) {
-        op.operation.kind = TRowOperation::Scale;
-        lines = {{m[1].str()[0], m[2]}, {m[4].str()[0], m[5]}};
-        factorText = m[3];
+        lines.push_back(*second);
+    } else if (at.Take(":=")) {
+        // An addition names the line again and a sign follows; else the
+        // rest scales. The factor runs from there to the last line.
+        const std::size_t rest = at.i;
+        std::optional<TLine> again = at.Line();
+        if (again && (at.Take("+") || at.Take("-"))) {
+            op.operation.kind = TRowOperation::Subtract;
+            adds = plain[at.i - 1] == '+';
+            lines.push_back(*again);
+        } else {
+            op.operation.kind = TRowOperation::Scale;
+            at.i = rest;
+        }
+        const std::optional<std::pair<std::size_t, TLine>> last = at.LastLine();
+        if (!last)
+            return quoted + Usage;
+        factorText = at.Factor(last->first);
+        if (factorText.find_first_of("RrCc") != std::string::npos)
+            return quoted + Usage;
+        lines.push_back(last->second);
     } else {
         return quoted + Usage;
     }
@@ -189,6 +299,40 @@ TMatrix ElementaryMatrix(const TElementaryOperation &operation, int rows, int co
     return ApplyElementaryOperation(identity, operation);
 }
 
+double LargestMagnitude(const TMatrix &matrix)
+{
+    double largest = 0.0;
+    if (matrix.Mode() == cmReal)
+        for (int r = 1; r <= matrix.RowCount(); ++r)
+            for (int c = 1; c <= matrix.ColCount(); ++c)
+                largest = std::max(largest, std::abs(matrix.Cell(r, c).RealValue));
+    return largest;
+}
+
+bool SameMatrix(const TMatrix &a, const TMatrix &b, double scale)
+{
+    if (a.RowCount() != b.RowCount() || a.ColCount() != b.ColCount() || a.Mode() != b.Mode())
+        return false;
+    const std::unique_ptr<TMatrix> difference = a.Subtract(&b);
+    if (!difference)
+        return false;
+    // A value carries more rounding than a zero does: sixteen times the
+    // rounding of a zero.
+    const double rounding = 16 * static_cast<double>(std::max(a.RowCount(), a.ColCount())) *
+                            std::numeric_limits<double>::epsilon() *
+                            std::max({scale, LargestMagnitude(a), LargestMagnitude(b)});
+    for (int r = 1; r <= a.RowCount(); ++r)
+        for (int c = 1; c <= a.ColCount(); ++c) {
+            const TRealFractionItem &cell = difference->Cell(r, c);
+            const bool zero = a.Mode() == cmFraction
+                                  ? cell.Whole.isZero() && cell.Numerator.isZero()
+                                  : std::abs(cell.RealValue) <= rounding;
+            if (!zero)
+                return false;
+        }
+    return true;
+}
+
 namespace {
 
 // A title in a formula: a plain name as it stands (italic), anything else
@@ -232,8 +376,11 @@ std::string ChainLatex(const std::vector<TChainStep> &chain)
                                       ? ElementaryOperationText(*step.operation, step.matrix.Mode(),
                                                                 TOperationNotation::Arrow)
                                       : std::string();
-        text += (i > 1 ? " \\\\\n  " : " ") + std::string("&\\xrightarrow{") + label + "} " +
-                MatrixLatex(step.matrix);
+        text.append(i > 1 ? " \\\\\n  " : " ")
+            .append("&\\xrightarrow{")
+            .append(label)
+            .append("} ")
+            .append(MatrixLatex(step.matrix));
     }
     return text + "\n\\end{align*}\n";
 }

@@ -27,6 +27,10 @@ struct TElementaryOperation {
     TRowOperation operation;
 };
 
+// The longest operation text read: a factor as long as a typed number can
+// be, twice, and the rest.
+inline constexpr std::size_t MaxOperationTextLength = 2 * MaxNumberTextLength + 64;
+
 // The operation the text names on a matrix of rows x columns in the mode,
 // or the reason it is refused: a text that is no operation, a row or column
 // that is not there, or an operation that does nothing or cannot be undone
@@ -55,6 +59,16 @@ struct TChainStep {
     TMatrix matrix;
     std::optional<TElementaryOperation> operation;
 };
+
+// The largest magnitude of the matrix's entries in real mode (0 in fraction
+// mode): the scale a chain's rounding is measured against
+// (EchelonPosition).
+double LargestMagnitude(const TMatrix &matrix);
+
+// Whether two matrices are the same: exactly in fraction mode; in real mode
+// each entry within the rounding of the larger of scale and their largest
+// entry (a few times what EchelonPosition takes for zero).
+bool SameMatrix(const TMatrix &a, const TMatrix &b, double scale = 0.0);
 
 // The chain in LaTeX (amsmath): the first matrix, then each step as an arrow
 // labelled with what it makes of its line and the matrix after it, one step

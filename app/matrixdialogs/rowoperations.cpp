@@ -1,4 +1,5 @@
 #include "app/matrixdialogs/rowoperations.h"
+#include "app/matrixdialogs/stepsdialog.h"
 
 #include "core/analysis.h"
 
@@ -44,7 +45,13 @@ std::vector<TChainStep> ChainSteps(const std::vector<TFrameModel *> &chain)
             break; // a step that became a message ends what can be shown
         TChainStep step{frame->Title(), frame->Matrix(), std::nullopt};
         if (!steps.empty()) {
+            // A step keeps the shape and mode of the matrix it was made
+            // from; one that does not (not recomputed since the first
+            // changed, or read so from a file) ends what can be read.
             const TMatrix &before = steps.back().matrix;
+            if (step.matrix.RowCount() != before.RowCount() ||
+                step.matrix.ColCount() != before.ColCount() || step.matrix.Mode() != before.Mode())
+                break;
             const auto parsed = ParseElementaryOperation(frame->Recipe()->Text, before.RowCount(),
                                                          before.ColCount(), before.Mode());
             if (!std::holds_alternative<TElementaryOperation>(parsed))
@@ -190,13 +197,14 @@ TFRowOperations::~TFRowOperations() = default;
 void TFRowOperations::FollowActiveFrame()
 {
     m_frame = m_host.Desktop().ActiveFrame();
-    Refresh();
+    ScheduleRefresh();
 }
 
 void TFRowOperations::ScheduleRefresh()
 {
-    // Many changes of one command come as one reading.
-    if (m_refreshDue)
+    // Many changes of one command come as one reading; a closed panel reads
+    // the frame when it is shown again.
+    if (m_refreshDue || !isVisible())
         return;
     m_refreshDue = true;
     QTimer::singleShot(0, this, [this] {
@@ -227,6 +235,13 @@ void TFRowOperations::Refresh()
     m_refreshDue = false;
     m_matrix = CurrentMatrix();
     m_hint->clear();
+    // The chain the frame ends, the size its rounding is measured against,
+    // and whether each of its steps can be read.
+    const std::vector<TFrameModel *> chain = m_frame != nullptr
+                                                 ? RowOperationChain(m_host.Desktop(), *m_frame)
+                                                 : std::vector<TFrameModel *>();
+    m_chainScale = chain.empty() ? 0.0 : LargestMagnitude(chain.front()->Matrix());
+    const bool readable = chain.size() > 1 && ChainSteps(chain).size() == chain.size();
     const bool usable = m_matrix != nullptr;
     for (QWidget *control : std::initializer_list<QWidget *>{m_lines, m_swap, m_scale, m_add, m_i,
                                                              m_j, m_factor, m_apply, m_hintButton})
@@ -239,7 +254,6 @@ void TFRowOperations::Refresh()
         m_state->setText("This frame holds no matrix to work on: fill every cell with a "
                          "number first.");
     } else {
-        const std::vector<TFrameModel *> chain = RowOperationChain(m_host.Desktop(), *m_frame);
         QString where = QString("<b>%1</b>, %2 × %3")
                             .arg(Shown(m_frame->Title()).toHtmlEscaped())
                             .arg(m_matrix->RowCount())
@@ -249,7 +263,7 @@ void TFRowOperations::Refresh()
                          .arg(chain.size() - 1)
                          .arg(Shown(chain.front()->Title()).toHtmlEscaped());
         m_where->setText(where);
-        const TEchelonPosition position = EchelonPosition(*m_matrix);
+        const TEchelonPosition position = EchelonPosition(*m_matrix, m_chainScale);
         QString state;
         if (position.reduced)
             state = "It is in reduced row echelon form.";
@@ -269,11 +283,19 @@ void TFRowOperations::Refresh()
         m_i->setMaximum(count);
         m_j->setMaximum(count);
     }
-    const bool step = m_frame != nullptr && m_frame->Recipe() &&
-                      m_frame->Recipe()->Operation == RowOperationRecipe;
-    m_elementary->setEnabled(step);
-    m_product->setEnabled(step);
-    m_copyLatex->setEnabled(step);
+    // What the chain buttons read must be there whole: every step a matrix
+    // its recipe still makes.
+    m_elementary->setEnabled(readable);
+    m_product->setEnabled(readable);
+    m_copyLatex->setEnabled(readable);
+    const QString unreadable =
+        chain.size() > 1 && !readable
+            ? "The chain to this frame cannot be read whole: recompute it first."
+            : QString();
+    for (QPushButton *button : {m_elementary, m_product, m_copyLatex})
+        button->setStatusTip(unreadable);
+    if (!unreadable.isEmpty())
+        m_hint->setText(unreadable);
     UpdatePreview();
 }
 
@@ -294,18 +316,27 @@ std::string TFRowOperations::OperationText() const
     return {};
 }
 
-QString TFRowOperations::PreviewText() const
+std::variant<TElementaryOperation, QString> TFRowOperations::Composed() const
 {
     if (!m_matrix)
-        return {};
+        return QString();
     const auto kind = static_cast<TKind>(m_kinds->checkedId());
     if (kind != TKind::Swap && m_factor->text().trimmed().isEmpty())
-        return "Type the factor c.";
-    const auto parsed = ParseElementaryOperation(OperationText(), m_matrix->RowCount(),
-                                                 m_matrix->ColCount(), m_matrix->Mode());
+        return QString("Type the factor c.");
+    auto parsed = ParseElementaryOperation(OperationText(), m_matrix->RowCount(),
+                                           m_matrix->ColCount(), m_matrix->Mode());
     if (const auto *refusal = std::get_if<std::string>(&parsed))
         return Shown(*refusal);
-    return Shown(ElementaryOperationText(std::get<TElementaryOperation>(parsed), m_matrix->Mode()));
+    return std::get<TElementaryOperation>(std::move(parsed));
+}
+
+QString TFRowOperations::PreviewText() const
+{
+    const auto composed = Composed();
+    if (const auto *refusal = std::get_if<QString>(&composed))
+        return *refusal;
+    return Shown(
+        ElementaryOperationText(std::get<TElementaryOperation>(composed), m_matrix->Mode()));
 }
 
 void TFRowOperations::UpdatePreview()
@@ -322,17 +353,9 @@ void TFRowOperations::UpdatePreview()
     m_factor->setPlaceholderText(m_matrix && m_matrix->Mode() == cmFraction ? "-3/2 or 1 1/3"
                                                                             : "1.5");
     // The operation as the link will be labelled, or its refusal in red.
-    const QString preview = PreviewText();
-    const bool refused = [&] {
-        if (!m_matrix)
-            return true;
-        const auto parsed = ParseElementaryOperation(OperationText(), m_matrix->RowCount(),
-                                                     m_matrix->ColCount(), m_matrix->Mode());
-        return std::holds_alternative<std::string>(parsed) ||
-               (kind != TKind::Swap && m_factor->text().trimmed().isEmpty());
-    }();
+    const bool refused = std::holds_alternative<QString>(Composed());
     m_preview->setStyleSheet(refused ? "color: #a00000;" : "font-weight: bold;");
-    m_preview->setText(preview);
+    m_preview->setText(PreviewText());
 }
 
 void TFRowOperations::SetOperation(TKind kind, int i, int j, const QString &factor, bool columns)
@@ -353,13 +376,12 @@ void TFRowOperations::Apply()
                                              : m_state->text().toStdString());
         return;
     }
-    const auto parsed = ParseElementaryOperation(OperationText(), m_matrix->RowCount(),
-                                                 m_matrix->ColCount(), m_matrix->Mode());
-    if (std::holds_alternative<std::string>(parsed)) {
-        Dialogs().Message(PreviewText().toStdString());
+    const auto composed = Composed();
+    if (const auto *refusal = std::get_if<QString>(&composed)) {
+        Dialogs().Message(refusal->toStdString());
         return;
     }
-    const std::string plain = ElementaryOperationText(std::get<TElementaryOperation>(parsed),
+    const std::string plain = ElementaryOperationText(std::get<TElementaryOperation>(composed),
                                                       m_matrix->Mode(), TOperationNotation::Plain);
     // The new frame becomes active, and the panel moves on to it.
     m_host.ApplyRowOperation(*m_frame, plain);
@@ -371,13 +393,13 @@ void TFRowOperations::ShowHint()
     Refresh();
     if (!m_matrix)
         return;
-    const TEchelonPosition position = EchelonPosition(*m_matrix);
+    const TEchelonPosition position = EchelonPosition(*m_matrix, m_chainScale);
     if (!position.next) {
         m_hint->setText("Nothing is left to do: the matrix is in reduced row echelon form.");
         return;
     }
     const TRowOperation &next = *position.next;
-    m_hint->setText("Next step: " + Shown(RowOperationText(next, m_matrix->Mode())));
+    const QString hint = "Next step: " + Shown(RowOperationText(next, m_matrix->Mode()));
     // The controls take the step, c as the parser reads it: the panel adds
     // c times a row where the elimination subtracts its factor.
     QString factor;
@@ -390,7 +412,10 @@ void TFRowOperations::ShowHint()
     const TKind kind = next.kind == TRowOperation::Swap    ? TKind::Swap
                        : next.kind == TRowOperation::Scale ? TKind::Scale
                                                            : TKind::Add;
+    // The fields first: going back to rows reads the frame again, which
+    // clears the hint.
     SetOperation(kind, next.target, next.source == 0 ? next.target : next.source, factor);
+    m_hint->setText(hint);
 }
 
 void TFRowOperations::CopyStepsAsLatex()
@@ -398,8 +423,19 @@ void TFRowOperations::CopyStepsAsLatex()
     if (m_frame == nullptr)
         return;
     const std::vector<TChainStep> steps = ChainSteps(RowOperationChain(m_host.Desktop(), *m_frame));
-    if (steps.size() < 2) {
-        Dialogs().Message("This matrix is no step of a chain of row operations.");
+    const std::vector<TFrameModel *> chain = RowOperationChain(m_host.Desktop(), *m_frame);
+    if (steps.size() < 2 || steps.size() != chain.size()) {
+        Dialogs().Message(steps.size() < 2
+                              ? "This matrix is no step of a chain of row operations."
+                              : "The chain to this frame cannot be read whole: recompute it "
+                                "first.");
+        return;
+    }
+    const long long cells = static_cast<long long>(steps.size()) * steps.front().matrix.RowCount() *
+                            steps.front().matrix.ColCount();
+    if (cells > TFSteps::MaxCopiedCells) {
+        Dialogs().Message("The steps are too many to copy: their matrices hold more than " +
+                          std::to_string(TFSteps::MaxCopiedCells) + " cells.");
         return;
     }
     QApplication::clipboard()->setText(Shown(ChainLatex(steps)));

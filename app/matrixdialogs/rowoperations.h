@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 class QButtonGroup;
@@ -17,6 +18,7 @@ class TBoxModel;
 class TFrameModel;
 class TMatrix;
 struct TChainStep;
+struct TElementaryOperation;
 
 // The matrices and steps of a chain of frames (RowOperationChain), up to the
 // first that can no longer be read as one (a message, a recipe that no
@@ -44,8 +46,8 @@ public:
 // result is a new frame to the right, linked by the operation, and the
 // panel moves on to it, so that a reduction by hand becomes a chain across
 // the desktop. It says whether the matrix is in row echelon form and in
-// reduced form, and where the next pivot is; Hint tells the step the
-// program's elimination would take. It also copies the chain as LaTeX and
+// reduced form, and where the next pivot is; Hint tells a next step of an
+// elimination (a swap only where the pivot is 0). It also copies the chain as LaTeX and
 // puts elementary matrices on the desktop.
 class TFRowOperations : public QDialog {
     Q_OBJECT
@@ -90,10 +92,15 @@ private:
     void UpdatePreview();
     // The frame's matrix as its grid stands (a copy committed), or none.
     std::unique_ptr<TMatrix> CurrentMatrix() const;
+    // The operation the controls compose on the matrix, or why there is
+    // none (empty: no matrix).
+    std::variant<TElementaryOperation, QString> Composed() const;
 
     TRowOperationsHost &m_host;
     TFrameModel *m_frame = nullptr;
     std::unique_ptr<TMatrix> m_matrix;
+    // The largest entry of the chain's first matrix (real mode).
+    double m_chainScale = 0.0;
     bool m_refreshDue = false;
     QLabel *m_where;
     QLabel *m_state;

@@ -84,7 +84,7 @@ struct TFSteps::Data {
     TMatrix start;
     TMatrix form;
     std::vector<TRowOperation> steps;
-    std::function<void(const std::vector<TRowOperation> &)> put;
+    std::function<void(const TMatrix &, const std::vector<TRowOperation> &)> put;
     std::function<std::string(const TMatrix &)> compare;
     // The matrix after `shown` steps; going back starts again.
     std::unique_ptr<TRowReplay> replay;
@@ -155,8 +155,9 @@ TFSteps::TFSteps(QWidget *parent, const TMatrix &start, const TMatrix &form,
 
 TFSteps::~TFSteps() = default;
 
-void TFSteps::OfferDesktop(std::function<void(const std::vector<TRowOperation> &)> put,
-                           std::function<std::string(const TMatrix &)> compare)
+void TFSteps::OfferDesktop(
+    std::function<void(const TMatrix &, const std::vector<TRowOperation> &)> put,
+    std::function<std::string(const TMatrix &)> compare)
 {
     m_data->put = std::move(put);
     m_data->compare = std::move(compare);
@@ -168,7 +169,7 @@ void TFSteps::OfferDesktop(std::function<void(const std::vector<TRowOperation> &
 void TFSteps::PutOnDesktop()
 {
     if (m_data->put)
-        m_data->put(m_data->steps);
+        m_data->put(m_data->start, m_data->steps);
 }
 
 void TFSteps::CompareWithMine()

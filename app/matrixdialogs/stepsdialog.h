@@ -25,9 +25,10 @@ public:
             std::vector<TRowOperation> steps);
     ~TFSteps() override;
 
-    // Offers "Put the steps on the desktop" (put is given the steps) and
-    // "Compare with mine" (compare is given the form and says what it found).
-    void OfferDesktop(std::function<void(const std::vector<TRowOperation> &)> put,
+    // Offers "Put the steps on the desktop" (put is given the matrix the
+    // steps start from and the steps) and "Compare with mine" (compare is
+    // given the form and says what it found).
+    void OfferDesktop(std::function<void(const TMatrix &, const std::vector<TRowOperation> &)> put,
                       std::function<std::string(const TMatrix &)> compare);
     void PutOnDesktop();
     void CompareWithMine();

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -303,6 +305,70 @@ TEST_F(RowOperationCommands, AChainCopiesAsLatexAndItsElementaryMatricesMakeIt)
         Compute(TTwoMatrixOperation::Multiplication, *left.matrix, f->Matrix());
     ASSERT_TRUE(both.matrix);
     EXPECT_EQ(CellTexts(*both.matrix), CellTexts(end->Matrix()));
+}
+
+// What no longer holds is not read: a chain whose first matrix lost a row
+// (not recomputed), steps of a matrix that has changed since, a chain that
+// turned a column; and the hint stays shown on columns.
+TEST_F(RowOperationCommands, ChainsAreReadOnlyAsFarAsTheyHold)
+{
+    TFrameModel *a = Frame({{"1", "2"}, {"3", "4"}, {"5", "6"}});
+    TFRowOperations &panel = Panel(a);
+    panel.SetOperation(K::Swap, 1, 2, "");
+    panel.Apply();
+    panel.SetOperation(K::Swap, 3, 1, "");
+    panel.Apply();
+    TFrameModel *end = panel.Frame();
+    EXPECT_TRUE(panel.BProduct().isEnabled());
+
+    // A loses its third row; the steps are stale, of another shape.
+    a->TruncateGrid(2, 2);
+    a->ChangedByHand();
+    ASSERT_TRUE(a->CommitGrid());
+    window->BoxModel().SetActiveFrame(end);
+    panel.Refresh();
+    EXPECT_FALSE(panel.BProduct().isEnabled());
+    EXPECT_FALSE(panel.BElementary().isEnabled());
+    EXPECT_FALSE(panel.BCopyLatex().isEnabled());
+    EXPECT_EQ(panel.LHint().text().toStdString(),
+              "The chain to this frame cannot be read whole: recompute it first.");
+
+    // Steps of the matrix as it was are not laid out on it now.
+    TFrameModel *b = Frame({{"1", "2"}, {"2", "4"}});
+    window->BoxModel().SetActiveFrame(b);
+    window->Actions().Operation("EchelonForm").menu->trigger();
+    TFSteps *steps = StepsWindow();
+    ASSERT_NE(steps, nullptr);
+    b->SetCellText(0, 0, "7");
+    b->ChangedByHand();
+    const int frames = window->BoxModel().FrameCount();
+    steps->BPutOnDesktop().click();
+    EXPECT_NE(TakeShown().find(b->Title() + " has changed since these steps were computed"),
+              std::string::npos);
+    EXPECT_EQ(window->BoxModel().FrameCount(), frames);
+
+    // A chain with a column step reaches another reduced form, and says so.
+    b->SetCellText(0, 0, "1");
+    b->ChangedByHand();
+    window->BoxModel().SetActiveFrame(b);
+    panel.Refresh();
+    for (const auto &[kind, i, j, c, columns] :
+         {std::tuple{K::Swap, 1, 2, "", true}, std::tuple{K::Scale, 1, 1, "1/2", false},
+          std::tuple{K::Add, 2, 1, "-4", false}}) {
+        panel.SetOperation(kind, i, j, c, columns);
+        panel.Apply();
+    }
+    EXPECT_EQ(panel.LState().text().toStdString(), "It is in reduced row echelon form.");
+    steps->BCompare().click();
+    EXPECT_NE(TakeShown().find("column operations change the form"), std::string::npos);
+
+    // The hint on columns: the fields go back to rows, the hint stays.
+    TFrameModel *c = Frame({{"2", "1"}, {"1", "1"}});
+    window->BoxModel().SetActiveFrame(c);
+    panel.Refresh();
+    panel.SetOperation(K::Swap, 1, 2, "", true);
+    panel.BHint().click();
+    EXPECT_EQ(panel.LHint().text().toStdString(), "Next step: R1 := 1/2·R1");
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 TMatrix Apply(const TMatrix &m, const std::string &text)
@@ -170,6 +173,52 @@ TEST(RowOperations, EchelonPositionAndTheNextStep)
     }
 }
 
+// The program's own steps of a real matrix, made as the desktop makes them
+// (each from its text), end at a matrix in reduced form, measured against
+// the matrix they started from, and at the program's own reduced form.
+TEST(RowOperations, RealStepsOfTheProgramEndReduced)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> value(-9.0, 9.0);
+    for (int trial = 0; trial < 300; ++trial) {
+        SCOPED_TRACE(trial);
+        const int rows = 3 + trial % 3;
+        const int cols = 3 + (trial / 3) % 3;
+        TMatrix m(rows, cols);
+        m.SetMode(cmReal);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                m.SetReal(r, c, r < rows ? value(random) : 0.0);
+        // The last row a combination of two others: rank below full.
+        const double a = value(random);
+        const double b = value(random);
+        for (int c = 1; c <= cols; ++c)
+            m.SetReal(rows, c, a * m.Cell(1, c).RealValue + b * m.Cell(2, c).RealValue);
+        const TEchelonForm form = ReducedEchelonForm(m, true);
+        // (Rounding may hide the dependency from the elimination itself on
+        // an ill-conditioned matrix; its steps then lead elsewhere.)
+        bool found = true;
+        for (int c = 1; c <= cols; ++c)
+            found = found && form.form.Cell(rows, c).RealValue == 0.0;
+        if (!found)
+            continue;
+        double scale = 0.0;
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                scale = std::max(scale, std::abs(m.Cell(r, c).RealValue));
+        TMatrix step = m;
+        for (const TRowOperation &operation : form.steps) {
+            const std::string text = RowOperationText(operation, cmReal, TOperationNotation::Plain);
+            step = Apply(step, text);
+        }
+        const TEchelonPosition end = EchelonPosition(step, scale);
+        EXPECT_TRUE(end.reduced && end.rowEchelon) << ::testing::PrintToString(Texts(step));
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= cols; ++c)
+                EXPECT_NEAR(step.Cell(r, c).RealValue, form.form.Cell(r, c).RealValue, 1e-9);
+    }
+}
+
 TEST(RowOperations, RefusalsSayWhy)
 {
     const struct {
@@ -199,6 +248,19 @@ TEST(RowOperations, RefusalsSayWhy)
         EXPECT_NE(std::get<std::string>(parsed).find(c.reason), std::string::npos)
             << std::get<std::string>(parsed);
     }
+
+    // A factor as long as a typed number may be is read (a project file's
+    // recipe holds such texts); a text beyond that is refused unread, and
+    // the refusal quotes only its start.
+    const std::string digits(MaxNumberTextLength - 1, '7');
+    EXPECT_TRUE(std::holds_alternative<TElementaryOperation>(
+        ParseElementaryOperation("R1 := " + digits + "*R1", 3, 2, cmFraction)));
+    const std::string tooLong = "R1 <-> R2" + std::string(MaxOperationTextLength, ' ');
+    const auto refused = ParseElementaryOperation(tooLong, 3, 2, cmFraction);
+    ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+    EXPECT_NE(std::get<std::string>(refused).find("characters) is none the program reads"),
+              std::string::npos);
+    EXPECT_LT(std::get<std::string>(refused).size(), 200u);
 }
 
 // Each step is its elementary matrix's product: E·A for a row operation,
