@@ -3,20 +3,17 @@
 // carries along and Undo takes back; refusals, hints and the form detected;
 // the steps window's reduction laid out as a chain and compared with the
 // learner's; the chain as LaTeX and its elementary matrices.
-#include "app/mainwindow.h"
 #include "app/matrixcommands.h"
 #include "app/matrixdialogs/rowoperations.h"
 #include "app/matrixdialogs/stepsdialog.h"
+#include "mainwindowtest.h"
 #include "operations/operations.h"
 #include "operations/rowoperation.h"
-#include "scripteddialogs.h"
-#include "settings/setup.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <tuple>
 
@@ -36,16 +33,12 @@ Rows Cells(const TFrameModel &frame)
     return rows;
 }
 
-class RowOperationCommands : public ::testing::Test {
+class RowOperationCommands : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        auto service = std::make_unique<ScriptedDialogs>();
-        dialogs = service.get();
-        SetDialogService(std::move(service));
-        window = std::make_unique<TFMain>(dir.path().toStdString() + "/");
+        MainWindowTest::SetUp();
         window->resize(1100, 800);
-        window->show();
         window->ApplyCalcMode(1);
         QApplication::processEvents();
     }
@@ -54,21 +47,7 @@ protected:
         for (QWidget *steps : QApplication::topLevelWidgets())
             if (qobject_cast<TFSteps *>(steps) != nullptr)
                 steps->close();
-        window.reset();
-        for (const std::string &text : dialogs->shown)
-            ADD_FAILURE() << "message box: " << text;
-        SetDialogService(nullptr);
-    }
-    TFrameModel *Frame(const Rows &rows)
-    {
-        window->Setup().SetInitRowsCount(static_cast<int>(rows.size()));
-        window->Setup().SetInitColsCount(static_cast<int>(rows[0].size()));
-        window->Actions().newMatrix.menu->trigger();
-        TFrameModel *frame = window->BoxModel().Frames().back().get();
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                frame->SetCellText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
-        return frame;
+        MainWindowTest::TearDown();
     }
     // The panel, opened from the Analysis menu on the frame.
     TFRowOperations &Panel(TFrameModel *frame)
@@ -103,10 +82,6 @@ protected:
         dialogs->shown.clear();
         return text;
     }
-
-    QTemporaryDir dir;
-    ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<TFMain> window;
 };
 
 TEST_F(RowOperationCommands, AReductionByHandIsAChainThatRecomputesAndUndoes)

@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "scripteddialogs.h"
+#include "settings/setup.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -33,6 +35,20 @@ protected:
         for (const std::string &text : dialogs->shown)
             ADD_FAILURE() << "message box: " << text;
         SetDialogService(nullptr);
+    }
+
+    // A new frame, active, holding the cells (of the size the settings
+    // give new frames from now on).
+    TFrameModel *Frame(const std::vector<std::vector<std::string>> &rows)
+    {
+        window->Setup().SetInitRowsCount(static_cast<int>(rows.size()));
+        window->Setup().SetInitColsCount(static_cast<int>(rows[0].size()));
+        window->Actions().newMatrix.menu->trigger();
+        TFrameModel *frame = window->BoxModel().Frames().back().get();
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (std::size_t c = 0; c < rows[r].size(); ++c)
+                frame->SetCellText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+        return frame;
     }
 
     QTemporaryDir dir;
