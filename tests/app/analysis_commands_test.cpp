@@ -6,6 +6,7 @@
 #include "app/matrixdialogs/stepsdialog.h"
 #include "desktop/gridcells.h"
 #include "desktop/gridcommit.h"
+#include "mainwindowtest.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
 #include "whenshown.h"
@@ -27,38 +28,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class AnalysisCommands : public ::testing::Test {
+class AnalysisCommands : public FractionDesktopTest {
 protected:
-    void SetUp() override
-    {
-        auto service = std::make_unique<ScriptedDialogs>();
-        dialogs = service.get();
-        SetDialogService(std::move(service));
-        window = std::make_unique<TFMain>(dir.path().toStdString() + "/");
-        window->resize(1100, 800);
-        window->show();
-        window->ApplyCalcMode(1);
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        window.reset();
-        for (const std::string &text : dialogs->shown)
-            ADD_FAILURE() << "message box: " << text;
-        SetDialogService(nullptr);
-    }
-    // A new active frame holding the cells.
-    TFrameModel *Frame(const Rows &rows)
-    {
-        window->Setup().SetInitRowsCount(static_cast<int>(rows.size()));
-        window->Setup().SetInitColsCount(static_cast<int>(rows[0].size()));
-        window->Actions().newMatrix.menu->trigger();
-        TFrameModel *frame = window->BoxModel().Frames().back().get();
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                frame->SetCellText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
-        return frame;
-    }
     // The frames the command added: their cells (or message), captions and
     // relation labels "Step n - label".
     struct Added {
@@ -100,10 +71,6 @@ protected:
         }
         return added;
     }
-
-    QTemporaryDir dir;
-    ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<TFMain> window;
 };
 
 TEST_F(AnalysisCommands, EachCommandLinksItsFramesToTheActiveFrame)

@@ -12,6 +12,7 @@
 #include "cli/cli.h"
 #include "desktop/projectformat.h"
 #include "fakehost.h"
+#include "mainwindowtest.h"
 #include "operations/commandtable.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
@@ -57,40 +58,8 @@ const TOperationCommand DoublingRow{.name = "Doubling",
                                     .cliHelp = "twice the matrix",
                                     .compute = Doubled};
 
-class CommandTable : public ::testing::Test {
+class CommandTable : public FractionDesktopTest {
 protected:
-    void SetUp() override
-    {
-        auto service = std::make_unique<ScriptedDialogs>();
-        dialogs = service.get();
-        SetDialogService(std::move(service));
-        window = std::make_unique<TFMain>(dir.path().toStdString() + "/");
-        window->resize(1100, 800);
-        window->show();
-        window->ApplyCalcMode(1);
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        for (QWidget *steps : QApplication::topLevelWidgets())
-            if (qobject_cast<TFSteps *>(steps) != nullptr)
-                steps->close();
-        window.reset();
-        for (const std::string &text : dialogs->shown)
-            ADD_FAILURE() << "message box: " << text;
-        SetDialogService(nullptr);
-    }
-    TFrameModel *Frame(const std::vector<std::vector<std::string>> &rows)
-    {
-        window->Setup().SetInitRowsCount(static_cast<int>(rows.size()));
-        window->Setup().SetInitColsCount(static_cast<int>(rows[0].size()));
-        window->Actions().newMatrix.menu->trigger();
-        TFrameModel *frame = window->BoxModel().Frames().back().get();
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            for (std::size_t c = 0; c < rows[r].size(); ++c)
-                frame->SetCellText(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
-        return frame;
-    }
     QMenu *Menu(TCommandMenu which) const
     {
         const QString title = which == TCommandMenu::Analysis ? "Analysis" : "Math-operations";
@@ -131,10 +100,7 @@ protected:
         }
     }
 
-    QTemporaryDir dir;
-    ScriptedDialogs *dialogs = nullptr;
     TAddedOperationCommand doubling{DoublingRow};
-    std::unique_ptr<TFMain> window;
 };
 
 TEST_F(CommandTable, EveryRowIsOfferedRunsIsSavedAndIsACliCommand)

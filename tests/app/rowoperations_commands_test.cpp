@@ -33,22 +33,8 @@ Rows Cells(const TFrameModel &frame)
     return rows;
 }
 
-class RowOperationCommands : public MainWindowTest {
+class RowOperationCommands : public FractionDesktopTest {
 protected:
-    void SetUp() override
-    {
-        MainWindowTest::SetUp();
-        window->resize(1100, 800);
-        window->ApplyCalcMode(1);
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        for (QWidget *steps : QApplication::topLevelWidgets())
-            if (qobject_cast<TFSteps *>(steps) != nullptr)
-                steps->close();
-        MainWindowTest::TearDown();
-    }
     // The panel, opened from the Analysis menu on the frame.
     TFRowOperations &Panel(TFrameModel *frame)
     {

@@ -5,6 +5,7 @@
 // test.
 
 #include "app/mainwindow.h"
+#include "app/matrixdialogs/stepsdialog.h"
 #include "scripteddialogs.h"
 #include "settings/setup.h"
 
@@ -55,4 +56,24 @@ protected:
     std::string folder;
     ScriptedDialogs *dialogs = nullptr;
     std::unique_ptr<TFMain> window;
+};
+
+// The same window at a size that holds a few frames side by side, in
+// fraction mode; a steps window a command left open closes before it.
+class FractionDesktopTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        window->resize(1100, 800);
+        window->ApplyCalcMode(1);
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        for (QWidget *steps : QApplication::topLevelWidgets())
+            if (qobject_cast<TFSteps *>(steps) != nullptr)
+                steps->close();
+        MainWindowTest::TearDown();
+    }
 };
