@@ -47,16 +47,27 @@ void TOutputCommands::MMatrixChartClick()
 
 void TOutputCommands::MPrintAllMatricesClick()
 {
-    if (m_window.Box().Model().FrameCount() == 0)
+    std::vector<const TFrameModel *> frames;
+    std::vector<std::string> titles;
+    for (const auto &frame : m_window.Box().Model().Frames()) {
+        frames.push_back(frame.get());
+        titles.push_back(frame->Title());
+    }
+    PrintFramePictures(frames, titles);
+}
+
+void TOutputCommands::PrintFramePictures(const std::vector<const TFrameModel *> &frames,
+                                         const std::vector<std::string> &captions)
+{
+    if (frames.empty())
         return;
-    std::vector<std::unique_ptr<QPicture>> pictures = m_window.Box().MakeFrameMetafiles();
+    std::vector<std::unique_ptr<QPicture>> pictures = m_window.Box().MakeFrameMetafiles(frames);
     TPrintManager manager(PrintKindGraphicGrid, PrinterService());
     PreparePrintJob(manager);
     manager.Prepare();
     auto *object = static_cast<TPrintObjectGraphicGrid *>(manager.GetPrintObject());
     for (const auto &picture : pictures)
         object->Pictures.push_back(picture.get());
-    for (const auto &frame : m_window.Box().Model().Frames())
-        object->Captions.push_back(frame->Title());
+    object->Captions = captions;
     RunPrintJob(manager);
 }

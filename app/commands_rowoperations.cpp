@@ -5,6 +5,7 @@
 #include "app/matrixcommands.h"
 
 #include "app/mainwindow.h"
+#include "app/outputcommands.h"
 
 #include "desktop/history.h"
 #include "desktop/projectformat.h"
@@ -175,6 +176,26 @@ void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
     }
     m_window.SetModified(true);
     m_window.RefreshDesktop();
+}
+
+void TMatrixCommands::PrintChain(TFrameModel &step)
+{
+    // The first matrix under its title, each step under "B: R2 := R2 − R1",
+    // the label of the link that made it.
+    const std::vector<TFrameModel *> chain = RowOperationChain(Desktop(), step);
+    std::vector<const TFrameModel *> frames;
+    std::vector<std::string> captions;
+    for (const TFrameModel *frame : chain) {
+        const TRelation *made = nullptr;
+        for (const auto &relation : Desktop().Relations())
+            if (relation->Dest == frame && (frames.empty() || relation->Source == frames.back()))
+                made = relation.get();
+        frames.push_back(frame);
+        captions.push_back(frames.size() == 1 || made == nullptr
+                               ? frame->Title()
+                               : frame->Title() + ": " + made->DisplayLabel());
+    }
+    m_window.OutputCommands().PrintFramePictures(frames, captions);
 }
 
 bool TMatrixCommands::PutStepsOnDesktop(const std::string &sourceKey, const TMatrix &start,

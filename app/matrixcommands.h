@@ -63,6 +63,7 @@ public:
     TBoxModel &Desktop() override;
     TFrameModel *ApplyRowOperation(TFrameModel &source, const std::string &operation) override;
     void PutElementaryMatrix(TFrameModel &step, bool wholeChain) override;
+    void PrintChain(TFrameModel &step) override;
     // The steps of the reduction of the frame of that key, which started
     // from start, as a chain of frames from it; false when they were not
     // laid out (the user was told why: the frame is gone or has changed).

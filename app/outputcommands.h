@@ -4,8 +4,11 @@
 #include "formats/matrixtext.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class TFMain;
+class TFrameModel;
 class TPrintManager;
 class TPrinterService;
 
@@ -32,6 +35,9 @@ public:
     void MPopupPrintActiveMatrixClick();
     // Every frame's picture in a grid, captioned with its title.
     void MPrintAllMatricesClick();
+    // The frames' pictures in a grid, in their order, under the captions.
+    void PrintFramePictures(const std::vector<const TFrameModel *> &frames,
+                            const std::vector<std::string> &captions);
     void MMatrixChartClick();
 
     // The printer of the print commands: the system's, made when first asked

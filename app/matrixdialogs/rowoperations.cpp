@@ -75,7 +75,7 @@ TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
       m_copyLatex(new QPushButton("Copy steps as LaTeX", this)),
       m_elementary(new QPushButton("Elementary matrix", this)),
       m_product(new QPushButton("Product of the steps", this)),
-      m_close(new QPushButton("Close", this))
+      m_print(new QPushButton("Print steps..", this)), m_close(new QPushButton("Close", this))
 {
     setWindowTitle("Row operations");
     setObjectName("FRowOperations");
@@ -114,6 +114,7 @@ TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
                              "the desktop (E·A is the step)");
     m_product->setToolTip("Put the product of the elementary matrices of the whole chain on the "
                           "desktop");
+    m_print->setToolTip("Print the chain: each matrix under the step that made it");
 
     auto *kinds = new QHBoxLayout;
     kinds->addWidget(m_lines);
@@ -141,6 +142,7 @@ TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
     chainButtons->addWidget(m_copyLatex);
     chainButtons->addWidget(m_elementary);
     chainButtons->addWidget(m_product);
+    chainButtons->addWidget(m_print);
     chainButtons->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -171,6 +173,10 @@ TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
     connect(m_product, &QPushButton::clicked, this, [this] {
         if (m_frame != nullptr)
             m_host.PutElementaryMatrix(*m_frame, true);
+    });
+    connect(m_print, &QPushButton::clicked, this, [this] {
+        if (m_frame != nullptr)
+            m_host.PrintChain(*m_frame);
     });
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
 
@@ -285,14 +291,13 @@ void TFRowOperations::Refresh()
     }
     // What the chain buttons read must be there whole: every step a matrix
     // its recipe still makes.
-    m_elementary->setEnabled(readable);
-    m_product->setEnabled(readable);
-    m_copyLatex->setEnabled(readable);
+    for (QPushButton *button : {m_elementary, m_product, m_copyLatex, m_print})
+        button->setEnabled(readable);
     const QString unreadable =
         chain.size() > 1 && !readable
             ? "The chain to this frame cannot be read whole: recompute it first."
             : QString();
-    for (QPushButton *button : {m_elementary, m_product, m_copyLatex})
+    for (QPushButton *button : {m_elementary, m_product, m_copyLatex, m_print})
         button->setStatusTip(unreadable);
     if (!unreadable.isEmpty())
         m_hint->setText(unreadable);

@@ -38,6 +38,9 @@ public:
     // Puts on the desktop the elementary matrix of the step that made the
     // frame, or the product of the elementary matrices of its whole chain.
     virtual void PutElementaryMatrix(TFrameModel &step, bool wholeChain) = 0;
+    // Prints the chain that ends at the frame, a picture of each matrix
+    // under its step.
+    virtual void PrintChain(TFrameModel &step) = 0;
 };
 
 // "Row operations": a small window beside the desktop that works on its
@@ -48,7 +51,7 @@ public:
 // the desktop. It says whether the matrix is in row echelon form and in
 // reduced form, and where the next pivot is; Hint tells a next step of an
 // elimination (a swap only where the pivot is 0). It also copies the chain as LaTeX and
-// puts elementary matrices on the desktop.
+// puts elementary matrices on the desktop, and prints it as a page of steps.
 class TFRowOperations : public QDialog {
     Q_OBJECT
 public:
@@ -82,6 +85,7 @@ public:
     QPushButton &BCopyLatex() const { return *m_copyLatex; }
     QPushButton &BElementary() const { return *m_elementary; }
     QPushButton &BProduct() const { return *m_product; }
+    QPushButton &BPrint() const { return *m_print; }
 
     // Reads the active frame again (a test may call it at once).
     void Refresh();
@@ -122,5 +126,6 @@ private:
     QPushButton *m_copyLatex;
     QPushButton *m_elementary;
     QPushButton *m_product;
+    QPushButton *m_print;
     QPushButton *m_close;
 };

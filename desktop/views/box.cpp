@@ -346,13 +346,22 @@ bool TBox::SaveAsMetafile(const QString &fileName, QString *error) const
 
 std::vector<std::unique_ptr<QPicture>> TBox::MakeFrameMetafiles()
 {
+    std::vector<const TFrameModel *> frames;
+    for (const auto &frame : m_model.Frames())
+        frames.push_back(frame.get());
+    return MakeFrameMetafiles(frames);
+}
+
+std::vector<std::unique_ptr<QPicture>>
+TBox::MakeFrameMetafiles(const std::vector<const TFrameModel *> &frames)
+{
     const TNoActiveFrame noActiveFrame(m_model);
     const TNoSelections noSelections(*this);
 
     std::vector<std::unique_ptr<QPicture>> pictures;
-    for (const auto &frame : m_model.Frames()) {
+    for (const TFrameModel *frame : frames) {
         auto picture = std::make_unique<QPicture>();
-        if (TFrame *view = FrameOf(frame.get())) {
+        if (TFrame *view = FrameOf(frame)) {
             view->Grid(); // a frame never seen shows its grid in the picture too
             const QPixmap image = view->grab();
             QPainter painter(picture.get());

@@ -44,8 +44,11 @@ public:
     // The model trimmed to its frames, for printing; no frame shows the
     // active colours in it.
     std::unique_ptr<QPicture> MakeMetafile();
-    // Each frame's picture as in the model's, in creation order.
+    // Each frame's picture as in the model's, in creation order; or those
+    // of the frames given, in their order.
     std::vector<std::unique_ptr<QPicture>> MakeFrameMetafiles();
+    std::vector<std::unique_ptr<QPicture>>
+    MakeFrameMetafiles(const std::vector<const TFrameModel *> &frames);
 
 signals:
     void gridContextMenuWanted(TFrame *frame, const QPoint &globalPosition);

@@ -2,8 +2,10 @@
 // printed pages say, the print dialog before printing, the preview, and the
 // cases in which they stay silent.
 #include "app/mainwindow.h"
+#include "app/matrixdialogs/rowoperations.h"
 #include "app/outputcommands.h"
 #include "desktop/framemodel.h"
+#include "operations/rowoperation.h"
 #include "pdfprinter.h"
 #include "printing/views/printpreview.h"
 #include "scripteddialogs.h"
@@ -13,11 +15,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <map>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +149,40 @@ TEST_F(PrintCommands, ModelPrintsAndTheDialogBeforeCanCancel)
     ASSERT_EQ(PdfPageCount(pdf), 1);
     EXPECT_TRUE(PdfPageText(pdf, 1).contains("Matrix`s model"));
     EXPECT_EQ(printer->dialogsShown, 2);
+}
+
+// A chain of row operations prints as a page of steps: each matrix's
+// picture under the step that made it, the chain's own frames only.
+TEST_F(PrintCommands, AChainOfRowOperationsPrintsAsAPageOfSteps)
+{
+    window->resize(1100, 800);
+    TFrameModel *a = Frame({{"1", "2"}, {"3", "4"}});
+    window->BoxModel().SetActiveFrame(a);
+    window->Actions().Operation(RowOperationRecipe).menu->trigger();
+    auto *panel = window->findChild<TFRowOperations *>();
+    ASSERT_NE(panel, nullptr);
+    for (const auto &[kind, i, j, c] : {std::tuple{TFRowOperations::TKind::Add, 2, 1, "-3"},
+                                        std::tuple{TFRowOperations::TKind::Scale, 2, 2, "-0.5"},
+                                        std::tuple{TFRowOperations::TKind::Add, 1, 2, "-2"},
+                                        std::tuple{TFRowOperations::TKind::Swap, 1, 2, ""},
+                                        std::tuple{TFRowOperations::TKind::Swap, 2, 1, ""}}) {
+        panel->SetOperation(kind, i, j, c);
+        panel->Apply();
+    }
+    ASSERT_EQ(window->BoxModel().FrameCount(), 6);
+    // A frame of no chain, made from the step in the middle, is left out.
+    window->BoxModel().SetActiveFrame(window->BoxModel().Frames()[2].get());
+    window->Actions().Operation("Transposition").menu->trigger();
+    window->BoxModel().SetActiveFrame(window->BoxModel().Frames()[5].get());
+    panel->Refresh();
+    panel->BPrint().click();
+    ASSERT_EQ(PdfPageCount(pdf), 1);
+    const QString text = PdfPageText(pdf, 1);
+    for (const char *caption : {"B: Step 1 - R2 := R2 − 3.0000·R1",
+                                "D: Step 3 - R1 := R1 − 2.0000·R2", "F: Step 5 - swap R2, R1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(caption))) << caption << "\n"
+                                                               << text.toStdString();
+    EXPECT_FALSE(text.contains("G")) << text.toStdString();
 }
 
 // Without a printer the PDF is asked for under the project's name (or the
