@@ -180,20 +180,33 @@ void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
 
 void TMatrixCommands::PrintChain(TFrameModel &step)
 {
-    // The first matrix under its title, each step under "B: R2 := R2 − R1",
-    // the label of the link that made it.
     const std::vector<TFrameModel *> chain = RowOperationChain(Desktop(), step);
+    const std::vector<TChainStep> steps = ChainSteps(chain);
+    if (chain.size() < 2 || steps.size() != chain.size()) {
+        Dialogs().Message(chain.size() < 2 ? step.Title() + " is no step of a chain of row "
+                                                            "operations."
+                                           : "The chain to " + step.Title() +
+                                                 " cannot be read whole: recompute it first.");
+        return;
+    }
+    // The first matrix under its title, each step under the label of the
+    // link that made it ("B: Step 1 - R2 := R2 − R1"), or the operation
+    // where that link is gone.
     std::vector<const TFrameModel *> frames;
     std::vector<std::string> captions;
-    for (const TFrameModel *frame : chain) {
+    for (std::size_t i = 0; i < chain.size(); ++i) {
         const TRelation *made = nullptr;
         for (const auto &relation : Desktop().Relations())
-            if (relation->Dest == frame && (frames.empty() || relation->Source == frames.back()))
+            if (i > 0 && relation->Dest == chain[i] && relation->Source == chain[i - 1])
                 made = relation.get();
-        frames.push_back(frame);
-        captions.push_back(frames.size() == 1 || made == nullptr
-                               ? frame->Title()
-                               : frame->Title() + ": " + made->DisplayLabel());
+        frames.push_back(chain[i]);
+        if (i == 0)
+            captions.push_back(chain[i]->Title());
+        else
+            captions.push_back(chain[i]->Title() + ": " +
+                               (made != nullptr ? made->DisplayLabel()
+                                                : ElementaryOperationText(*steps[i].operation,
+                                                                          steps[i].matrix.Mode())));
     }
     m_window.OutputCommands().PrintFramePictures(frames, captions);
 }
@@ -264,9 +277,9 @@ std::string TMatrixCommands::CompareWithChains(const std::string &sourceKey,
         std::string line = "Your chain of " + Steps(steps) + " from " + source->Title() +
                            " ends at " + end->Title();
         // Measured as the panel measures it: against the size of the
-        // matrix the chain started from.
-        const double scale = LargestMagnitude(source->Matrix());
-        const bool columnSteps = std::any_of(chain.begin(), chain.end(), [](const TFrameModel *f) {
+        // matrix the chain started from; column steps made from the source.
+        const double scale = LargestMagnitude(chain.front()->Matrix());
+        const bool columnSteps = std::any_of(from + 1, chain.end(), [](const TFrameModel *f) {
             return f->Recipe() && f->Recipe()->Operation == RowOperationRecipe &&
                    f->Recipe()->Text.find_first_of("Cc") != std::string::npos;
         });

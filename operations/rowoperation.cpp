@@ -134,8 +134,12 @@ std::variant<TElementaryOperation, std::string>
 ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode mode)
 {
     // The text as the user sees it again in a refusal, a long one cut.
+    // Cut at the start of a character, not inside "−" or "·".
+    std::size_t cut = std::min<std::size_t>(text.size(), 57);
+    while (text.size() > 60 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
     std::string quoted = "\"";
-    quoted.append(text.size() > 60 ? text.substr(0, 57) : text);
+    quoted.append(text.size() > 60 ? text.substr(0, cut) : text);
     quoted.append(text.size() > 60 ? "...\"" : "\"");
     if (text.size() > MaxOperationTextLength)
         return std::string(quoted)
@@ -148,7 +152,12 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
     std::string factorText;
     bool adds = false;
     TCursor at{plain};
-    if (!at.Take("swap ") && !at.Take("swap\t"))
+    // "swap" and blanks before an exchange only.
+    bool swapWord = false;
+    if (at.Take("swap") && at.i < plain.size() &&
+        std::isspace(static_cast<unsigned char>(plain[at.i])) != 0)
+        swapWord = true;
+    else
         at.i = 0;
     const std::optional<TLine> first = at.Line();
     if (!first)
@@ -160,7 +169,7 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
             return quoted + Usage;
         op.operation.kind = TRowOperation::Swap;
         lines.push_back(*second);
-    } else if (at.Take(":=")) {
+    } else if (!swapWord && at.Take(":=")) {
         // An addition names the line again and a sign follows; else the
         // rest scales. The factor runs from there to the last line.
         const std::size_t rest = at.i;

@@ -37,30 +37,52 @@ QString Shown(const std::string &text)
 
 } // namespace
 
-std::vector<TChainStep> ChainSteps(const std::vector<TFrameModel *> &chain)
+namespace {
+
+// How many frames of the chain, from its first, can be read as matrices
+// and their steps; each one's step into steps when given.
+std::size_t ReadChain(const std::vector<TFrameModel *> &chain, std::vector<TChainStep> *steps)
 {
-    std::vector<TChainStep> steps;
+    const TMatrix *before = nullptr;
+    std::size_t read = 0;
     for (const TFrameModel *frame : chain) {
         if (frame->HasMessage())
             break; // a step that became a message ends what can be shown
-        TChainStep step{frame->Title(), frame->Matrix(), std::nullopt};
-        if (!steps.empty()) {
+        const TMatrix &matrix = frame->Matrix();
+        std::optional<TElementaryOperation> operation;
+        if (before != nullptr) {
             // A step keeps the shape and mode of the matrix it was made
             // from; one that does not (not recomputed since the first
             // changed, or read so from a file) ends what can be read.
-            const TMatrix &before = steps.back().matrix;
-            if (step.matrix.RowCount() != before.RowCount() ||
-                step.matrix.ColCount() != before.ColCount() || step.matrix.Mode() != before.Mode())
+            if (matrix.RowCount() != before->RowCount() ||
+                matrix.ColCount() != before->ColCount() || matrix.Mode() != before->Mode())
                 break;
-            const auto parsed = ParseElementaryOperation(frame->Recipe()->Text, before.RowCount(),
-                                                         before.ColCount(), before.Mode());
+            auto parsed = ParseElementaryOperation(frame->Recipe()->Text, before->RowCount(),
+                                                   before->ColCount(), before->Mode());
             if (!std::holds_alternative<TElementaryOperation>(parsed))
                 break;
-            step.operation = std::get<TElementaryOperation>(parsed);
+            operation = std::get<TElementaryOperation>(std::move(parsed));
         }
-        steps.push_back(std::move(step));
+        if (steps != nullptr)
+            steps->push_back({frame->Title(), matrix, std::move(operation)});
+        before = &matrix;
+        ++read;
     }
+    return read;
+}
+
+} // namespace
+
+std::vector<TChainStep> ChainSteps(const std::vector<TFrameModel *> &chain)
+{
+    std::vector<TChainStep> steps;
+    ReadChain(chain, &steps);
     return steps;
+}
+
+bool IsChainWhole(const std::vector<TFrameModel *> &chain)
+{
+    return chain.size() > 1 && ReadChain(chain, nullptr) == chain.size();
 }
 
 TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
@@ -246,8 +268,11 @@ void TFRowOperations::Refresh()
     const std::vector<TFrameModel *> chain = m_frame != nullptr
                                                  ? RowOperationChain(m_host.Desktop(), *m_frame)
                                                  : std::vector<TFrameModel *>();
-    m_chainScale = chain.empty() ? 0.0 : LargestMagnitude(chain.front()->Matrix());
-    const bool readable = chain.size() > 1 && ChainSteps(chain).size() == chain.size();
+    // (A frame of no chain is measured by its grid as it stands.)
+    m_chainScale = chain.size() > 1      ? LargestMagnitude(chain.front()->Matrix())
+                   : m_matrix != nullptr ? LargestMagnitude(*m_matrix)
+                                         : 0.0;
+    const bool readable = IsChainWhole(chain);
     const bool usable = m_matrix != nullptr;
     for (QWidget *control : std::initializer_list<QWidget *>{m_lines, m_swap, m_scale, m_add, m_i,
                                                              m_j, m_factor, m_apply, m_hintButton})

@@ -24,6 +24,9 @@ struct TElementaryOperation;
 // first that can no longer be read as one (a message, a recipe that no
 // longer fits the matrix before it).
 std::vector<TChainStep> ChainSteps(const std::vector<TFrameModel *> &chain);
+// Whether every frame of a chain of at least one step reads so, without
+// copying its matrices.
+bool IsChainWhole(const std::vector<TFrameModel *> &chain);
 
 // What the row operations panel asks of the program.
 class TRowOperationsHost {

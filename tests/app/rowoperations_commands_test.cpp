@@ -291,6 +291,7 @@ TEST_F(RowOperationCommands, ChainsAreReadOnlyAsFarAsTheyHold)
     EXPECT_FALSE(panel.BProduct().isEnabled());
     EXPECT_FALSE(panel.BElementary().isEnabled());
     EXPECT_FALSE(panel.BCopyLatex().isEnabled());
+    EXPECT_FALSE(panel.BPrint().isEnabled());
     EXPECT_EQ(panel.LHint().text().toStdString(),
               "The chain to this frame cannot be read whole: recompute it first.");
 

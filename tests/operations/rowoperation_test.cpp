@@ -38,6 +38,7 @@ TEST(RowOperations, EveryFormGivesTheExactStep)
         {"R1 <-> R3", swapped},
         {"R1 \u2194 R3", swapped},
         {"swap R1, R3", swapped}, // as the steps window writes it
+        {"swap\nR1,R3", swapped},
         {"R1 := 1/2*R1", halved},
         {"R1 := 1/2\u00B7R1", halved},
         {"  r1:=1/2 r1 ", halved},
@@ -240,6 +241,11 @@ TEST(RowOperations, RefusalsSayWhy)
         {"R1 := 1/0*R1", "is no number"},
         {"R1 := 6/6*R1", "scaling by 1 does nothing"},
         {"R9999999999 <-> R1", "no row 9999999999"},
+        {"R1 <-> R2 x", "is no row operation"},
+        {"R1 := 2*R1 x", "is no row operation"},
+        {"swap R1 := 2*R1", "is no row operation"},
+        {"swapR1, R2", "is no row operation"},
+        {"R2 := R2 - R3 R1", "is no row operation"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -261,6 +267,14 @@ TEST(RowOperations, RefusalsSayWhy)
     EXPECT_NE(std::get<std::string>(refused).find("characters) is none the program reads"),
               std::string::npos);
     EXPECT_LT(std::get<std::string>(refused).size(), 200u);
+    // A refusal quotes whole characters: "−" is not cut in two.
+    std::string minus(56, ' ');
+    minus.append("\u2212 R1 <-> R2").append(10, ' ');
+    const auto cut = ParseElementaryOperation(minus, 3, 2, cmFraction);
+    ASSERT_TRUE(std::holds_alternative<std::string>(cut));
+    std::string quoted = "\"";
+    quoted.append(minus, 0, 56).append("...\"");
+    EXPECT_EQ(std::get<std::string>(cut).substr(0, quoted.size()), quoted);
 }
 
 // Each step is its elementary matrix's product: E·A for a row operation,
