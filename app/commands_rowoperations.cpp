@@ -98,19 +98,6 @@ TFrameModel *TMatrixCommands::ApplyRowOperation(TFrameModel &source, const std::
     }
     if (!CommitForCommand(source) || !RoomForNewFrame())
         return nullptr;
-    // One step of the history, named after the operation.
-    const TMatrix &matrix = source.Matrix();
-    const auto parsed =
-        ParseElementaryOperation(operation, matrix.RowCount(), matrix.ColCount(), matrix.Mode());
-    const TDesktopHistory::TScope recorded = m_window.Document().History().Record(
-        std::holds_alternative<TElementaryOperation>(parsed)
-            ? ElementaryOperationText(std::get<TElementaryOperation>(parsed), matrix.Mode())
-            : std::string("Row operation"));
-    return PlaceStep(source, operation);
-}
-
-TFrameModel *TMatrixCommands::PlaceStep(TFrameModel &source, const std::string &operation)
-{
     const TMatrix &matrix = source.Matrix();
     const auto parsed =
         ParseElementaryOperation(operation, matrix.RowCount(), matrix.ColCount(), matrix.Mode());
@@ -118,24 +105,29 @@ TFrameModel *TMatrixCommands::PlaceStep(TFrameModel &source, const std::string &
         Dialogs().Message(*refusal);
         return nullptr;
     }
-    const std::vector<TFrameModel *> placed =
-        ComputeAndPlace(RowOperationCommand(), 0.0, operation, {&source});
+    // One step of the history, named after the operation.
+    const TElementaryOperation &step = std::get<TElementaryOperation>(parsed);
+    const TDesktopHistory::TScope recorded =
+        m_window.Document().History().Record(ElementaryOperationText(step, matrix.Mode()));
+    return PlaceStep(source, step);
+}
+
+TFrameModel *TMatrixCommands::PlaceStep(TFrameModel &source, const TElementaryOperation &step)
+{
+    // The recipe keeps the operation as its parser reads it back.
+    const std::vector<TFrameModel *> placed = ComputeAndPlace(
+        RowOperationCommand(), 0.0,
+        ElementaryOperationText(step, source.Matrix().Mode(), TOperationNotation::Plain),
+        {&source});
     return placed.empty() ? nullptr : placed.front();
 }
 
 void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
 {
-    const std::vector<TFrameModel *> frames = RowOperationChain(Desktop(), step);
-    const std::vector<TChainStep> chain = ChainSteps(frames);
-    if (frames.size() < 2) {
-        Dialogs().Message(step.Title() + " is no step of a chain of row operations.");
+    std::vector<TFrameModel *> frames;
+    std::vector<TChainStep> chain;
+    if (!ReadWholeChain(Desktop(), step, frames, chain))
         return;
-    }
-    if (chain.size() != frames.size()) {
-        Dialogs().Message("The chain to " + step.Title() +
-                          " cannot be read whole: recompute it first.");
-        return;
-    }
     // The matrices to put: the step's own E, or the products of the chain's
     // row steps (E) and column steps (F) that take its start to its end.
     const TMatrix &before = chain[chain.size() - 2].matrix;
@@ -180,15 +172,10 @@ void TMatrixCommands::PutElementaryMatrix(TFrameModel &step, bool wholeChain)
 
 void TMatrixCommands::PrintChain(TFrameModel &step)
 {
-    const std::vector<TFrameModel *> chain = RowOperationChain(Desktop(), step);
-    const std::vector<TChainStep> steps = ChainSteps(chain);
-    if (chain.size() < 2 || steps.size() != chain.size()) {
-        Dialogs().Message(chain.size() < 2 ? step.Title() + " is no step of a chain of row "
-                                                            "operations."
-                                           : "The chain to " + step.Title() +
-                                                 " cannot be read whole: recompute it first.");
+    std::vector<TFrameModel *> chain;
+    std::vector<TChainStep> steps;
+    if (!ReadWholeChain(Desktop(), step, chain, steps))
         return;
-    }
     // The first matrix under its title, each step under the label of the
     // link that made it ("B: Step 1 - R2 := R2 − R1"), or the operation
     // where that link is gone.
@@ -246,11 +233,11 @@ bool TMatrixCommands::PutStepsOnDesktop(const std::string &sourceKey, const TMat
     }
     if (!RoomForNewFrame(static_cast<int>(steps.size())))
         return false;
-    const TCalcMode mode = source->Matrix().Mode();
+    // Each step as the panel makes it, so that its recipe recomputes it;
+    // they fit, being the steps of this very matrix.
     TFrameModel *current = source;
     for (const TRowOperation &step : steps) {
-        // Each step as the panel makes it, so that its recipe recomputes it.
-        current = PlaceStep(*current, RowOperationText(step, mode, TOperationNotation::Plain));
+        current = PlaceStep(*current, TElementaryOperation{false, step});
         if (current == nullptr)
             return false;
     }

@@ -89,9 +89,10 @@ private:
     // written out twice on this thread.
     TFrameModel *PutResult(TOperationResult &&result, std::vector<std::string> &&texts,
                            const TPlaceHint &hint);
-    // One step of a chain: the operation (as the parser reads it) on the
-    // source's committed matrix, refused with its reason, or the new frame.
-    TFrameModel *PlaceStep(TFrameModel &source, const std::string &operation);
+    // One step of a chain: the new frame the operation makes of the source's
+    // committed matrix, which has the rows or columns it names; none when
+    // the work failed or was cancelled.
+    TFrameModel *PlaceStep(TFrameModel &source, const TElementaryOperation &step);
     // The desktop keeps its bound on frames: false, after the user was told,
     // when it cannot take that many more.
     bool RoomForNewFrame(int frames = 1);

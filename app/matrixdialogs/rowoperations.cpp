@@ -35,10 +35,6 @@ QString Shown(const std::string &text)
     return QString::fromStdString(text);
 }
 
-} // namespace
-
-namespace {
-
 // How many frames of the chain, from its first, can be read as matrices
 // and their steps; each one's step into steps when given.
 std::size_t ReadChain(const std::vector<TFrameModel *> &chain, std::vector<TChainStep> *steps)
@@ -83,6 +79,23 @@ std::vector<TChainStep> ChainSteps(const std::vector<TFrameModel *> &chain)
 bool IsChainWhole(const std::vector<TFrameModel *> &chain)
 {
     return chain.size() > 1 && ReadChain(chain, nullptr) == chain.size();
+}
+
+bool ReadWholeChain(const TBoxModel &box, TFrameModel &end, std::vector<TFrameModel *> &frames,
+                    std::vector<TChainStep> &steps)
+{
+    frames = RowOperationChain(box, end);
+    steps.clear();
+    if (frames.size() < 2) {
+        Dialogs().Message(end.Title() + " is no step of a chain of row operations.");
+        return false;
+    }
+    if (ReadChain(frames, &steps) != frames.size()) {
+        Dialogs().Message("The chain to " + end.Title() +
+                          " cannot be read whole: recompute it first.");
+        return false;
+    }
+    return true;
 }
 
 TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
@@ -180,7 +193,10 @@ TFRowOperations::TFRowOperations(QWidget *parent, TRowOperationsHost &host)
     setTabOrder(m_lines, m_swap);
 
     const auto changed = [this] { UpdatePreview(); };
-    connect(m_lines, &QComboBox::currentIndexChanged, this, [this] { Refresh(); });
+    connect(m_lines, &QComboBox::currentIndexChanged, this, [this] {
+        FitLineFields();
+        UpdatePreview();
+    });
     connect(m_kinds, &QButtonGroup::idClicked, this, changed);
     connect(m_i, &QSpinBox::valueChanged, this, changed);
     connect(m_j, &QSpinBox::valueChanged, this, changed);
@@ -309,10 +325,7 @@ void TFRowOperations::Refresh()
                         .arg(position.pivotColumn);
         m_state->setText(state);
         m_hintButton->setEnabled(position.next.has_value());
-        const bool columns = m_lines->currentIndex() == 1;
-        const int count = columns ? m_matrix->ColCount() : m_matrix->RowCount();
-        m_i->setMaximum(count);
-        m_j->setMaximum(count);
+        FitLineFields();
     }
     // What the chain buttons read must be there whole: every step a matrix
     // its recipe still makes.
@@ -327,6 +340,15 @@ void TFRowOperations::Refresh()
     if (!unreadable.isEmpty())
         m_hint->setText(unreadable);
     UpdatePreview();
+}
+
+void TFRowOperations::FitLineFields()
+{
+    if (!m_matrix)
+        return;
+    const int count = m_lines->currentIndex() == 1 ? m_matrix->ColCount() : m_matrix->RowCount();
+    m_i->setMaximum(count);
+    m_j->setMaximum(count);
 }
 
 std::string TFRowOperations::OperationText() const
@@ -442,31 +464,17 @@ void TFRowOperations::ShowHint()
     const TKind kind = next.kind == TRowOperation::Swap    ? TKind::Swap
                        : next.kind == TRowOperation::Scale ? TKind::Scale
                                                            : TKind::Add;
-    // The fields first: going back to rows reads the frame again, which
-    // clears the hint.
     SetOperation(kind, next.target, next.source == 0 ? next.target : next.source, factor);
     m_hint->setText(hint);
 }
 
 void TFRowOperations::CopyStepsAsLatex()
 {
-    if (m_frame == nullptr)
+    std::vector<TFrameModel *> chain;
+    std::vector<TChainStep> steps;
+    if (m_frame == nullptr || !ReadWholeChain(m_host.Desktop(), *m_frame, chain, steps))
         return;
-    const std::vector<TChainStep> steps = ChainSteps(RowOperationChain(m_host.Desktop(), *m_frame));
-    const std::vector<TFrameModel *> chain = RowOperationChain(m_host.Desktop(), *m_frame);
-    if (steps.size() < 2 || steps.size() != chain.size()) {
-        Dialogs().Message(steps.size() < 2
-                              ? "This matrix is no step of a chain of row operations."
-                              : "The chain to this frame cannot be read whole: recompute it "
-                                "first.");
-        return;
-    }
-    const long long cells = static_cast<long long>(steps.size()) * steps.front().matrix.RowCount() *
-                            steps.front().matrix.ColCount();
-    if (cells > TFSteps::MaxCopiedCells) {
-        Dialogs().Message("The steps are too many to copy: their matrices hold more than " +
-                          std::to_string(TFSteps::MaxCopiedCells) + " cells.");
-        return;
-    }
-    QApplication::clipboard()->setText(Shown(ChainLatex(steps)));
+    if (TFSteps::FitsClipboard(static_cast<long long>(steps.size()) *
+                               steps.front().matrix.RowCount() * steps.front().matrix.ColCount()))
+        QApplication::clipboard()->setText(Shown(ChainLatex(steps)));
 }

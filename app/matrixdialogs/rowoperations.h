@@ -27,6 +27,11 @@ std::vector<TChainStep> ChainSteps(const std::vector<TFrameModel *> &chain);
 // Whether every frame of a chain of at least one step reads so, without
 // copying its matrices.
 bool IsChainWhole(const std::vector<TFrameModel *> &chain);
+// The chain that ends at the frame (RowOperationChain) and its steps, read
+// whole; false, after the user was told why, when the frame is no step or
+// a step of its chain no longer reads.
+bool ReadWholeChain(const TBoxModel &box, TFrameModel &end, std::vector<TFrameModel *> &frames,
+                    std::vector<TChainStep> &steps);
 
 // What the row operations panel asks of the program.
 class TRowOperationsHost {
@@ -96,6 +101,8 @@ public:
 private:
     void FollowActiveFrame();
     void ScheduleRefresh();
+    // The line fields reach as far as the matrix has rows (or columns).
+    void FitLineFields();
     void UpdatePreview();
     // The frame's matrix as its grid stands (a copy committed), or none.
     std::unique_ptr<TMatrix> CurrentMatrix() const;

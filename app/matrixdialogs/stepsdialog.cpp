@@ -192,10 +192,8 @@ void TFSteps::ShowStep(int step)
     static_cast<TMatrixTexts *>(m_grid->model())->SetMatrix(last ? d.form : d.replay->Current());
 }
 
-bool TFSteps::FitsClipboard() const
+bool TFSteps::FitsClipboard(long long cells)
 {
-    const long long cells = static_cast<long long>(m_data->steps.size() + 1) *
-                            m_data->start.RowCount() * m_data->start.ColCount();
     if (cells <= MaxCopiedCells)
         return true;
     Dialogs().Message("The steps are too many to copy: their matrices hold more than " +
@@ -205,14 +203,16 @@ bool TFSteps::FitsClipboard() const
 
 void TFSteps::CopyAsText()
 {
-    if (FitsClipboard())
+    if (FitsClipboard(static_cast<long long>(m_data->steps.size() + 1) * m_data->start.RowCount() *
+                      m_data->start.ColCount()))
         QApplication::clipboard()->setText(
             QString::fromStdString(StepsText(m_data->start, m_data->steps)));
 }
 
 void TFSteps::CopyAsLatex()
 {
-    if (FitsClipboard())
+    if (FitsClipboard(static_cast<long long>(m_data->steps.size() + 1) * m_data->start.RowCount() *
+                      m_data->start.ColCount()))
         QApplication::clipboard()->setText(
             QString::fromStdString(StepsLatex(m_data->start, m_data->steps)));
 }

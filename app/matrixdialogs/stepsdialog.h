@@ -50,9 +50,11 @@ public:
     // copied: the text would not fit a clipboard.
     static constexpr long long MaxCopiedCells = 4'000'000;
 
-private:
-    bool FitsClipboard() const;
+    // Whether matrices of that many cells in all go to the clipboard; the
+    // user hears why not.
+    static bool FitsClipboard(long long cells);
 
+private:
     // The start, the steps and the matrix after the step shown.
     struct Data;
     std::unique_ptr<Data> m_data;

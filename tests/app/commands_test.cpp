@@ -14,6 +14,7 @@
 #include "desktop/views/frame.h"
 #include "desktop/views/gridview.h"
 #include "focuswait.h"
+#include "mainwindowtest.h"
 #include "platform/mnemonics.h"
 #include "platform/shell.h"
 #include "platform/text.h"
@@ -57,26 +58,19 @@ void PrintTo(const QString &text, std::ostream *os)
 
 namespace {
 
-class Commands : public ::testing::Test {
+class Commands : public MainWindowTest {
 protected:
     void SetUp() override
     {
-        auto service = std::make_unique<ScriptedDialogs>();
-        dialogs = service.get();
-        SetDialogService(std::move(service));
-        folder = dir.path().toStdString() + "/";
-        window = std::make_unique<TFMain>(folder);
+        MainWindowTest::SetUp();
         window->resize(1100, 800);
-        window->show();
         QApplication::processEvents();
     }
     void TearDown() override
     {
         window.reset();
         EXPECT_TRUE(dialogs->replies.empty()) << "answers left unused";
-        for (const std::string &text : dialogs->shown)
-            ADD_FAILURE() << "message box: " << text;
-        SetDialogService(nullptr);
+        MainWindowTest::TearDown();
     }
     TFrameModel *NewFrame()
     {
@@ -125,11 +119,6 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         return path;
     }
-
-    QTemporaryDir dir;
-    std::string folder;
-    ScriptedDialogs *dialogs = nullptr;
-    std::unique_ptr<TFMain> window;
 };
 
 // Items of a menu or tool bar: commas between items, " | " for a bar, a
