@@ -178,8 +178,8 @@ TMatrixCommands::ComputeAndPlace(const TOperationCommand &command, double value,
             // The next step of a chain, its label readable between the two.
             hint.First = operands[0];
             hint.RightOfFirst = true;
-            TRelation shown{nullptr, nullptr, frames[i].label, step};
-            hint.Gap = TBox::RelationLabelWidth(shown.DisplayLabel()) + 2 * TBoxModel::FrameGap / 5;
+            hint.Gap = TBox::RelationLabelWidth(TRelation::DisplayLabel(step, frames[i].label)) +
+                       2 * TBoxModel::FrameGap / 5;
         } else if (placed.empty() && operands.size() == 2) {
             hint.First = operands[0];
             hint.Second = operands[1];

@@ -122,11 +122,13 @@ TMatrix FromExact(const fmpq_mat_t m)
 
 // An entry of a real elimination counts as zero within this of the
 // largest entry of the matrix.
-double Negligible(const RealMatrix &m)
+// ... or of scale when that is larger (the size of the matrix a chain of
+// steps started from).
+double Negligible(const RealMatrix &m, double scale = 0.0)
 {
     const double largest = m.size() == 0 ? 0.0 : m.cwiseAbs().maxCoeff();
     return static_cast<double>(std::max(m.rows(), m.cols())) *
-           std::numeric_limits<double>::epsilon() * largest;
+           std::numeric_limits<double>::epsilon() * std::max(largest, std::abs(scale));
 }
 
 // Whether fmpq_mat_rref may take the matrix in one call.
@@ -706,16 +708,11 @@ struct TExactEntries {
         fmpq_inv(inverse.v, fmpq_mat_entry(m.m, r, c));
         return ExactItem(inverse.v);
     }
-    mutable FmpqMatrix m;
+    FmpqMatrix m;
 };
 
 struct TRealEntries {
-    TRealEntries(const TMatrix &a, double scale)
-        : m(ToReal(a)),
-          negligible(std::max(Negligible(m), static_cast<double>(std::max(m.rows(), m.cols())) *
-                                                 std::numeric_limits<double>::epsilon() *
-                                                 std::abs(scale)))
-    {}
+    TRealEntries(const TMatrix &a, double scale) : m(ToReal(a)), negligible(Negligible(m, scale)) {}
     long Rows() const { return static_cast<long>(m.rows()); }
     long Cols() const { return static_cast<long>(m.cols()); }
     bool Zero(long r, long c) const { return std::abs(m(r, c)) <= negligible; }

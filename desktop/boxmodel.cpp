@@ -352,8 +352,8 @@ std::string TBoxModel::NewKey() const
 TIntPoint TBoxModel::FindFreePlace(int width, int height, int gap, const TPlaceHint &hint)
 {
     if ((hint.RightOfFirst || hint.BelowFirst) && hint.First != nullptr) {
-        // A frame of its own size (a chain's matrices keep theirs), a gap
-        // away from every other frame.
+        // The first place, from beside (or under) First on downward, that
+        // keeps the gap to every frame.
         const TIntRect source = hint.First->BoundsRect();
         gap = std::max(gap, hint.Gap);
         const auto overlaps = [this](const TIntRect &a) {

@@ -21,7 +21,11 @@ struct TRelation {
     std::string Title;
     int Step = 0;
     // "Step 3 - Determinant"
-    std::string DisplayLabel() const { return "Step " + std::to_string(Step) + " - " + Title; }
+    std::string DisplayLabel() const { return DisplayLabel(Step, Title); }
+    static std::string DisplayLabel(int step, const std::string &title)
+    {
+        return "Step " + std::to_string(step) + " - " + title;
+    }
 };
 
 // Where a caller would like a new frame: beside or below the first of two

@@ -133,17 +133,20 @@ const std::string Usage =
 std::variant<TElementaryOperation, std::string>
 ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode mode)
 {
-    // The text as the user sees it again in a refusal, a long one cut.
-    // Cut at the start of a character, not inside "−" or "·".
-    std::size_t cut = std::min<std::size_t>(text.size(), 57);
-    while (text.size() > 60 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
+    // The text as the user sees it again in a refusal: a long one cut at
+    // the start of a character (not inside "−" or "·").
     std::string quoted = "\"";
-    quoted.append(text.size() > 60 ? text.substr(0, cut) : text);
-    quoted.append(text.size() > 60 ? "...\"" : "\"");
+    if (text.size() <= 60) {
+        quoted.append(text);
+    } else {
+        std::size_t cut = 57;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        quoted.append(text.substr(0, cut)).append("...");
+    }
+    quoted += '"';
     if (text.size() > MaxOperationTextLength)
-        return std::string(quoted)
-            .append(": an operation this long (")
+        return quoted.append(": an operation this long (")
             .append(std::to_string(text.size()))
             .append(" characters) is none the program reads.");
     const std::string plain = Plain(text);
@@ -236,7 +239,7 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
     if (factor == "-")
         factor = "-1";
     if (op.operation.kind == TRowOperation::Subtract && adds)
-        factor = factor[0] == '-' ? factor.substr(1) : "-" + factor;
+        factor = NegatedFactorText(factor);
     // A fraction is read exactly, also as a real factor ("1/3" in real mode
     // is the double nearest to a third).
     double real = 0.0;
@@ -275,6 +278,11 @@ ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode
     if (op.operation.kind == TRowOperation::Scale && one)
         return quoted + ": scaling by 1 does nothing.";
     return op;
+}
+
+std::string NegatedFactorText(const std::string &factor)
+{
+    return !factor.empty() && factor.front() == '-' ? factor.substr(1) : "-" + factor;
 }
 
 std::string ElementaryOperationText(const TElementaryOperation &operation, TCalcMode mode,

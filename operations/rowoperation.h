@@ -38,6 +38,10 @@ inline constexpr std::size_t MaxOperationTextLength = 2 * MaxNumberTextLength + 
 std::variant<TElementaryOperation, std::string>
 ParseElementaryOperation(std::string_view text, int rows, int columns, TCalcMode mode);
 
+// A factor's text with its sign turned ("3/2" and "-3/2"): the c of an
+// addition is the negated factor of the subtraction that keeps it.
+std::string NegatedFactorText(const std::string &factor);
+
 // The operation written in the notation, with R or C for its lines.
 std::string ElementaryOperationText(const TElementaryOperation &operation, TCalcMode mode,
                                     TOperationNotation notation = TOperationNotation::Text);

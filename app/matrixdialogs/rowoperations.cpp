@@ -458,7 +458,7 @@ void TFRowOperations::ShowHint()
     if (next.kind != TRowOperation::Swap) {
         std::string c = RowFactorText(next.factor, m_matrix->Mode());
         if (next.kind == TRowOperation::Subtract)
-            c = c.front() == '-' ? c.substr(1) : "-" + c;
+            c = NegatedFactorText(c);
         factor = Shown(c);
     }
     const TKind kind = next.kind == TRowOperation::Swap    ? TKind::Swap
